@@ -1,0 +1,90 @@
+#include "platform/reflection.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "platform/describe.h"
+
+namespace pf {
+
+const char* field_kind_name(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Bool: return "bool";
+        case FieldKind::Int: return "int";
+        case FieldKind::Float: return "float";
+        case FieldKind::String: return "string";
+        case FieldKind::Vec2: return "vec2";
+        case FieldKind::Vec3: return "vec3";
+        case FieldKind::Color: return "color";
+        case FieldKind::Quat: return "quat";
+        case FieldKind::Object: return "object";
+        case FieldKind::Component: return "component";
+        case FieldKind::Asset: return "asset";
+    }
+    return "?";
+}
+
+std::string demangled_type_name(const std::type_info& type) {
+    int status = 0;
+    char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && raw ? raw : type.name();
+    std::free(raw);
+    return name;
+}
+
+const FieldDesc* TypeInfo::field(std::string_view field_name) const {
+    for (const FieldDesc& f : fields)
+        if (f.name == field_name) return &f;
+    return nullptr;
+}
+
+const MethodDesc* TypeInfo::method(std::string_view method_name) const {
+    for (const MethodDesc& m : methods)
+        if (m.name == method_name) return &m;
+    return nullptr;
+}
+
+TypeRegistry& TypeRegistry::global() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
+    TypeInfo& ref = *info;
+    by_type_[ref.type] = &ref;
+    by_name_[ref.name] = &ref;
+    types_.push_back(std::move(info));
+    return ref;
+}
+
+TypeInfo* TypeRegistry::find_mutable(std::type_index type) {
+    auto it = by_type_.find(type);
+    return it == by_type_.end() ? nullptr : it->second;
+}
+
+TypeInfo& TypeRegistry::rename(TypeInfo& info, std::string name) {
+    if (info.name == name) return info;
+    by_name_.erase(info.name);
+    info.name = std::move(name);
+    by_name_[info.name] = &info;
+    return info;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    auto it = by_name_.find(std::string(name));
+    return it == by_name_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+    auto it = by_type_.find(type);
+    return it == by_type_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& t : types_) out.push_back(t.get());
+    return out;
+}
+
+}  // namespace pf

@@ -1,0 +1,307 @@
+#pragma once
+// The builder a component type uses to describe itself:
+//
+//   void Engine::describe(pf::Describe<Engine>& d) {
+//       d.field("Speed", &Engine::Speed).field("Maxspeed", &Engine::Maxspeed);
+//       d.method("Movecart", &Engine::Movecart);
+//   }
+//
+// Field types map onto value kinds: bool, int (and enums), float, std::string, Vec2, Vec3, Color, Quat,
+// Handle<Object>, Handle<SomeComponent>, Handle<SomeAsset>, and std::vector of any of these.
+
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/asset.h"
+#include "platform/object.h"
+#include "platform/reflection.h"
+
+namespace pf {
+
+std::string demangled_type_name(const std::type_info& type);
+
+namespace detail {
+
+template <class T>
+struct FieldTraits;
+
+template <class T, FieldKind K>
+struct PlainField {
+    static constexpr FieldKind kind = K;
+    static std::string ref_type() { return {}; }
+    static Value to_value(const T& v) { return Value(v); }
+    static bool from_value(const Value& v, T& out) {
+        if (const T* p = v.as<T>()) {
+            out = *p;
+            return true;
+        }
+        return false;
+    }
+};
+
+template <>
+struct FieldTraits<bool> : PlainField<bool, FieldKind::Bool> {};
+template <>
+struct FieldTraits<std::string> : PlainField<std::string, FieldKind::String> {};
+template <>
+struct FieldTraits<Vec2> : PlainField<Vec2, FieldKind::Vec2> {};
+template <>
+struct FieldTraits<Vec3> : PlainField<Vec3, FieldKind::Vec3> {};
+template <>
+struct FieldTraits<Color> : PlainField<Color, FieldKind::Color> {};
+template <>
+struct FieldTraits<Quat> : PlainField<Quat, FieldKind::Quat> {};
+
+template <>
+struct FieldTraits<int> : PlainField<int, FieldKind::Int> {
+    static bool from_value(const Value& v, int& out) {
+        if (const int* p = v.as<int>()) return out = *p, true;
+        return false;
+    }
+};
+template <>
+struct FieldTraits<float> : PlainField<float, FieldKind::Float> {
+    // Whole numbers are fine where a float is wanted.
+    static bool from_value(const Value& v, float& out) {
+        if (const float* p = v.as<float>()) return out = *p, true;
+        if (const int* p = v.as<int>()) return out = static_cast<float>(*p), true;
+        return false;
+    }
+};
+
+template <class E>
+    requires std::is_enum_v<E>
+struct FieldTraits<E> {
+    static constexpr FieldKind kind = FieldKind::Int;
+    static std::string ref_type() { return {}; }
+    static Value to_value(const E& v) { return Value(static_cast<int>(v)); }
+    static bool from_value(const Value& v, E& out) {
+        if (const int* p = v.as<int>()) return out = static_cast<E>(*p), true;
+        return false;
+    }
+};
+
+template <>
+struct FieldTraits<Handle<Object>> {
+    static constexpr FieldKind kind = FieldKind::Object;
+    static std::string ref_type() { return {}; }
+    static Value to_value(const Handle<Object>& v) { return Value(v); }
+    static bool from_value(const Value& v, Handle<Object>& out) {
+        if (v.empty()) return out = {}, true;
+        if (const auto* p = v.as<Handle<Object>>()) return out = *p, true;
+        return false;
+    }
+};
+
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct FieldTraits<Handle<C>> {
+    static constexpr FieldKind kind = FieldKind::Component;
+    static std::type_index ref_type() { return typeid(C); }
+    static Value to_value(const Handle<C>& v) { return Value(Handle<Component>(v)); }
+    static bool from_value(const Value& v, Handle<C>& out) {
+        if (v.empty()) return out = {}, true;
+        const auto* p = v.as<Handle<Component>>();
+        if (!p) return false;
+        if (!*p) return out = {}, true;
+        C* c = dynamic_cast<C*>(p->get());
+        if (!c) return false;
+        out = Handle<C>(c);
+        return true;
+    }
+};
+
+template <class A>
+    requires std::is_base_of_v<Asset, A>
+struct FieldTraits<Handle<A>> {
+    static constexpr FieldKind kind = FieldKind::Asset;
+    static std::string ref_type() { return A::asset_kind; }
+    static constexpr const char* asset_kind = A::asset_kind;
+    static Value to_value(const Handle<A>& v) { return Value(Handle<Asset>(v)); }
+    static bool from_value(const Value& v, Handle<A>& out) {
+        if (v.empty()) return out = {}, true;
+        const auto* p = v.as<Handle<Asset>>();
+        if (!p) return false;
+        if (!*p) return out = {}, true;
+        A* a = dynamic_cast<A*>(p->get());
+        if (!a) return false;
+        out = Handle<A>(a);
+        return true;
+    }
+};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {
+    using element = T;
+};
+
+template <class T>
+Component* find_component_of(Object& o) {
+    return o.get_component<T>();
+}
+
+template <class T>
+struct RefTarget {
+    static constexpr bool is_component = false;
+};
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct RefTarget<Handle<C>> {
+    static constexpr bool is_component = true;
+    using type = C;
+};
+
+template <class Field>
+void fill_field(FieldDesc& desc) {
+    using Element = typename std::conditional_t<IsVector<Field>::value, IsVector<Field>, std::type_identity<Field>>::type;
+    using Traits = FieldTraits<Element>;
+    desc.kind = Traits::kind;
+    desc.is_array = IsVector<Field>::value;
+    if constexpr (RefTarget<Element>::is_component) {
+        desc.ref_component = Traits::ref_type();
+        desc.find_component = &find_component_of<typename RefTarget<Element>::type>;
+    } else {
+        desc.ref_asset_kind = Traits::ref_type();
+    }
+}
+
+}  // namespace detail
+
+template <class T>
+class Describe {
+public:
+    explicit Describe(TypeInfo& info) : info_(info) {}
+
+    template <class F, class Owner>
+        requires std::is_base_of_v<Owner, T>
+    Describe& field(std::string name, F Owner::*member) {
+        FieldDesc desc;
+        desc.name = std::move(name);
+        detail::fill_field<F>(desc);
+        desc.get = [member](const Component& c) { return to_value(static_cast<const T&>(c).*member); };
+        desc.set = [member](Component& c, const Value& v) { return from_value(v, static_cast<T&>(c).*member); };
+        info_.fields.push_back(std::move(desc));
+        return *this;
+    }
+
+    template <class Owner>
+        requires std::is_base_of_v<Owner, T>
+    Describe& method(std::string name, void (Owner::*fn)()) {
+        info_.methods.push_back({std::move(name), 0, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+
+    template <class Owner, class Arg>
+        requires std::is_base_of_v<Owner, T>
+    Describe& method(std::string name, void (Owner::*fn)(Arg)) {
+        using A = std::remove_cvref_t<Arg>;
+        info_.methods.push_back({std::move(name), 1, [fn](Component& c, const Value& v) {
+                                     (static_cast<T&>(c).*fn)(argument<A>(v));
+                                 }});
+        return *this;
+    }
+
+    // Takes over the fields and methods a base type described.
+    template <class Base>
+        requires std::is_base_of_v<Base, T>
+    Describe& inherit() {
+        const TypeInfo& base = type_info_of<Base>();
+        info_.fields.insert(info_.fields.end(), base.fields.begin(), base.fields.end());
+        info_.methods.insert(info_.methods.end(), base.methods.begin(), base.methods.end());
+        return *this;
+    }
+
+private:
+    template <class F>
+    static Value to_value(const F& v) {
+        if constexpr (detail::IsVector<F>::value) {
+            Value::List list;
+            for (const auto& e : v) list.push_back(detail::FieldTraits<typename detail::IsVector<F>::element>::to_value(e));
+            return Value(std::move(list));
+        } else {
+            return detail::FieldTraits<F>::to_value(v);
+        }
+    }
+
+    template <class F>
+    static bool from_value(const Value& v, F& out) {
+        if constexpr (detail::IsVector<F>::value) {
+            using E = typename detail::IsVector<F>::element;
+            const auto* list = v.as<Value::List>();
+            if (!list) return false;
+            F result;
+            for (const Value& e : *list) {
+                E item{};
+                if (!detail::FieldTraits<E>::from_value(e, item)) return false;
+                result.push_back(std::move(item));
+            }
+            out = std::move(result);
+            return true;
+        } else {
+            return detail::FieldTraits<F>::from_value(v, out);
+        }
+    }
+
+    template <class A>
+    static A argument(const Value& v) {
+        if constexpr (std::is_same_v<A, float>) return v.to_float();
+        else if constexpr (std::is_same_v<A, int>) return v.to_int();
+        else if constexpr (std::is_same_v<A, bool>) return v.to_bool();
+        else if constexpr (std::is_same_v<A, std::string>) return v.to_string();
+        else if constexpr (std::is_same_v<A, Vec3>) return v.to_vec3();
+        else if constexpr (std::is_same_v<A, Object*>) return v.to_object();
+        else {
+            A out{};
+            detail::FieldTraits<A>::from_value(v, out);
+            return out;
+        }
+    }
+
+    TypeInfo& info_;
+};
+
+namespace detail {
+
+template <class T>
+uint32_t phases_of() {
+    uint32_t phases = 0;
+    if (!std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>) phases |= k_phase_fixed_update;
+    if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) phases |= k_phase_update;
+    if (!std::is_same_v<decltype(&T::late_update), void (Component::*)()>) phases |= k_phase_late_update;
+    return phases;
+}
+
+template <class T>
+std::unique_ptr<TypeInfo> build_type_info(std::string name) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->type = typeid(T);
+    if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::unique_ptr<Component>(new T()); };
+    info->phases = phases_of<T>();
+    if constexpr (requires(Describe<T>& d) { T::describe(d); }) {
+        Describe<T> d(*info);
+        T::describe(d);
+    }
+    return info;
+}
+
+}  // namespace detail
+
+template <class T>
+const TypeInfo& TypeRegistry::add(std::string name) {
+    // A type first met through use (and named after its C++ name) takes its registered name now.
+    if (TypeInfo* existing = find_mutable(std::type_index(typeid(T)))) return rename(*existing, std::move(name));
+    return insert(detail::build_type_info<T>(std::move(name)));
+}
+
+template <class T>
+const TypeInfo& TypeRegistry::get() {
+    if (const TypeInfo* existing = find(std::type_index(typeid(T)))) return *existing;
+    return insert(detail::build_type_info<T>(demangled_type_name(typeid(T))));
+}
+
+}  // namespace pf

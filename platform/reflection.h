@@ -1,0 +1,93 @@
+#pragma once
+// Reflection of component types: each type describes its fields and its callable methods once; the
+// scene loader, the state dump, instancing and calls by name all read that one description.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/value.h"
+
+namespace pf {
+
+class Component;
+class Object;
+
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Object, Component, Asset };
+const char* field_kind_name(FieldKind kind);
+
+struct FieldDesc {
+    std::string name;
+    FieldKind kind = FieldKind::Int;
+    bool is_array = false;
+    // For component references: the C++ type the target must have; for asset references: its kind.
+    std::type_index ref_component = typeid(void);
+    std::string ref_asset_kind;
+    std::function<Value(const Component&)> get;
+    // Returns false, leaving the field unchanged, when the value does not fit the field.
+    std::function<bool(Component&, const Value&)> set;
+    // For component references: the referenced type's component on an object, or null.
+    std::function<Component*(Object&)> find_component;
+};
+
+struct MethodDesc {
+    std::string name;
+    int arity = 0;  // 0 or 1
+    std::function<void(Component&, const Value&)> call;
+};
+
+// The lifecycle phases a type takes part in; a type is only put on the per-phase lists it overrides.
+enum Phase : uint32_t { k_phase_fixed_update = 1, k_phase_update = 2, k_phase_late_update = 4 };
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;  // null for abstract types
+    std::vector<FieldDesc> fields;
+    std::vector<MethodDesc> methods;
+    uint32_t phases = 0;
+
+    const FieldDesc* field(std::string_view field_name) const;
+    const MethodDesc* method(std::string_view method_name) const;
+};
+
+// Component types by name and by C++ type. Types are added by explicit registration functions, one per
+// folder; a type used before it was registered is added under its C++ name.
+class TypeRegistry {
+public:
+    static TypeRegistry& global();
+
+    template <class T>
+    const TypeInfo& add(std::string name);
+    template <class T>
+    const TypeInfo& get();
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+    TypeInfo* find_mutable(std::type_index type);
+    TypeInfo& rename(TypeInfo& info, std::string name);
+
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> by_name_;
+    std::unordered_map<std::type_index, TypeInfo*> by_type_;
+};
+
+template <class T>
+const TypeInfo& type_info_of() {
+    return TypeRegistry::global().get<T>();
+}
+
+// Builder handed to a component type's `static void describe(Describe<T>&)`.
+template <class T>
+class Describe;
+
+}  // namespace pf
