@@ -139,6 +139,16 @@ struct IsVector<std::vector<T>> : std::true_type {
     using element = T;
 };
 
+// The element type of an array field, or the field type itself.
+template <class T>
+struct ElementOf {
+    using type = T;
+};
+template <class T>
+struct ElementOf<std::vector<T>> {
+    using type = T;
+};
+
 template <class T>
 Component* find_component_of(Object& o) {
     return o.get_component<T>();
@@ -157,7 +167,7 @@ struct RefTarget<Handle<C>> {
 
 template <class Field>
 void fill_field(FieldDesc& desc) {
-    using Element = typename std::conditional_t<IsVector<Field>::value, IsVector<Field>, std::type_identity<Field>>::type;
+    using Element = typename ElementOf<Field>::type;
     using Traits = FieldTraits<Element>;
     desc.kind = Traits::kind;
     desc.is_array = IsVector<Field>::value;
