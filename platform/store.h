@@ -58,4 +58,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The store the game's progress lives in, for the whole run. Opened at Store::default_path() on first
+// use unless use_saved_progress() installed another store before (the executable's --save flag, tests).
+Store& saved_progress();
+void use_saved_progress(Store store);
+
 }  // namespace pf
