@@ -1,0 +1,43 @@
+#pragma once
+// Reading a tween request: parameter lookup without regard to case, the settings every request
+// shares, and log lines that name the request and the object.
+
+#include <string>
+#include <string_view>
+
+#include "engine/tween/track.h"
+
+namespace pf::tween {
+
+class Request {
+public:
+    Request(std::string_view name, Object* object, const Args& args) : name_(name), object_(object), args_(args) {}
+
+    const std::string& name() const { return name_; }
+    Object* object() const { return object_; }
+    const Args& args() const { return args_; }
+
+    // The value of a parameter (`key` in lower case), or null.
+    const Value* find(std::string_view key) const;
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+    // A number parameter; a value of another type is logged and gives the fallback.
+    float number(std::string_view key, float fallback) const;
+    bool flag(std::string_view key, bool fallback) const;
+
+    void warn(std::string_view problem) const;
+    // Logs the problem and returns false, for `return request.fail("...")`.
+    bool fail(std::string_view problem) const;
+
+private:
+    std::string name_;
+    Object* object_;
+    const Args& args_;
+};
+
+// A new tween of `kind` on the request's object with its time, delay, ease, loop and callbacks.
+std::unique_ptr<Tween> make_tween(const Request& request, Kind kind);
+
+// Same parameters (names compared without regard to case, order ignored) with equal values.
+bool same_args(const Args& a, const Args& b);
+
+}  // namespace pf::tween
