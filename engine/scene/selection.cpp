@@ -1,0 +1,10 @@
+#include "platform/selection.h"
+
+namespace pf {
+
+Selection& selection() {
+    static Selection s;
+    return s;
+}
+
+}  // namespace pf
