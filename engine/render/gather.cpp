@@ -1,0 +1,36 @@
+#include "engine/render/drawables.h"
+
+#include <algorithm>
+
+namespace pf {
+
+namespace {
+template <class T>
+void take(Component* c, std::vector<T*>& out) {
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+}
+
+void walk(Object& o, Drawables& d) {
+    if (!o.active_in_hierarchy()) return;
+    for (Component* c : o.components()) {
+        if (!c->enabled()) continue;
+        take(c, d.meshes);
+        take(c, d.sprites);
+        take(c, d.particles);
+        take(c, d.texts);
+        take(c, d.canvases);
+        take(c, d.cameras);
+        if (!d.light) d.light = dynamic_cast<Light*>(c);
+    }
+    for (Object* child : o.children()) walk(*child, d);
+}
+}  // namespace
+
+Drawables gather_drawables(const World& world) {
+    Drawables d;
+    for (Object* root : world.roots()) walk(*root, d);
+    std::stable_sort(d.cameras.begin(), d.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return d;
+}
+
+}  // namespace pf

@@ -1,0 +1,283 @@
+#include "engine/render/gl_device.h"
+
+#include "engine/render/drawables.h"
+#include "engine/render/font_library.h"
+#include "engine/render/shaders.h"
+#include "platform/log.h"
+
+namespace pf {
+
+struct GlDevice::GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint64_t version = 0;
+    std::shared_ptr<LifeToken> life;
+    ~GpuMesh() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+struct GlDevice::GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0;
+    std::shared_ptr<LifeToken> life;
+    ~GpuTexture() { glDeleteTextures(1, &id); }
+};
+
+struct GlDevice::Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    Target(int w, int h, bool with_depth) {
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        if (with_depth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+    }
+    ~Target() {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+    }
+};
+
+namespace {
+std::unique_ptr<GlProgram> build(const char* vs, const char* fs, std::string& error) {
+    auto p = std::make_unique<GlProgram>(vs, fs);
+    if (!p->valid()) error += p->error();
+    return p;
+}
+}  // namespace
+
+GlDevice::GlDevice() {
+    mesh_program_ = build(shaders::mesh_vertex, shaders::mesh_fragment, error_);
+    sky_program_ = build(shaders::fullscreen_vertex, shaders::sky_fragment, error_);
+    blend_program_ = build(shaders::fullscreen_vertex, shaders::blend_fragment, error_);
+    flat_program_ = build(shaders::flat_vertex, shaders::flat_fragment, error_);
+    if (!error_.empty()) log_error("render: shader build failed: " + error_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glGenVertexArrays(1, &empty_vao_);
+    glGenVertexArrays(1, &flat_vao_);
+    glGenBuffers(1, &flat_vbo_);
+    glBindVertexArray(flat_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flat_vbo_);
+    auto stride = GLsizei(sizeof(FlatVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(FlatVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(FlatVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(FlatVertex, color));
+    glBindVertexArray(0);
+}
+
+GlDevice::~GlDevice() {
+    meshes_.clear();
+    textures_.clear();
+    glDeleteTextures(1, &white_);
+    if (atlas_) glDeleteTextures(1, &atlas_);
+    glDeleteBuffers(1, &flat_vbo_);
+    glDeleteVertexArrays(1, &flat_vao_);
+    glDeleteVertexArrays(1, &empty_vao_);
+}
+
+void GlDevice::resize(int width, int height) {
+    if (frame_ && width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    frame_ = std::make_unique<Target>(width, height, true);
+    for (auto& b : blurred_) b = std::make_unique<Target>(width, height, false);
+    blur_history_valid_ = false;
+}
+
+GlDevice::GpuMesh& GlDevice::upload(const Mesh& mesh) {
+    auto& slot = meshes_[&mesh];
+    if (slot && slot->life == mesh.life_token() && slot->version == mesh.version()) return *slot;
+    if (!slot || slot->life != mesh.life_token()) {
+        slot = std::make_unique<GpuMesh>();
+        glGenVertexArrays(1, &slot->vao);
+        glGenBuffers(1, &slot->vbo);
+        glGenBuffers(1, &slot->ibo);
+    }
+    slot->life = mesh.life_token();
+    slot->version = mesh.version();
+    slot->count = GLsizei(mesh.indices.size());
+    glBindVertexArray(slot->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
+    glBufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(Vertex), mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * 4, mesh.indices.data(), GL_STATIC_DRAW);
+    auto stride = GLsizei(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, uv));
+    return *slot;
+}
+
+GLuint GlDevice::texture_of(const Texture* texture) {
+    if (!texture) return white_;
+    auto& slot = textures_[texture];
+    if (slot && slot->life == texture->life_token() && slot->version == texture->version()) return slot->id;
+    if (!slot || slot->life != texture->life_token()) {
+        slot = std::make_unique<GpuTexture>();
+        glGenTextures(1, &slot->id);
+    }
+    slot->life = texture->life_token();
+    slot->version = texture->version();
+    glBindTexture(GL_TEXTURE_2D, slot->id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+    GLint filter = texture->smooth ? GL_LINEAR : GL_NEAREST;
+    GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return slot->id;
+}
+
+GLuint GlDevice::font_atlas() {
+    FontLibrary& fonts = FontLibrary::global();
+    if (!atlas_) {
+        glGenTextures(1, &atlas_);
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    if (atlas_version_ != fonts.atlas_version()) {
+        atlas_version_ = fonts.atlas_version();
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::k_atlas_size, FontLibrary::k_atlas_size, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, fonts.atlas().data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    return atlas_;
+}
+
+// GPU copies of meshes and textures whose asset is gone are dropped now and then.
+void GlDevice::forget_dead_resources() {
+    std::erase_if(meshes_, [](const auto& e) { return !e.second->life->alive; });
+    std::erase_if(textures_, [](const auto& e) { return !e.second->life->alive; });
+}
+
+void GlDevice::set_view(const Mat4& view_projection, Vec3 light_direction, Color light, Color ambient) {
+    mesh_program_->use();
+    mesh_program_->set("u_view_projection", view_projection);
+    mesh_program_->set("u_light_direction", light_direction);
+    mesh_program_->set("u_light_color", Vec3{light.r, light.g, light.b});
+    mesh_program_->set("u_ambient", Vec3{ambient.r, ambient.g, ambient.b});
+    mesh_program_->set("u_texture", 0);
+}
+
+void GlDevice::draw_mesh(const Mesh& mesh, const Mat4& model, const Surface& s) {
+    if (mesh.indices.empty()) return;
+    GpuMesh& gpu = upload(mesh);
+    mesh_program_->use();
+    mesh_program_->set("u_model", model);
+    mesh_program_->set("u_color", s.color);
+    mesh_program_->set("u_uv_transform", s.uv_offset.x, s.uv_offset.y, s.uv_scale.x, s.uv_scale.y);
+    mesh_program_->set("u_textured", s.texture ? 1 : 0);
+    mesh_program_->set("u_lit", s.lit ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_of(s.texture));
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
+    ++draw_calls_;
+}
+
+void GlDevice::draw_flat(const std::vector<FlatVertex>& vertices, GLuint texture, bool coverage, const Mat4& transform) {
+    if (vertices.empty()) return;
+    flat_program_->use();
+    flat_program_->set("u_transform", transform);
+    flat_program_->set("u_coverage", coverage ? 1 : 0);
+    flat_program_->set("u_texture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(flat_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flat_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(FlatVertex), vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    ++draw_calls_;
+}
+
+void GlDevice::apply_motion_blur() {
+    float amount = render::motion_blur_amount();
+    if (amount <= 0) {
+        blur_history_valid_ = false;
+        return;
+    }
+    Target& previous = *blurred_[blurred_current_];
+    blurred_current_ ^= 1;
+    Target& current = *blurred_[blurred_current_];
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, current.fbo);
+    glViewport(0, 0, width_, height_);
+    blend_program_->use();
+    blend_program_->set("u_current", 0);
+    blend_program_->set("u_previous", 1);
+    blend_program_->set("u_amount", blur_history_valid_ ? amount : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, previous.color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frame_->color);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    blur_history_valid_ = true;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, current.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->fbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_->fbo);
+}
+
+void GlDevice::present(int window_width, int window_height) {
+    if (!frame_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, window_width, window_height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<uint8_t> GlDevice::read_pixels() const {
+    std::vector<uint8_t> pixels(size_t(width_) * height_ * 4);
+    if (!frame_) return pixels;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void GlDevice::draw(World& world, int width, int height) {
+    resize(width, height);
+    draw_calls_ = 0;
+    if (++frames_ % 300 == 0) forget_dead_resources();
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_->fbo);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Drawables d = gather_drawables(world);
+    for (Camera* camera : d.cameras) draw_camera(*this, *camera, d);
+    apply_motion_blur();
+    draw_interface(*this, d.canvases, width, height);
+}
+
+}  // namespace pf

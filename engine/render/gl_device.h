@@ -1,0 +1,86 @@
+#pragma once
+// Everything drawn with OpenGL: the programs, the GPU copies of meshes and textures, the frame's
+// render targets, and the passes that draw a world (cameras, motion blur, interface). Needs a
+// current OpenGL 3.3 core context for its whole life.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/gl.h"
+#include "engine/render/gl_program.h"
+#include "platform/render.h"
+#include "platform/world.h"
+
+namespace pf {
+
+class Camera;
+
+// How one mesh draw looks.
+struct Surface {
+    Color color;
+    const Texture* texture = nullptr;
+    Vec2 uv_offset;
+    Vec2 uv_scale{1, 1};
+    bool lit = true;
+};
+
+struct FlatVertex {
+    Vec2 position;
+    Vec2 uv;
+    Color color;
+};
+
+class GlDevice {
+public:
+    GlDevice();
+    ~GlDevice();
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    bool valid() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    // Draws every camera of the world, then the motion blur, then the interface, into the frame.
+    void draw(World& world, int width, int height);
+    // Copies the frame to the window's own framebuffer.
+    void present(int window_width, int window_height);
+    // The last frame, RGBA, bottom row first.
+    std::vector<uint8_t> read_pixels() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int draw_calls() const { return draw_calls_; }
+
+    // Used by the passes.
+    void draw_mesh(const Mesh& mesh, const Mat4& model, const Surface& surface);
+    void draw_flat(const std::vector<FlatVertex>& vertices, GLuint texture, bool coverage, const Mat4& transform);
+    void draw_sky(const Camera& camera, const Material* sky);
+    void set_view(const Mat4& view_projection, Vec3 light_direction, Color light, Color ambient);
+    GLuint texture_of(const Texture* texture);  // white when null
+    GLuint font_atlas();
+
+private:
+    struct GpuMesh;
+    struct GpuTexture;
+    struct Target;
+    GpuMesh& upload(const Mesh& mesh);
+    void resize(int width, int height);
+    void apply_motion_blur();
+    void forget_dead_resources();
+
+    std::string error_;
+    std::unique_ptr<GlProgram> mesh_program_, sky_program_, blend_program_, flat_program_;
+    std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
+    std::unique_ptr<Target> frame_, blurred_[2];
+    int blurred_current_ = 0;
+    bool blur_history_valid_ = false;
+    GLuint white_ = 0, atlas_ = 0, empty_vao_ = 0, flat_vao_ = 0, flat_vbo_ = 0;
+    uint64_t atlas_version_ = 0;
+    int width_ = 0, height_ = 0, draw_calls_ = 0;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace pf

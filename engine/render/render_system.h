@@ -1,0 +1,22 @@
+#pragma once
+// The world's drawing step: in the frame's rendering phase, draws the world with the attached
+// device at the screen's size. Without a device (headless runs) nothing is drawn.
+
+#include "engine/render/gl_device.h"
+#include "platform/world.h"
+
+namespace pf {
+
+class RenderSystem : public System {
+public:
+    explicit RenderSystem(World& world) : world_(world) {}
+    void attach(GlDevice* device) { device_ = device; }
+    GlDevice* device() const { return device_; }
+    void on_render() override;
+
+private:
+    World& world_;
+    GlDevice* device_ = nullptr;
+};
+
+}  // namespace pf

@@ -1,0 +1,174 @@
+#include <algorithm>
+
+#include "engine/render/drawables.h"
+#include "engine/render/gl_device.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/text_layout.h"
+
+namespace pf {
+
+namespace {
+
+Mat4 model_of(const Object& o) { return Mat4::trs(o.position(), o.rotation(), o.lossy_scale()); }
+
+struct MeshDraw {
+    const Mesh* mesh;
+    Mat4 model;
+    Surface surface;
+    float distance;
+    bool two_sided = false;  // flat pictures show from behind too
+};
+
+Surface surface_of(const Material* m, Color tint) {
+    Surface s;
+    if (!m) {
+        s.color = tint;
+        return s;
+    }
+    s.color = {m->color.r * tint.r, m->color.g * tint.g, m->color.b * tint.b, m->color.a * tint.a};
+    s.texture = m->texture.get();
+    s.uv_offset = m->texture_offset;
+    s.uv_scale = m->texture_scale;
+    s.lit = m->shader == ShaderKind::Lit;
+    return s;
+}
+
+// Each material slot draws the whole mesh once (layered materials).
+void collect_mesh(MeshRenderer& r, Vec3 eye, std::vector<MeshDraw>& opaque, std::vector<MeshDraw>& blended) {
+    const Mesh* mesh = r.resolved_mesh();
+    if (!mesh || r.color.a <= 0) return;
+    Mat4 model = model_of(r.object());
+    float d = distance(r.object().position(), eye);
+    int slots = std::max(1, r.material_count());
+    for (int i = 0; i < slots; ++i) {
+        Surface s = surface_of(r.drawn_material(i), r.color);
+        if (s.color.a <= 0) continue;
+        (s.color.a < 0.999f ? blended : opaque).push_back({mesh, model, s, d});
+    }
+}
+
+void collect_sprite(SpriteRenderer& s, Vec3 eye, std::vector<MeshDraw>& blended) {
+    if (s.color.a <= 0) return;
+    const Texture* t = s.sprite.get();
+    float ppu = s.pixels_per_unit > 0 ? s.pixels_per_unit : 100;
+    Vec3 size = t ? Vec3{t->width() / ppu, t->height() / ppu, 1} : Vec3::one();
+    const Object& o = s.object();
+    Mat4 model = model_of(o) * Mat4::scaling(size);
+    Surface surface{s.color, t, {}, {1, 1}, false};
+    blended.push_back({builtin_mesh(MeshShape::Quad), model, surface, distance(o.position(), eye) - s.sorting_order * 0.001f, true});
+}
+
+void collect_particles(ParticleEmitter& e, const Object& camera, std::vector<MeshDraw>& blended) {
+    Quat facing = camera.rotation();
+    for (const auto& p : e.particles()) {
+        float fade = 1 - p.age / std::max(e.lifetime, 0.001f);
+        Color c = e.color;
+        c.a *= fade;
+        Mat4 model = Mat4::trs(p.position, facing, Vec3{e.size, e.size, e.size});
+        blended.push_back({builtin_mesh(MeshShape::Quad), model, {c, e.texture.get(), {}, {1, 1}, false},
+                           distance(p.position, camera.position()), true});
+    }
+}
+
+void draw_text_mesh(GlDevice& device, const TextMesh& t, const Mat4& view_projection) {
+    if (t.color.a <= 0 || t.text.empty()) return;
+    std::vector<FlatVertex> vertices;
+    append_text(vertices, t.text, t.font, std::max(1, t.font_size), t.alignment, {}, t.color);
+    float metres_per_pixel = t.character_size / 10.0f;
+    Mat4 model = model_of(t.object()) * Mat4::scaling({metres_per_pixel, metres_per_pixel, 1});
+    device.draw_flat(vertices, device.font_atlas(), true, view_projection * model);
+}
+
+bool visible_to(const Camera& camera, const Component& c) { return camera.sees_layer(c.object().layer()); }
+
+void clear_for(GlDevice& device, const Camera& camera) {
+    switch (camera.clear_flags) {
+        case ClearFlags::Sky:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            device.draw_sky(camera, render::sky());
+            break;
+        case ClearFlags::Color: {
+            Color c = camera.background_color;
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case ClearFlags::Nothing: break;
+    }
+}
+
+}  // namespace
+
+void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
+    int x = int(camera.viewport_position.x * device.width()), y = int(camera.viewport_position.y * device.height());
+    int w = int(camera.viewport_size.x * device.width()), h = int(camera.viewport_size.y * device.height());
+    if (w <= 0 || h <= 0) return;
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    clear_for(device, camera);
+    Mat4 view_projection = camera.projection_matrix() * camera.view_matrix();
+    Vec3 light_dir = d.light ? d.light->object().forward() : Vec3{0.3f, -1, 0.45f}.normalized();
+    Color light = d.light ? Color{d.light->color.r * d.light->intensity, d.light->color.g * d.light->intensity,
+                                  d.light->color.b * d.light->intensity}
+                          : Color{0.8f, 0.8f, 0.75f};
+    device.set_view(view_projection, light_dir, light, render::ambient_color());
+
+    Vec3 eye = camera.object().position();
+    std::vector<MeshDraw> opaque, blended;
+    for (MeshRenderer* r : d.meshes)
+        if (visible_to(camera, *r)) collect_mesh(*r, eye, opaque, blended);
+    for (SpriteRenderer* s : d.sprites)
+        if (visible_to(camera, *s)) collect_sprite(*s, eye, blended);
+    for (ParticleEmitter* e : d.particles)
+        if (visible_to(camera, *e)) collect_particles(*e, camera.object(), blended);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // outside faces wind clockwise on screen in our left-handed view
+    for (const MeshDraw& m : opaque) device.draw_mesh(*m.mesh, m.model, m.surface);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    std::stable_sort(blended.begin(), blended.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
+    for (const MeshDraw& m : blended) {
+        if (m.two_sided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        device.draw_mesh(*m.mesh, m.model, m.surface);
+    }
+    glDisable(GL_CULL_FACE);
+    for (TextMesh* t : d.texts)
+        if (visible_to(camera, *t)) draw_text_mesh(device, *t, view_projection);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlDevice::draw_sky(const Camera& camera, const Material* sky) {
+    static const Material fallback("Default sky");
+    const Material& m = sky ? *sky : fallback;
+    // The sky sits at infinity: only the camera's turn matters.
+    Mat4 view = Mat4::rotation(camera.object().rotation()).inverse();
+    Mat4 projection = Mat4::perspective(camera.orthographic ? 60 : camera.field_of_view, camera.aspect(), 0.1f, 10);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    sky_program_->use();
+    sky_program_->set("u_inverse_view_projection", (projection * view).inverse());
+    Color top = sky ? m.color : Color{0.25f, 0.45f, 0.85f};
+    sky_program_->set("u_top", top);
+    sky_program_->set("u_horizon", m.horizon_color);
+    sky_program_->set("u_ground", m.ground_color);
+    sky_program_->set("u_textured", m.texture ? 1 : 0);
+    sky_program_->set("u_texture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_of(m.texture.get()));
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace pf

@@ -1,0 +1,122 @@
+#pragma once
+// The GLSL 330 sources of the drawing passes.
+
+namespace pf::shaders {
+
+// Lit or unlit meshes: colour times optional texture (with offset and scale), one sun and ambient.
+inline const char* mesh_vertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_view_projection;
+uniform mat4 u_model;
+uniform vec4 u_uv_transform;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+    v_normal = mat3(u_model) * a_normal;
+    v_uv = a_uv * u_uv_transform.zw + u_uv_transform.xy;
+    gl_Position = u_view_projection * u_model * vec4(a_position, 1.0);
+}
+)";
+
+inline const char* mesh_fragment = R"(#version 330 core
+in vec3 v_normal;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform int u_textured;
+uniform int u_lit;
+uniform sampler2D u_texture;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+out vec4 o_color;
+void main() {
+    vec4 c = u_color;
+    if (u_textured != 0) c *= texture(u_texture, v_uv);
+    if (u_lit != 0) {
+        float d = max(dot(normalize(v_normal), -u_light_direction), 0.0);
+        c.rgb *= u_ambient + u_light_color * d;
+    }
+    o_color = c;
+}
+)";
+
+// A triangle that covers the screen; v_ndc runs -1..1.
+inline const char* fullscreen_vertex = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sky: a panorama texture or a three-colour gradient by the view direction's height.
+inline const char* sky_fragment = R"(#version 330 core
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_projection;
+uniform vec4 u_top;
+uniform vec4 u_horizon;
+uniform vec4 u_ground;
+uniform int u_textured;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
+    vec4 near_point = u_inverse_view_projection * vec4(v_ndc, -1.0, 1.0);
+    vec3 d = normalize(far_point.xyz / far_point.w - near_point.xyz / near_point.w);
+    if (u_textured != 0) {
+        vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
+        o_color = texture(u_texture, uv);
+    } else if (d.y >= 0.0) {
+        o_color = mix(u_horizon, u_top, pow(d.y, 0.6));
+    } else {
+        o_color = mix(u_horizon, u_ground, pow(-d.y, 0.4));
+    }
+    o_color.a = 1.0;
+}
+)";
+
+// Blends this frame over the previous blurred one: the motion blur.
+inline const char* blend_fragment = R"(#version 330 core
+in vec2 v_ndc;
+uniform sampler2D u_current;
+uniform sampler2D u_previous;
+uniform float u_amount;
+out vec4 o_color;
+void main() {
+    vec2 uv = v_ndc * 0.5 + 0.5;
+    o_color = vec4(mix(texture(u_current, uv).rgb, texture(u_previous, uv).rgb, u_amount), 1.0);
+}
+)";
+
+// Flat 2D quads (interface, glyphs, 3D text): per-vertex colour times the texture; coverage mode
+// takes the alpha from the red channel (the font atlas).
+inline const char* flat_vertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_transform;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_transform * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+inline const char* flat_fragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform int u_coverage;
+out vec4 o_color;
+void main() {
+    vec4 t = texture(u_texture, v_uv);
+    o_color = u_coverage != 0 ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
+}
+)";
+
+}  // namespace pf::shaders

@@ -1,0 +1,41 @@
+#pragma once
+// Running the game in a window: an SDL2 window with an OpenGL 3.3 core context, input from the
+// mouse, keyboard, touch screen and motion sensors, sound on the default device.
+// Works headless too: with SDL_VIDEODRIVER=offscreen (or under xvfb-run) nothing is shown but
+// frames are drawn, so screenshots work.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/world.h"
+
+namespace pf {
+
+struct WindowOptions {
+    std::string title = "Coaster";
+    int width = 1280;
+    int height = 720;
+    bool full_screen = false;
+    bool sound = true;
+    // Save the frame drawn at game time `screenshot_at` (unscaled seconds) as a PNG, then stop.
+    std::string screenshot_path;
+    float screenshot_at = 0;
+    // Stop after this many unscaled seconds (0: run until the window is closed).
+    float run_seconds = 0;
+    // Called once a frame before the world steps (e.g. to feed a scripted input).
+    std::function<void(World&)> before_frame;
+};
+
+// Parses "WxH" (e.g. "1280x720"); false on anything else, leaving the options unchanged.
+bool parse_window_size(const std::string& text, WindowOptions& options);
+
+// Runs frames until the window closes, escape is not involved (the game handles it), or the
+// options say stop. Returns 0 on a clean stop, non-zero with a message on the log when the window,
+// the GL context or the screenshot could not be made.
+int run_window(World& world, const WindowOptions& options);
+
+// Writes RGBA pixels (rows bottom-up, as OpenGL reads them) to a PNG file. False on failure.
+bool write_png(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);
+
+}  // namespace pf

@@ -1,0 +1,131 @@
+// Pixels of tiny scenes drawn offscreen: cameras, sky, lit meshes, layers, alpha, motion blur.
+
+#include "render_fixture.h"
+
+namespace pf::test {
+namespace {
+
+constexpr Color k_red{1, 0, 0}, k_blue{0, 0, 1}, k_green{0, 1, 0};
+
+class DrawingTest : public RenderTest {};
+
+TEST_F(DrawingTest, RedBoxBeforePerspectiveCameraOverBlueSky) {
+    PF_NEED_GL();
+    add_camera({0, 0, -5});
+    render::set_sky(sky_of(k_blue));
+    add_box({0, 0, 0}, k_red, ShaderKind::Lit);
+    frame();
+    Color c = centre();
+    EXPECT_GT(c.r, 0.3f);
+    EXPECT_LT(c.g, 0.05f);
+    EXPECT_LT(c.b, 0.05f);
+    for (auto [x, y] : {std::pair{0, 0}, {k_width - 1, 0}, {0, k_height - 1}, {k_width - 1, k_height - 1}})
+        EXPECT_TRUE(near_color(pixel(x, y), k_blue)) << "corner " << x << "," << y;
+}
+
+TEST_F(DrawingTest, OrthographicInterfaceCameraDrawsOverTheScene) {
+    PF_NEED_GL();
+    Camera* scene = add_camera({0, 0, -5});
+    scene->culling_mask = ~(1 << 5);
+    render::set_sky(sky_of(k_blue));
+    add_box({0, 0, 0}, k_red);
+    Camera* ui = add_camera({0, 0, -100}, true);
+    ui->depth = 1;
+    ui->clear_flags = ClearFlags::Depth;
+    ui->culling_mask = 1 << 5;
+    ui->orthographic_size = 1;
+    MeshRenderer* panel = add_box({0, 0, -90}, k_green);
+    panel->object().set_layer(5);
+    panel->object().set_local_scale({0.5f, 0.5f, 0.5f});
+    frame();
+    EXPECT_TRUE(near_color(centre(), k_green));
+    EXPECT_TRUE(near_color(pixel(0, 0), k_blue));
+    // Each camera sees only its layers: hide the panel's layer from the interface camera.
+    ui->culling_mask = 0;
+    frame();
+    EXPECT_TRUE(near_color(centre(), k_red));
+}
+
+TEST_F(DrawingTest, ClearToColorAndDisabledRendererIsHidden) {
+    PF_NEED_GL();
+    Camera* camera = add_camera({0, 0, -5});
+    camera->clear_flags = ClearFlags::Color;
+    camera->background_color = k_green;
+    MeshRenderer* box = add_box({0, 0, 0}, k_red);
+    box->set_enabled(false);
+    frame();
+    EXPECT_TRUE(near_color(centre(), k_green));
+}
+
+TEST_F(DrawingTest, TextureOffsetScrollsTheTexture) {
+    PF_NEED_GL();
+    add_camera({0, 0, -1.2f});
+    Texture stripes("stripes", 2, 1);
+    stripes.smooth = false;
+    stripes.set_pixel(0, 0, k_red);
+    stripes.set_pixel(1, 0, k_blue);
+    MeshRenderer* box = add_box({0, 0, 0}, {1, 1, 1});
+    box->material()->texture = &stripes;
+    box->material()->texture_offset = {0.25f, 0};
+    frame();
+    Color before = centre();
+    box->material()->texture_offset = {0.75f, 0};
+    frame();
+    EXPECT_FALSE(near_color(before, centre()));
+}
+
+TEST_F(DrawingTest, MotionBlurBlendsWithThePreviousFrame) {
+    PF_NEED_GL();
+    Camera* camera = add_camera({0, 0, -5});
+    camera->clear_flags = ClearFlags::Color;
+    camera->background_color = k_red;
+    render::set_motion_blur_amount(0.5f);
+    frame();
+    camera->background_color = k_blue;
+    frame();
+    Color c = centre();
+    render::set_motion_blur_amount(0);
+    EXPECT_NEAR(c.r, 0.5f, 0.05f);
+    EXPECT_NEAR(c.b, 0.5f, 0.05f);
+    frame();
+    EXPECT_TRUE(near_color(centre(), k_blue));
+}
+
+// alpha 0 hides and alpha 1 shows, for each kind of thing that fades.
+TEST_F(DrawingTest, AlphaZeroHidesAlphaOneShows) {
+    PF_NEED_GL();
+    Camera* camera = add_camera({0, 0, -5});
+    camera->clear_flags = ClearFlags::Color;
+    camera->background_color = {0, 0, 0};
+    MeshRenderer* box = add_box({0, 0, 0}, k_red);
+    Object* canvas = world->create_object("Canvas");
+    canvas->add_component<Canvas>()->reference_resolution = {64, 48};
+    Object* picture = world->create_object("Picture", canvas);
+    picture->add_component<UiRect>()->size = {20, 20};
+    Image* image = picture->add_component<Image>();
+    image->color = k_green;
+    struct Case {
+        const char* name;
+        std::function<void(float)> set_alpha;
+        Color shown;
+    };
+    std::vector<Case> cases = {
+        {"mesh renderer", [&](float a) { box->set_alpha(a); }, k_red},
+        {"image", [&](float a) { image->set_alpha(a); }, k_green},
+    };
+    for (auto& c : cases) {
+        box->set_alpha(0);
+        image->set_alpha(0);
+        frame();
+        EXPECT_TRUE(near_color(centre(), {0, 0, 0})) << c.name;
+        c.set_alpha(1);
+        frame();
+        EXPECT_TRUE(near_color(centre(), c.shown)) << c.name;
+        c.set_alpha(0.5f);
+        frame();
+        EXPECT_NEAR(std::max(centre().r, centre().g), 0.5f, 0.06f) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace pf::test
