@@ -18,11 +18,9 @@ constexpr std::string_view k_known_names[] = {
     "audiosource", "pitch", "looktarget", "speed"};
 
 void warn_unknown_names(const Request& request) {
-    for (const auto& [name, value] : request.args()) {
-        const std::string key = normalized_name(name);
-        if (std::find(std::begin(k_known_names), std::end(k_known_names), key) == std::end(k_known_names))
+    for (const auto& [name, value] : request.args())
+        if (std::find(std::begin(k_known_names), std::end(k_known_names), name) == std::end(k_known_names))
             request.warn("unknown parameter '" + name + "' ignored");
-    }
 }
 
 LoopType read_loop(const Request& request) {
@@ -73,9 +71,13 @@ bool same_value(const Value& a, const Value& b) { return std::visit(SameAlternat
 
 }  // namespace
 
+Request::Request(std::string_view name, Object* object, const Args& args) : name_(name), object_(object), args_(args) {
+    for (auto& arg : args_) arg.first = normalized_name(arg.first);
+}
+
 const Value* Request::find(std::string_view key) const {
     for (const auto& [name, value] : args_)
-        if (normalized_name(name) == key) return &value;
+        if (name == key) return &value;
     return nullptr;
 }
 
@@ -124,8 +126,7 @@ std::unique_ptr<Tween> make_tween(const Request& request, Kind kind) {
 bool same_args(const Args& a, const Args& b) {
     if (a.size() != b.size()) return false;
     for (const auto& [name, value] : a) {
-        const std::string key = normalized_name(name);
-        auto match = [&](const auto& other) { return normalized_name(other.first) == key && same_value(other.second, value); };
+        auto match = [&](const auto& other) { return other.first == name && same_value(other.second, value); };
         if (std::none_of(b.begin(), b.end(), match)) return false;
     }
     return true;

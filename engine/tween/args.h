@@ -11,7 +11,8 @@ namespace pf::tween {
 
 class Request {
 public:
-    Request(std::string_view name, Object* object, const Args& args) : name_(name), object_(object), args_(args) {}
+    // Keeps `args` with their names in the normalized form of normalized_name().
+    Request(std::string_view name, Object* object, const Args& args);
 
     const std::string& name() const { return name_; }
     Object* object() const { return object_; }
@@ -31,13 +32,13 @@ public:
 private:
     std::string name_;
     Object* object_;
-    const Args& args_;
+    Args args_;
 };
 
 // A new tween of `kind` on the request's object with its time, delay, ease, loop and callbacks.
 std::unique_ptr<Tween> make_tween(const Request& request, Kind kind);
 
-// Same parameters (names compared without regard to case, order ignored) with equal values.
+// Same parameters (normalized names, in any order) with equal values.
 bool same_args(const Args& a, const Args& b);
 
 }  // namespace pf::tween

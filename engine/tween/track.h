@@ -45,6 +45,7 @@ struct Tween {
     std::string request;  // "move_to", ...: with `args`, tells a repeated request from a new one
     Args args;
     Handle<Object> object;
+    const Object* key = nullptr;  // the object's address, for lookups (compare `object` for identity)
     std::string object_name;  // for log lines
     Timing timing;
     Callback on_start, on_update, on_complete;

@@ -18,6 +18,7 @@ constexpr double k_time_slack = 1e-6;
 
 void TweenEngine::add(std::unique_ptr<Tween> tween) {
     tween->first_frame = world_.request_frame() + 1;
+    tween->key = tween->object.get();
     tween->wait = std::max(0.0f, tween->timing.delay);
     incoming_.push_back(std::move(tween));
 }
@@ -26,22 +27,26 @@ void TweenEngine::stop(const Object& object, std::optional<Kind> kind) {
     auto matches = [&](const std::unique_ptr<Tween>& t) {
         return t->object.get() == &object && (!kind || t->kind == *kind);
     };
-    for (auto& t : tweens_)
-        if (matches(t)) t->dead = true;
+    if (const auto* list = tweens_of(&object))
+        for (Tween* t : *list)
+            if (!kind || t->kind == *kind) t->dead = true;
     std::erase_if(incoming_, matches);
 }
 
 int TweenEngine::count(const Object& object, std::optional<Kind> kind) const {
+    auto counts = [&](const Tween& t) { return !t.dead && t.object.get() == &object && (!kind || t.kind == *kind); };
     int n = 0;
-    for (const auto* list : {&tweens_, &incoming_})
-        for (const auto& t : *list)
-            if (!t->dead && t->object.get() == &object && (!kind || t->kind == *kind)) ++n;
+    if (const auto* list = tweens_of(&object)) n += std::count_if(list->begin(), list->end(), [&](Tween* t) { return counts(*t); });
+    for (const auto& t : incoming_) n += counts(*t);
     return n;
 }
 
 void TweenEngine::on_animate(float dt, float unscaled_dt) {
     const int64_t frame = static_cast<int64_t>(world_.clock().frame);
-    for (auto& t : incoming_) tweens_.push_back(std::move(t));
+    for (auto& t : incoming_) {
+        by_object_[t->key].push_back(t.get());
+        tweens_.push_back(std::move(t));
+    }
     incoming_.clear();
     // Callbacks may add tweens (to incoming_) or stop these (marking them dead); the list stays put.
     for (size_t i = 0; i < tweens_.size(); ++i) {
@@ -55,7 +60,22 @@ void TweenEngine::on_animate(float dt, float unscaled_dt) {
         if (!object->active_in_hierarchy()) continue;
         advance(t, t.timing.ignore_timescale ? unscaled_dt : dt);
     }
-    std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->dead || !t->object; });
+    sweep();
+}
+
+void TweenEngine::sweep() {
+    std::erase_if(tweens_, [this](const std::unique_ptr<Tween>& t) {
+        if (!t->dead && t->object) return false;
+        auto it = by_object_.find(t->key);
+        std::erase(it->second, t.get());
+        if (it->second.empty()) by_object_.erase(it);
+        return true;
+    });
+}
+
+const std::vector<Tween*>* TweenEngine::tweens_of(const Object* object) const {
+    auto it = by_object_.find(object);
+    return it == by_object_.end() ? nullptr : &it->second;
 }
 
 void TweenEngine::advance(Tween& t, double dt) {
@@ -115,19 +135,19 @@ void TweenEngine::apply(Tween& t, double fraction) {
 // A request identical to a tween that is still running is a repeat (a request made every frame).
 bool TweenEngine::repeats_running(const Tween& t) const {
     if (t.kind == Kind::Value) return false;
-    for (const auto& other : tweens_) {
-        if (other.get() == &t || other->dead || !other->begun) continue;
-        if (other->object == t.object && other->request == t.request && tween::same_args(other->args, t.args))
-            return true;
-    }
+    if (const auto* list = tweens_of(t.key))
+        for (const Tween* other : *list) {
+            if (other == &t || other->dead || !other->begun || !(other->object == t.object)) continue;
+            if (other->request == t.request && tween::same_args(other->args, t.args)) return true;
+        }
     return false;
 }
 
 void TweenEngine::replace_running(const Tween& t) {
     if (t.kind == Kind::Value) return;
-    for (auto& other : tweens_)
-        if (other.get() != &t && other->begun && other->kind == t.kind && other->object == t.object)
-            other->dead = true;
+    if (const auto* list = tweens_of(t.key))
+        for (Tween* other : *list)
+            if (other != &t && other->begun && other->kind == t.kind && other->object == t.object) other->dead = true;
 }
 
 void TweenEngine::call(const Tween& t, tween::Callback& c, const Value& arg) {

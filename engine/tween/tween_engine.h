@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/tween/track.h"
@@ -33,10 +34,14 @@ private:
     bool repeats_running(const tween::Tween& t) const;
     void replace_running(const tween::Tween& t);
     void call(const tween::Tween& t, tween::Callback& c, const Value& arg);
+    const std::vector<tween::Tween*>* tweens_of(const Object* object) const;
+    void sweep();
 
     World& world_;
     std::vector<std::unique_ptr<tween::Tween>> tweens_;
     std::vector<std::unique_ptr<tween::Tween>> incoming_;  // added since the last animate phase
+    // The tweens of tweens_ by object, so that starting or stopping one does not scan them all.
+    std::unordered_map<const Object*, std::vector<tween::Tween*>> by_object_;
 };
 
 }  // namespace pf
