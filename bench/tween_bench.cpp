@@ -19,15 +19,22 @@ struct Sprite : pf::Component, pf::AlphaTarget {
 void start_tweens(pf::World& world, int count, bool mixed) {
     for (int i = 0; i < count; ++i) {
         pf::Object* o = world.create_object("o");
-        const pf::tween::Args timing{{"time", 1.0f + 0.001f * i}, {"easetype", "easeInOutSine"}, {"looptype", "pingPong"}};
+        const pf::tween::Args timing{
+            {"time", 1.0f + 0.001f * i}, {"easetype", "easeInOutSine"}, {"looptype", "pingPong"}};
         auto with = [&](pf::tween::Args args) {
             args.insert(args.end(), timing.begin(), timing.end());
             return args;
         };
         switch (mixed ? i % 4 : 0) {
-            case 0: pf::tween::move_to(o, with({{"position", pf::Vec3{1, 2, 3}}})); break;
-            case 1: pf::tween::rotate_to(o, with({{"y", 90}})); break;
-            case 2: pf::tween::scale_to(o, with({{"scale", pf::Vec3{2, 2, 2}}})); break;
+            case 0:
+                pf::tween::move_to(o, with({{"position", pf::Vec3{1, 2, 3}}}));
+                break;
+            case 1:
+                pf::tween::rotate_to(o, with({{"y", 90}}));
+                break;
+            case 2:
+                pf::tween::scale_to(o, with({{"scale", pf::Vec3{2, 2, 2}}}));
+                break;
             default:
                 o->add_component<Sprite>();
                 pf::tween::fade_to(o, with({{"a", 0}}));

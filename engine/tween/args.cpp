@@ -10,12 +10,38 @@ namespace pf::tween {
 
 namespace {
 
-constexpr std::string_view k_known_names[] = {
-    "time", "delay", "easetype", "looptype", "islocal", "ignoretimescale", "space", "includechildren",
-    "onstart", "onstarttarget", "onstartparams", "onupdate", "onupdatetarget", "onupdateparams",
-    "oncomplete", "oncompletetarget", "oncompleteparams", "position", "x", "y", "z", "rotation", "scale",
-    "amount", "a", "alpha", "volume", "from", "to", "path", "orienttopath", "movetopath", "name", "id",
-    "audiosource", "pitch", "looktarget", "speed"};
+constexpr std::string_view k_known_names[] = {"time",
+                                              "delay",
+                                              "easetype",
+                                              "looptype",
+                                              "islocal",
+                                              "ignoretimescale",
+                                              "space",
+                                              "includechildren",
+                                              "onstart",
+                                              "onstarttarget",
+                                              "onstartparams",
+                                              "onupdate",
+                                              "onupdatetarget",
+                                              "onupdateparams",
+                                              "oncomplete",
+                                              "oncompletetarget",
+                                              "oncompleteparams",
+                                              "position",
+                                              "x",
+                                              "y",
+                                              "z",
+                                              "rotation",
+                                              "scale",
+                                              "amount",
+                                              "a",
+                                              "alpha",
+                                              "volume",
+                                              "from",
+                                              "to",
+                                              "path",
+                                              "orienttopath",
+                                              "movetopath"};
 
 void warn_unknown_names(const Request& request) {
     for (const auto& [name, value] : request.args())
@@ -59,11 +85,14 @@ bool same_value(const Value& a, const Value& b);
 struct SameAlternative {
     template <class T, class U>
     bool operator()(const T& a, const U& b) const {
-        if constexpr (!std::is_same_v<T, U>) return false;
+        if constexpr (!std::is_same_v<T, U>)
+            return false;
         else if constexpr (std::is_same_v<T, Value::List>)
             return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_value);
-        else if constexpr (std::is_same_v<T, std::monostate>) return true;
-        else return a == b;
+        else if constexpr (std::is_same_v<T, std::monostate>)
+            return true;
+        else
+            return a == b;
     }
 };
 
@@ -71,7 +100,8 @@ bool same_value(const Value& a, const Value& b) { return std::visit(SameAlternat
 
 }  // namespace
 
-Request::Request(std::string_view name, Object* object, const Args& args) : name_(name), object_(object), args_(args) {
+Request::Request(std::string_view name, Object* object, const Args& args)
+    : name_(name), object_(object), args_(args) {
     for (auto& arg : args_) arg.first = normalized_name(arg.first);
 }
 
@@ -126,7 +156,9 @@ std::unique_ptr<Tween> make_tween(const Request& request, Kind kind) {
 bool same_args(const Args& a, const Args& b) {
     if (a.size() != b.size()) return false;
     for (const auto& [name, value] : a) {
-        auto match = [&](const auto& other) { return other.first == name && same_value(other.second, value); };
+        auto match = [&](const auto& other) {
+            return other.first == name && same_value(other.second, value);
+        };
         if (std::none_of(b.begin(), b.end(), match)) return false;
     }
     return true;

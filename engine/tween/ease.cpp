@@ -46,7 +46,8 @@ float in_out(float t) {
 
 // A quick rise that overshoots and settles, like a panel dropping onto a spring.
 float spring(float t) {
-    return (std::sin(t * k_pi * (0.2f + 2.5f * t * t * t)) * std::pow(1 - t, 2.2f) + t) * (1 + 1.2f * (1 - t));
+    return (std::sin(t * k_pi * (0.2f + 2.5f * t * t * t)) * std::pow(1 - t, 2.2f) + t) *
+           (1 + 1.2f * (1 - t));
 }
 
 struct NamedEase {
@@ -55,7 +56,7 @@ struct NamedEase {
 };
 
 #define PF_EASE_FAMILY(family, in_fn) \
-    {"easein" family, in_fn}, {"easeout" family, out<in_fn>}, {"easeinout" family, in_out<in_fn>}
+    {"easein" family, in_fn}, {"easeout" family, out<in_fn>}, { "easeinout" family, in_out<in_fn> }
 
 const NamedEase k_eases[] = {
     {"linear", ease_linear},
@@ -89,7 +90,8 @@ std::string normalized_name(std::string_view name) {
     std::string out;
     out.reserve(name.size());
     for (char c : name)
-        if (c != '-' && c != '_' && c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != '-' && c != '_' && c != ' ')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 

@@ -23,7 +23,8 @@ class LevelTrackOf : public LevelTrack {
     using Target = typename Level::Target;
 
 public:
-    LevelTrackOf(float target, bool include_children) : target_(target), include_children_(include_children) {}
+    LevelTrackOf(float target, bool include_children)
+        : target_(target), include_children_(include_children) {}
 
     void jump_from(Object& object, float from) override {
         collect(object);

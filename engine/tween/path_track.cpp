@@ -31,7 +31,8 @@ public:
     // The direction of increasing t.
     Vec3 tangent(float t) const {
         auto [a, b, c, d, u] = section(t);
-        return 0.5f * ((-a + 3 * b - 3 * c + d) * (3 * u * u) + (2 * a - 5 * b + 4 * c - d) * (2 * u) + (-a + c));
+        return 0.5f *
+               ((-a + 3 * b - 3 * c + d) * (3 * u * u) + (2 * a - 5 * b + 4 * c - d) * (2 * u) + (-a + c));
     }
 
 private:
@@ -51,7 +52,8 @@ private:
 
 class PathTrack : public Track {
 public:
-    PathTrack(std::vector<PathPoint> points, PathOptions options) : points_(std::move(points)), options_(options) {}
+    PathTrack(std::vector<PathPoint> points, PathOptions options)
+        : points_(std::move(points)), options_(options) {}
 
     bool begin(Object& object) override {
         std::vector<Vec3> through;

@@ -57,9 +57,12 @@ std::optional<AxisTarget> read_target(const Request& r, std::string_view key) {
     AxisTarget t;
     bool any = false;
     if (const Value* v = r.find(key)) {
-        if (const Vec3* p = v->as<Vec3>()) t.vector = *p;
-        else if (Object* o = v->to_object()) t.object = o;
-        else if (!v->is<Handle<Object>>()) return r.fail("'" + std::string(key) + "' must be a Vec3 or an object"), std::nullopt;
+        if (const Vec3* p = v->as<Vec3>())
+            t.vector = *p;
+        else if (Object* o = v->to_object())
+            t.object = o;
+        else if (!v->is<Handle<Object>>())
+            return r.fail("'" + std::string(key) + "' must be a Vec3 or an object"), std::nullopt;
         any = true;
     }
     for (int i = 0; i < 3; ++i) any |= (t.axes[i] = read_axis(r, i)).has_value();
@@ -93,7 +96,8 @@ Vec3 position_of(const Object& moved, const Object& ref, bool local) {
 }
 Vec3 angles_of(const Object& turned, const Object& ref, bool local) {
     const Object* parent = turned.parent();
-    return local && parent ? (parent->rotation().inverse() * ref.rotation()).euler_angles() : ref.euler_angles();
+    return local && parent ? (parent->rotation().inverse() * ref.rotation()).euler_angles()
+                           : ref.euler_angles();
 }
 Vec3 scale_of(const Object&, const Object& ref, bool) { return ref.local_scale(); }
 
@@ -115,9 +119,12 @@ bool move_along_path(const Request& r) {
     if (!list || list->empty()) return r.fail("'path' must be a non-empty list of Vec3 or objects");
     std::vector<PathPoint> points;
     for (const Value& v : *list) {
-        if (const Vec3* p = v.as<Vec3>()) points.push_back({*p, {}, false});
-        else if (v.is<Handle<Object>>()) points.push_back({{}, *v.as<Handle<Object>>(), true});
-        else return r.fail("'path' holds something that is neither a Vec3 nor an object");
+        if (const Vec3* p = v.as<Vec3>())
+            points.push_back({*p, {}, false});
+        else if (v.is<Handle<Object>>())
+            points.push_back({{}, *v.as<Handle<Object>>(), true});
+        else
+            return r.fail("'path' holds something that is neither a Vec3 nor an object");
     }
     PathOptions options{r.flag("islocal", false), r.flag("orienttopath", false), r.flag("movetopath", true)};
     return submit(r, Kind::Move, path_track(std::move(points), options));
@@ -134,7 +141,8 @@ bool move_to(Object* object, const Args& args) {
     auto target = read_target(r, "position");
     if (!target) return false;
     const bool local = r.flag("islocal", false);
-    return submit(r, Kind::Move, vector_track(position_channel(local), resolve_target(*target, position_of, local)));
+    return submit(r, Kind::Move,
+                  vector_track(position_channel(local), resolve_target(*target, position_of, local)));
 }
 
 bool move_from(Object* object, const Args& args) {
@@ -187,8 +195,10 @@ bool rotate_from(Object* object, const Args& args) {
     const bool local = r.flag("islocal", false);
     const Vec3 back = local ? object->local_euler_angles() : object->euler_angles();
     const Vec3 from = resolve_target(*target, angles_of, local)(*object, back);
-    if (local) object->set_local_euler_angles(from);
-    else object->set_euler_angles(from);
+    if (local)
+        object->set_local_euler_angles(from);
+    else
+        object->set_euler_angles(from);
     return submit(r, Kind::Rotate, euler_track(local, fixed(back)));
 }
 
@@ -302,7 +312,8 @@ bool value_to(Object* object, const Args& args) {
     const Value* from = r.find("from");
     const Value* to = r.find("to");
     if (!from || !to) return r.fail("needs 'from' and 'to'");
-    if (!is_tweenable_value(*from) || !is_tweenable_value(*to)) return r.fail("'from' and 'to' must be numbers, Vec2, Vec3 or Color");
+    if (!is_tweenable_value(*from) || !is_tweenable_value(*to))
+        return r.fail("'from' and 'to' must be numbers, Vec2, Vec3 or Color");
     const bool numbers = (from->is<float>() || from->is<int>()) && (to->is<float>() || to->is<int>());
     if (!numbers && from->data.index() != to->data.index()) return r.fail("'from' and 'to' differ in type");
     if (!r.has("onupdate")) r.warn("no 'onupdate': the value goes nowhere");

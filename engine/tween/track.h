@@ -46,7 +46,7 @@ struct Tween {
     Args args;
     Handle<Object> object;
     const Object* key = nullptr;  // the object's address, for lookups (compare `object` for identity)
-    std::string object_name;  // for log lines
+    std::string object_name;      // for log lines
     Timing timing;
     Callback on_start, on_update, on_complete;
     std::unique_ptr<Track> track;

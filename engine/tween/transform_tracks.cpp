@@ -4,18 +4,27 @@ namespace pf::tween {
 
 Vec3 read_channel(const Object& object, Channel channel) {
     switch (channel) {
-        case Channel::Position: return object.position();
-        case Channel::LocalPosition: return object.local_position();
-        case Channel::LocalScale: return object.local_scale();
+        case Channel::Position:
+            return object.position();
+        case Channel::LocalPosition:
+            return object.local_position();
+        case Channel::LocalScale:
+            return object.local_scale();
     }
     return {};
 }
 
 void write_channel(Object& object, Channel channel, Vec3 value) {
     switch (channel) {
-        case Channel::Position: object.set_position(value); break;
-        case Channel::LocalPosition: object.set_local_position(value); break;
-        case Channel::LocalScale: object.set_local_scale(value); break;
+        case Channel::Position:
+            object.set_position(value);
+            break;
+        case Channel::LocalPosition:
+            object.set_local_position(value);
+            break;
+        case Channel::LocalScale:
+            object.set_local_scale(value);
+            break;
     }
 }
 
@@ -48,8 +57,10 @@ public:
     }
     void apply(Object& object, float p) override {
         const Vec3 angles = p == 1 ? to_ : from_ + turn_ * p;
-        if (local_) object.set_local_euler_angles(angles);
-        else object.set_euler_angles(angles);
+        if (local_)
+            object.set_local_euler_angles(angles);
+        else
+            object.set_euler_angles(angles);
     }
 
 private:
@@ -67,8 +78,10 @@ public:
     }
     void apply(Object& object, float p) override {
         const Quat turn = Quat::euler(degrees_ * p);
-        if (world_axes_) object.set_rotation(turn * start_);
-        else object.set_local_rotation(start_ * turn);
+        if (world_axes_)
+            object.set_rotation(turn * start_);
+        else
+            object.set_local_rotation(start_ * turn);
     }
 
 private:
@@ -90,9 +103,15 @@ public:
     void apply(Object& object, float p) override {
         const Vec3 offset = amount_ * punch_wave(p);
         switch (kind_) {
-            case Kind::PunchPosition: object.set_local_position(position_ + rotation_ * offset); break;
-            case Kind::PunchRotation: object.set_local_rotation(rotation_ * Quat::euler(offset)); break;
-            default: object.set_local_scale(scale_ + offset); break;
+            case Kind::PunchPosition:
+                object.set_local_position(position_ + rotation_ * offset);
+                break;
+            case Kind::PunchRotation:
+                object.set_local_rotation(rotation_ * Quat::euler(offset));
+                break;
+            default:
+                object.set_local_scale(scale_ + offset);
+                break;
         }
     }
 
@@ -114,6 +133,8 @@ std::unique_ptr<Track> euler_track(bool local, Resolve target) {
 std::unique_ptr<Track> turn_track(Vec3 degrees, bool world_axes) {
     return std::make_unique<TurnTrack>(degrees, world_axes);
 }
-std::unique_ptr<Track> punch_track(Kind kind, Vec3 amount) { return std::make_unique<PunchTrack>(kind, amount); }
+std::unique_ptr<Track> punch_track(Kind kind, Vec3 amount) {
+    return std::make_unique<PunchTrack>(kind, amount);
+}
 
 }  // namespace pf::tween

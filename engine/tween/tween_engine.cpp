@@ -29,14 +29,17 @@ void TweenEngine::stop(const Object& object, std::optional<Kind> kind) {
     };
     if (const auto* list = tweens_of(&object))
         for (Tween* t : *list)
-            if (!kind || t->kind == *kind) t->dead = true;
+            if (t->object.get() == &object && (!kind || t->kind == *kind)) t->dead = true;
     std::erase_if(incoming_, matches);
 }
 
 int TweenEngine::count(const Object& object, std::optional<Kind> kind) const {
-    auto counts = [&](const Tween& t) { return !t.dead && t.object.get() == &object && (!kind || t.kind == *kind); };
+    auto counts = [&](const Tween& t) {
+        return !t.dead && t.object.get() == &object && (!kind || t.kind == *kind);
+    };
     int n = 0;
-    if (const auto* list = tweens_of(&object)) n += std::count_if(list->begin(), list->end(), [&](Tween* t) { return counts(*t); });
+    if (const auto* list = tweens_of(&object))
+        n += std::count_if(list->begin(), list->end(), [&](Tween* t) { return counts(*t); });
     for (const auto& t : incoming_) n += counts(*t);
     return n;
 }
@@ -147,7 +150,8 @@ void TweenEngine::replace_running(const Tween& t) {
     if (t.kind == Kind::Value) return;
     if (const auto* list = tweens_of(t.key))
         for (Tween* other : *list)
-            if (other != &t && other->begun && other->kind == t.kind && other->object == t.object) other->dead = true;
+            if (other != &t && other->begun && other->kind == t.kind && other->object == t.object)
+                other->dead = true;
 }
 
 void TweenEngine::call(const Tween& t, tween::Callback& c, const Value& arg) {

@@ -7,7 +7,8 @@ namespace {
 using tween::mix;
 Vec2 mix(Vec2 a, Vec2 b, float p) { return {tween::mix(a.x, b.x, p), tween::mix(a.y, b.y, p)}; }
 Color mix(Color a, Color b, float p) {
-    return {tween::mix(a.r, b.r, p), tween::mix(a.g, b.g, p), tween::mix(a.b, b.b, p), tween::mix(a.a, b.a, p)};
+    return {tween::mix(a.r, b.r, p), tween::mix(a.g, b.g, p), tween::mix(a.b, b.b, p),
+            tween::mix(a.a, b.a, p)};
 }
 
 // Whole numbers given for a float tween count as floats.
@@ -17,7 +18,9 @@ class ValueTrack : public Track {
 public:
     ValueTrack(Value from, Value to) : from_(as_float_if_number(from)), to_(as_float_if_number(to)) {}
     bool begin(Object&) override { return true; }
-    void apply(Object&, float p) override { current_ = std::visit([&](const auto& a) { return at(a, p); }, from_.data); }
+    void apply(Object&, float p) override {
+        current_ = std::visit([&](const auto& a) { return at(a, p); }, from_.data);
+    }
     Value current() const override { return current_; }
 
 private:

@@ -35,11 +35,13 @@ public:
 class Receiver : public Component {
 public:
     std::vector<float> values;  // arguments of "Took"
-    int done = 0;                // calls of "Done"
+    int done = 0;               // calls of "Done"
 
     void Took(float v) { values.push_back(v); }
     void Done() { ++done; }
-    static void describe(Describe<Receiver>& d) { d.method("Took", &Receiver::Took).method("Done", &Receiver::Done); }
+    static void describe(Describe<Receiver>& d) {
+        d.method("Took", &Receiver::Took).method("Done", &Receiver::Done);
+    }
 };
 
 class TweenTest : public ::testing::Test {
@@ -58,6 +60,8 @@ inline void expect_near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
 }
 
 // Same rotation (q and -q are the same).
-inline void expect_same_rotation(Quat actual, Quat expected) { EXPECT_GT(std::fabs(dot(actual, expected)), 0.99999f); }
+inline void expect_same_rotation(Quat actual, Quat expected) {
+    EXPECT_GT(std::fabs(dot(actual, expected)), 0.99999f);
+}
 
 }  // namespace pf::test

@@ -18,53 +18,94 @@ TEST_F(TweenTest, EveryKindEndsExactlyOnItsTarget) {
     const Vec3 start{1, 2, 3};
     const EndCase cases[] = {
         {"move to, spring overshoot",
-         [](Object& o) { return tween::move_to(&o, {{"position", Vec3{4, -2, 5}}, {"time", 0.5f}, {"easetype", "spring"}}); },
-         [](Object& o) { EXPECT_EQ(o.position(), (Vec3{4, -2, 5})); }},
+         [](Object& o) {
+             return tween::move_to(&o,
+                                   {{"position", Vec3{4, -2, 5}}, {"time", 0.5f}, {"easetype", "spring"}});
+         },
+         [](Object& o) {
+             EXPECT_EQ(o.position(), (Vec3{4, -2, 5}));
+         }},
         {"move to one axis",
-         [](Object& o) { return tween::move_to(&o, {{"y", 7}, {"time", 0.5f}, {"easetype", "easeInOutSine"}}); },
-         [&](Object& o) { EXPECT_EQ(o.position(), (Vec3{1, 7, 3})); }},
+         [](Object& o) {
+             return tween::move_to(&o, {{"y", 7}, {"time", 0.5f}, {"easetype", "easeInOutSine"}});
+         },
+         [&](Object& o) {
+             EXPECT_EQ(o.position(), (Vec3{1, 7, 3}));
+         }},
         {"move from",
-         [](Object& o) { return tween::move_from(&o, {{"position", Vec3{9, 9, 9}}, {"time", 0.5f}}); },
+         [](Object& o) {
+             return tween::move_from(&o, {{"position", Vec3{9, 9, 9}}, {"time", 0.5f}});
+         },
          [&](Object& o) { EXPECT_EQ(o.position(), start); }},
         {"move add along own axes",
          [](Object& o) {
              o.set_euler_angles({0, 90, 0});
              return tween::move_add(&o, {{"amount", Vec3{0, 0, 2}}, {"time", 0.5f}});
          },
-         [&](Object& o) { expect_near(o.position(), {3, 2, 3}); }},
+         [&](Object& o) {
+             expect_near(o.position(), {3, 2, 3});
+         }},
         {"rotate to, each axis the short way",
-         [](Object& o) { return tween::rotate_to(&o, {{"rotation", Vec3{0, 270, 30}}, {"time", 0.5f}, {"easetype", "easeOutBack"}}); },
+         [](Object& o) {
+             return tween::rotate_to(
+                 &o, {{"rotation", Vec3{0, 270, 30}}, {"time", 0.5f}, {"easetype", "easeOutBack"}});
+         },
          [](Object& o) { expect_same_rotation(o.rotation(), Quat::euler(0, 270, 30)); }},
         {"rotate add a full turn",
-         [](Object& o) { return tween::rotate_add(&o, {{"z", 360}, {"time", 0.5f}, {"easetype", "linear"}}); },
+         [](Object& o) {
+             return tween::rotate_add(&o, {{"z", 360}, {"time", 0.5f}, {"easetype", "linear"}});
+         },
          [](Object& o) { expect_same_rotation(o.rotation(), Quat::identity()); }},
         {"rotate from",
-         [](Object& o) { return tween::rotate_from(&o, {{"x", 40}, {"time", 0.5f}}); },
+         [](Object& o) {
+             return tween::rotate_from(&o, {{"x", 40}, {"time", 0.5f}});
+         },
          [](Object& o) { expect_same_rotation(o.rotation(), Quat::identity()); }},
         {"scale to",
-         [](Object& o) { return tween::scale_to(&o, {{"scale", Vec3{2, 3, 4}}, {"time", 0.5f}, {"easetype", "easeInElastic"}}); },
-         [](Object& o) { EXPECT_EQ(o.local_scale(), (Vec3{2, 3, 4})); }},
+         [](Object& o) {
+             return tween::scale_to(
+                 &o, {{"scale", Vec3{2, 3, 4}}, {"time", 0.5f}, {"easetype", "easeInElastic"}});
+         },
+         [](Object& o) {
+             EXPECT_EQ(o.local_scale(), (Vec3{2, 3, 4}));
+         }},
         {"scale from",
-         [](Object& o) { return tween::scale_from(&o, {{"x", 0}, {"y", 0}, {"time", 0.5f}, {"easetype", "spring"}}); },
+         [](Object& o) {
+             return tween::scale_from(&o, {{"x", 0}, {"y", 0}, {"time", 0.5f}, {"easetype", "spring"}});
+         },
          [](Object& o) { EXPECT_EQ(o.local_scale(), Vec3::one()); }},
         {"scale add",
-         [](Object& o) { return tween::scale_add(&o, {{"amount", Vec3{1, 0.5f, 0}}, {"time", 0.5f}}); },
-         [](Object& o) { EXPECT_EQ(o.local_scale(), (Vec3{2, 1.5f, 1})); }},
+         [](Object& o) {
+             return tween::scale_add(&o, {{"amount", Vec3{1, 0.5f, 0}}, {"time", 0.5f}});
+         },
+         [](Object& o) {
+             EXPECT_EQ(o.local_scale(), (Vec3{2, 1.5f, 1}));
+         }},
         {"scale by",
-         [](Object& o) { return tween::scale_by(&o, {{"x", 3}, {"time", 0.5f}}); },
-         [](Object& o) { EXPECT_EQ(o.local_scale(), (Vec3{3, 1, 1})); }},
+         [](Object& o) {
+             return tween::scale_by(&o, {{"x", 3}, {"time", 0.5f}});
+         },
+         [](Object& o) {
+             EXPECT_EQ(o.local_scale(), (Vec3{3, 1, 1}));
+         }},
         {"punch scale returns to where it was",
-         [](Object& o) { return tween::punch_scale(&o, {{"amount", Vec3{0.3f, 0.3f, 0.3f}}, {"time", 0.5f}}); },
+         [](Object& o) {
+             return tween::punch_scale(&o, {{"amount", Vec3{0.3f, 0.3f, 0.3f}}, {"time", 0.5f}});
+         },
          [](Object& o) { EXPECT_EQ(o.local_scale(), Vec3::one()); }},
         {"punch position returns to where it was",
-         [](Object& o) { return tween::punch_position(&o, {{"y", 1}, {"time", 0.5f}}); },
+         [](Object& o) {
+             return tween::punch_position(&o, {{"y", 1}, {"time", 0.5f}});
+         },
          [&](Object& o) { EXPECT_EQ(o.position(), start); }},
         {"move along a path",
          [](Object& o) {
              Value::List path{Vec3{1, 2, 3}, Vec3{5, 0, 0}, Vec3{5, 5, 5}};
              return tween::move_to(&o, {{"path", path}, {"time", 0.5f}, {"easetype", "linear"}});
          },
-         [](Object& o) { EXPECT_EQ(o.position(), (Vec3{5, 5, 5})); }},
+         [](Object& o) {
+             EXPECT_EQ(o.position(), (Vec3{5, 5, 5}));
+         }},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +162,10 @@ TEST_F(TweenTest, AudioTweensSetTheVolumeOfTheObjectsSource) {
 TEST_F(TweenTest, OrientToPathFacesThePathsOwnDirectionBothWays) {
     Object* glider = make("glider");
     Value::List path{Vec3{0, 0, 0}, Vec3{5, 0, 0}, Vec3{10, 0, 0}};
-    tween::move_to(glider, {{"path", path}, {"time", 1}, {"easetype", "linear"}, {"looptype", "pingPong"},
+    tween::move_to(glider, {{"path", path},
+                            {"time", 1},
+                            {"easetype", "linear"},
+                            {"looptype", "pingPong"},
                             {"orienttopath", true}});
     run(0.5f);
     expect_near(glider->position(), {5, 0, 0});

@@ -24,8 +24,12 @@ struct LogCapture {
 TEST_F(TweenTest, ParameterAndOptionNamesIgnoreCase) {
     LogCapture log;
     Object* finger = make("finger");
-    tween::move_to(finger, {{"X", 4}, {"TIME", 1}, {"EaseType", "EASEINOUTSINE"}, {"Looptype", "PINGPONG"},
-                            {"IsLocal", true}, {"IgnoreTimeScale", true}});
+    tween::move_to(finger, {{"X", 4},
+                            {"TIME", 1},
+                            {"EaseType", "EASEINOUTSINE"},
+                            {"Looptype", "PINGPONG"},
+                            {"IsLocal", true},
+                            {"IgnoreTimeScale", true}});
     world.clock().time_scale = 0;
     run(0.5f);
     EXPECT_NEAR(finger->local_position().x, 2, 1e-3f);  // ease-in-out sine is at half at half time
@@ -35,7 +39,8 @@ TEST_F(TweenTest, ParameterAndOptionNamesIgnoreCase) {
 }
 
 TEST_F(TweenTest, EveryEaseStartsAtZeroAndEndsExactlyAtOne) {
-    const char* families[] = {"quad", "cubic", "quart", "quint", "sine", "expo", "circ", "bounce", "back", "elastic"};
+    const char* families[] = {"quad", "cubic", "quart",  "quint", "sine",
+                              "expo", "circ",  "bounce", "back",  "elastic"};
     std::vector<std::string> names{"linear", "Spring"};
     for (const char* f : families)
         for (const char* way : {"easeIn", "EaseOut", "easeinout"}) names.push_back(std::string(way) + f);
@@ -60,8 +65,12 @@ TEST_F(TweenTest, AValueTweenCallsItsMethodOncePerUpdateWithTheCurrentValue) {
     Object* controls = make("controls");
     Object* other = make("other");
     auto* rx = controls->add_component<Receiver>();
-    tween::value_to(other, {{"from", 2}, {"to", 10.0f}, {"time", 1}, {"easetype", "linear"},
-                            {"onupdatetarget", controls}, {"onupdate", "Took"}});
+    tween::value_to(other, {{"from", 2},
+                            {"to", 10.0f},
+                            {"time", 1},
+                            {"easetype", "linear"},
+                            {"onupdatetarget", controls},
+                            {"onupdate", "Took"}});
     run(1);
     ASSERT_EQ(rx->values.size(), 60u);
     for (size_t i = 0; i < rx->values.size(); ++i) EXPECT_NEAR(rx->values[i], 2 + 8 * (i + 1) / 60.0f, 1e-3f);
@@ -76,7 +85,8 @@ TEST_F(TweenTest, OnCompleteCallsTheNamedMethodOnItsTargetOnce) {
     Object* listener = make("listener");
     auto* own = spinner->add_component<Receiver>();
     auto* rx = listener->add_component<Receiver>();
-    tween::rotate_add(spinner, {{"y", 30}, {"time", 0.5f}, {"oncomplete", "Done"}, {"oncompletetarget", listener}});
+    tween::rotate_add(spinner,
+                      {{"y", 30}, {"time", 0.5f}, {"oncomplete", "Done"}, {"oncompletetarget", listener}});
     tween::scale_to(spinner, {{"x", 2}, {"time", 0.5f}, {"oncomplete", "Took"}, {"oncompleteparams", 7}});
     run(0.45f);
     EXPECT_EQ(rx->done, 0);
@@ -93,7 +103,8 @@ TEST_F(TweenTest, ACallbackMayStartTheNextTween) {
         int turns = 0;
         void Addagain() {
             ++turns;
-            tween::rotate_add(&object(), {{"y", 90}, {"time", 0.25f}, {"easetype", "linear"}, {"oncomplete", "Addagain"}});
+            tween::rotate_add(
+                &object(), {{"y", 90}, {"time", 0.25f}, {"easetype", "linear"}, {"oncomplete", "Addagain"}});
         }
         static void describe(Describe<Spinner>& d) { d.method("Addagain", &Spinner::Addagain); }
     };

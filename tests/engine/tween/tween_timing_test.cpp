@@ -1,6 +1,6 @@
 // When tweens run: delays, loops, replacement, time scale, stopping and destruction.
-#include "tests/engine/tween/tween_fixture.h"
 #include "platform/time.h"
+#include "tests/engine/tween/tween_fixture.h"
 
 namespace pf::test {
 namespace {
@@ -32,7 +32,9 @@ TEST_F(TweenTest, LoopsRestartAndPingPongsRunBackAndForth) {
         World w;
         Object* o = w.create_object("o");
         auto* rx = o->add_component<Receiver>();
-        tween::move_to(o, {{"x", 10}, {"time", 1}, {"easetype", "linear"}, {"looptype", c.loop}, {"oncomplete", "Done"}});
+        tween::move_to(
+            o,
+            {{"x", 10}, {"time", 1}, {"easetype", "linear"}, {"looptype", c.loop}, {"oncomplete", "Done"}});
         w.simulate(1.25f, k_frame);
         EXPECT_NEAR(o->position().x, c.x_at_1_25, 1e-3f);
         w.simulate(0.75f, k_frame);
@@ -46,7 +48,8 @@ TEST_F(TweenTest, LoopsRestartAndPingPongsRunBackAndForth) {
 
 TEST_F(TweenTest, ALoopWaitsItsDelayBeforeEveryRun) {
     Object* o = make();
-    tween::move_to(o, {{"x", 10}, {"time", 1}, {"delay", 0.5f}, {"easetype", "linear"}, {"looptype", "loop"}});
+    tween::move_to(o,
+                   {{"x", 10}, {"time", 1}, {"delay", 0.5f}, {"easetype", "linear"}, {"looptype", "loop"}});
     run(1.5f);
     EXPECT_EQ(o->position().x, 10);
     run(0.25f);  // waiting again, at the end of the run just done
@@ -175,7 +178,9 @@ TEST_F(TweenTest, TweensOfAnInactiveObjectWaitUntilItIsActive) {
 
 TEST_F(TweenTest, ATweenRequestedDuringAFrameStartsCountingInTheNext) {
     struct Starter : Component {
-        void start() override { tween::move_to(&object(), {{"x", 1}, {"time", 2 * k_frame}, {"easetype", "linear"}}); }
+        void start() override {
+            tween::move_to(&object(), {{"x", 1}, {"time", 2 * k_frame}, {"easetype", "linear"}});
+        }
     };
     Object* o = make();
     o->add_component<Starter>();
