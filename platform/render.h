@@ -11,6 +11,7 @@
 #include "platform/asset.h"
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/tween_targets.h"
 
 namespace pf {
 
@@ -97,7 +98,7 @@ public:
 
 // Draws a mesh (or a built-in shape) with its materials. Disabling it hides it. `Color` tints every
 // material; its alpha is the renderer's fade (0 hides, 1 shows).
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public AlphaTarget {
 public:
     static void describe(Describe<MeshRenderer>& d);
 
@@ -116,27 +117,27 @@ public:
     int material_count() const { return static_cast<int>(materials.size()); }
     void set_material(int index, Handle<Material> m);
 
-    float alpha() const { return color.a; }
-    void set_alpha(float a) { color.a = a; }
+    float alpha() const override { return color.a; }
+    void set_alpha(float a) override { color.a = a; }
 
 private:
     std::vector<std::unique_ptr<Material>> own_;
 };
 
 // A flat picture in the world, facing -z of its object, `pixels_per_unit` texture pixels per metre.
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Component, public AlphaTarget {
 public:
     static void describe(Describe<SpriteRenderer>& d);
     Handle<Texture> sprite;
     Color color;
     float pixels_per_unit = 100;
     int sorting_order = 0;
-    float alpha() const { return color.a; }
-    void set_alpha(float a) { color.a = a; }
+    float alpha() const override { return color.a; }
+    void set_alpha(float a) override { color.a = a; }
 };
 
 // Text standing in the world (a countdown over the track, a level number on a sign).
-class TextMesh : public Component {
+class TextMesh : public Component, public AlphaTarget {
 public:
     static void describe(Describe<TextMesh>& d);
     std::string text;
@@ -145,8 +146,8 @@ public:
     int font_size = 32;
     Color color;
     int alignment = 1;  // 0 left, 1 centre, 2 right
-    float alpha() const { return color.a; }
-    void set_alpha(float a) { color.a = a; }
+    float alpha() const override { return color.a; }
+    void set_alpha(float a) override { color.a = a; }
 };
 
 // Small camera-facing squares born at the object, flying along its forward axis with some spread.

@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "platform/tween_targets.h"
 
 namespace pf {
 
@@ -50,19 +51,19 @@ public:
     Rect screen_rect() const;  // on the current screen
 };
 
-class Image : public Component {
+class Image : public Component, public AlphaTarget {
 public:
     static void describe(Describe<Image>& d);
     Handle<Texture> picture;  // none: a plain rectangle of the colour
     Color color;
     bool preserve_aspect = false;
-    float alpha() const { return color.a; }
-    void set_alpha(float a) { color.a = a; }
+    float alpha() const override { return color.a; }
+    void set_alpha(float a) override { color.a = a; }
 };
 
 enum class TextAlign { Left, Center, Right };
 
-class Text : public Component {
+class Text : public Component, public AlphaTarget {
 public:
     static void describe(Describe<Text>& d);
     std::string text;
@@ -70,8 +71,8 @@ public:
     int font_size = 24;  // design pixels
     Color color{0, 0, 0, 1};
     TextAlign alignment = TextAlign::Center;
-    float alpha() const { return color.a; }
-    void set_alpha(float a) { color.a = a; }
+    float alpha() const override { return color.a; }
+    void set_alpha(float a) override { color.a = a; }
 };
 
 // A press and release inside the widget's rect (mouse or touch) clicks it: the method `method` is

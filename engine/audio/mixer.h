@@ -1,0 +1,47 @@
+#pragma once
+// Our own mixer. Every frame it renders the sound of that frame's length from every playing source
+// (resampled by pitch, scaled by volume and distance to the listener) and hands it to the sound
+// device, if there is one. Headless, the same rendering runs and is thrown away, so sources end and
+// loop exactly as they would with a device.
+
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/world.h"
+
+namespace pf {
+
+class AudioDevice;
+
+class AudioMixer : public System {
+public:
+    static constexpr int k_sample_rate = 44100;
+    explicit AudioMixer(World& world) : world_(world) {}
+    ~AudioMixer() override;
+
+    void add(AudioSource& s) { sources_.push_back(&s); }
+    void remove(AudioSource& s) { std::erase(sources_, &s); }
+
+    // Renders `frames` stereo frames (interleaved left, right) and advances every playing source.
+    void render(float* stereo, int frames);
+    // Per frame: renders the frame's worth of sound (unscaled time) and queues it on the device.
+    void on_animate(float dt, float unscaled_dt) override;
+    // Opens the default sound device; false (and silence) where there is none.
+    bool open_device();
+    bool has_device() const { return device_ != nullptr; }
+
+    // The gain for a positional source at `distance`: 1 up to min, linearly down to 0 at max.
+    static float distance_gain(float distance, float min_distance, float max_distance);
+
+private:
+    void mix_source(AudioSource& s, float* stereo, int frames);
+    float gain_of(const AudioSource& s) const;
+
+    World& world_;
+    std::vector<AudioSource*> sources_;
+    std::vector<float> buffer_;
+    double owed_frames_ = 0;
+    AudioDevice* device_ = nullptr;
+};
+
+}  // namespace pf

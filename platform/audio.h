@@ -1,0 +1,95 @@
+#pragma once
+// Sound: clips (mono samples), sources that play them, and the listener that hears them. Without a
+// sound device every source still plays in time, so `is_playing` and positions stay true headless.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/asset.h"
+#include "platform/math.h"
+#include "platform/component.h"
+#include "platform/tween_targets.h"
+
+namespace pf {
+
+template <class T>
+class Describe;
+
+class AudioClip : public Asset {
+public:
+    static constexpr const char* asset_kind = "clip";
+    AudioClip(std::string name, std::vector<float> samples, int sample_rate = 44100)
+        : Asset(std::move(name)), samples(std::move(samples)), sample_rate(sample_rate) {}
+    std::string_view kind() const override { return asset_kind; }
+    float length() const { return static_cast<float>(samples.size()) / sample_rate; }
+
+    std::vector<float> samples;  // -1..1
+    int sample_rate;
+};
+
+// Plays one clip. Pitch scales the playback rate (2 plays twice as fast, 0 holds still). A positional
+// source (spatial_blend 1) is full volume up to `min_distance` from the listener and fades linearly
+// to silence at `max_distance`; there is no Doppler shift.
+class AudioSource : public Component, public VolumeTarget {
+public:
+    static void describe(Describe<AudioSource>& d);
+    void awake() override;
+    void on_enable() override;
+    void on_disable() override;
+
+    Handle<AudioClip> clip;
+    float pitch = 1;
+    bool loop = false;
+    bool play_on_awake = false;
+    bool mute = false;
+    float spatial_blend = 0;  // 0 flat, 1 positional
+    float min_distance = 1;
+    float max_distance = 500;
+
+    void play();
+    void stop();
+    void pause();
+    bool is_playing() const { return playing_; }
+    // Seconds into the clip.
+    float time() const;
+    void set_time(float seconds);
+
+    float volume() const override { return volume_; }
+    void set_volume(float v) override { volume_ = clamp01(v); }
+
+    // The clip position in samples; the mixer advances it.
+    double cursor() const { return cursor_; }
+    void set_cursor(double c) { cursor_ = c; }
+    void set_playing(bool p) { playing_ = p; }
+
+private:
+    float volume_ = 1;
+    bool playing_ = false;
+    double cursor_ = 0;
+};
+
+// Where sound is heard from; without one, the main camera hears.
+class AudioListener : public Component {
+public:
+    static void describe(Describe<AudioListener>& d);
+};
+
+namespace audio {
+
+// Clips made in code. `kind` is one of: "engine" (a hum, seamless loop, pitch 1 at cruising speed),
+// "brake" (screech), "wind", "crash", "fall", "click", "menu_music", "level_music" (loops),
+// "fail" (jingle), "scream", "cheer". Unknown kinds give null. Same kind, same samples.
+std::unique_ptr<AudioClip> synthesize(std::string_view kind, std::string name = {});
+std::vector<std::string> synthesized_kinds();
+
+// Master volume of everything (0..1).
+void set_master_volume(float v);
+float master_volume();
+
+}  // namespace audio
+
+void register_audio_types();
+
+}  // namespace pf
