@@ -85,10 +85,7 @@ void SceneFlow::on_frame_end() {
 void SceneFlow::replace(Pending& p) {
     time::set_scale(1);
     world_.clear_scene();
-    for (Object* r : instantiate_scene(world_, *p.read.root)) {
-        if (std::count(p.read.persistent_roots.begin(), p.read.persistent_roots.end(), r->name()))
-            r->set_persistent(true);
-    }
+    instantiate_scene(world_, p.read);
     world_.destroy_immediately(p.read.root);
     active_ = {p.name, index_of(p.name)};
     p.progress->progress = 1;

@@ -61,8 +61,9 @@ private:
     int next_listener_ = 1;
 };
 
-// Instances a scene holder into the running scene: its children become roots, with references
-// among them pointing at the copies. Returns the new roots.
-std::vector<Object*> instantiate_scene(World& world, const Object& holder);
+// Instances a scene read into the running scene: the holder's children become roots, with references
+// among them pointing at the copies, and the roots marked "persistent" survive later loads.
+// Returns the new roots; the holder itself is left as it was.
+std::vector<Object*> instantiate_scene(World& world, const SceneRead& read);
 
 }  // namespace pf

@@ -1,0 +1,68 @@
+#pragma once
+// A timed script of input events for headless runs, in JSON:
+//
+//   {"screen": [1280, 720],
+//    "events": [
+//      {"at": 0.5, "type": "press", "x": 640, "y": 100},
+//      {"at": 0.6, "type": "move", "object": "Controls/Handle", "camera": "Camera", "offset": [0, 2, 0]},
+//      {"at": 0.7, "type": "release"},
+//      {"at": 1.0, "type": "touch", "finger": 0, "phase": "began", "x": 10, "y": 10},
+//      {"at": 2.0, "type": "key_down", "key": "escape"}, {"at": 2.1, "type": "key_up", "key": "escape"}]}
+//
+// "at" is seconds from the start of the run. Positions are pixels of the stated screen, origin bottom
+// left, scaled to the real screen; or the point where an object appears through a camera object,
+// optionally offset in world units. A move or release (or touch) that names the object of the
+// gesture's press aims from where that object was at the press, so "press on the handle, move to the
+// handle 2 units up" drags it by 2 units even though the handle follows the pointer.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/input_state.h"
+
+namespace pf {
+
+struct ScriptEvent {
+    enum class Type { Press, Move, Release, Touch, KeyDown, KeyUp };
+    double at = 0;
+    Type type = Type::Press;
+    int button = 0;
+    int finger = 0;
+    input::TouchPhase phase = input::TouchPhase::Began;
+    std::string key;
+    // Either a screen point or an object seen through a camera; a release may have neither.
+    std::optional<Vec2> point;
+    std::string object, camera;
+    Vec3 offset;
+};
+
+struct InputScript {
+    Vec2 screen{1280, 720};
+    std::vector<ScriptEvent> events;  // in time order
+};
+
+// Parses a script; on failure returns nothing and sets `error` (naming the event).
+std::optional<InputScript> parse_input_script(const std::string& text, std::string& error);
+std::optional<InputScript> load_input_script(const std::string& path, std::string& error);
+
+// Queues the events that are due by `now` into the input state of the current world.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(InputScript script) : script_(std::move(script)) {}
+    // False, with `error` set, when an event names an object or camera that cannot be aimed at.
+    bool queue_due(double now, std::string& error);
+    bool finished() const { return next_ >= script_.events.size(); }
+
+private:
+    std::optional<Vec2> position_of(const ScriptEvent& e, std::string& error);
+    std::optional<InputState::Event> to_input(const ScriptEvent& e, Vec2 at);
+
+    InputScript script_;
+    size_t next_ = 0;
+    Vec2 last_pointer_;
+    std::string anchor_object_;  // the object the last press or touch began on
+    Vec3 anchor_position_;
+};
+
+}  // namespace pf

@@ -1,0 +1,142 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace pf {
+
+namespace {
+
+bool to_long(const std::string& s, long& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool to_double(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+struct Parser {
+    RunOptions& o;
+    std::string& error;
+
+    bool whole(const std::string& flag, const std::string& v, long lo, long hi, long& out) {
+        if (to_long(v, out) && out >= lo && out <= hi) return true;
+        error = flag + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                ", not '" + v + "'";
+        return false;
+    }
+    bool seconds(const std::string& flag, const std::string& v, double& out, bool allow_zero) {
+        if (to_double(v, out) && (out > 0 || (allow_zero && out == 0))) return true;
+        error = flag + " wants a number of seconds" + (allow_zero ? " (0 or more)" : " above 0") + ", not '" + v + "'";
+        return false;
+    }
+    template <class T>
+    bool int_into(const std::string& flag, const std::string& v, long lo, long hi, T& field) {
+        long n = 0;
+        if (!whole(flag, v, lo, hi, n)) return false;
+        field = static_cast<T>(n);
+        return true;
+    }
+
+    // Flags that take a value.
+    bool valued(const std::string& flag, const std::string& v) {
+        Selection& s = o.selection;
+        if (flag == "--scene") return !(o.scene = v).empty() || (error = "--scene wants a name", false);
+        if (flag == "--frames") return int_into(flag, v, 0, 100000000, o.frames.emplace());
+        if (flag == "--seconds") return seconds(flag, v, o.seconds.emplace(), true);
+        if (flag == "--frame-time") return seconds(flag, v, o.frame_time, false);
+        if (flag == "--level") return int_into(flag, v, 1, 1000, s.level_selected);
+        if (flag == "--theme") return int_into(flag, v, 1, 4, s.theme_selected);
+        if (flag == "--coaster") return int_into(flag, v, 0, 14, s.engine_selected);
+        if (flag == "--level-index") return int_into(flag, v, -1, 1000, s.level_index);
+        if (flag == "--offset") return int_into(flag, v, 0, 1000, s.level_offset);
+        if (flag == "--save") return (o.save_file = v, true);
+        if (flag == "--input") return (o.input_file = v, true);
+        if (flag == "--dump") return (o.dump_file = v, true);
+        if (flag == "--dump-at") return seconds(flag, v, o.dump_at.emplace_back(), true);
+        if (flag == "--log") return (o.log_file = v, true);
+        if (flag == "--seed") return int_into(flag, v, 0, 4294967295L, o.seed.emplace());
+        if (flag == "--content") return (o.content_root = v, true);
+        if (flag == "--validate") return (o.validate.push_back(v), true);
+        return false;
+    }
+};
+
+bool takes_value(const std::string& flag) {
+    static const char* const flags[] = {"--scene", "--frames", "--seconds", "--frame-time", "--level", "--theme",
+                                        "--coaster", "--level-index", "--offset", "--save", "--input", "--dump",
+                                        "--dump-at", "--log", "--seed", "--content", "--validate"};
+    for (const char* f : flags)
+        if (flag == f) return true;
+    return false;
+}
+
+}  // namespace
+
+bool parse_options(int argc, const char* const* argv, RunOptions& out, std::string& error) {
+    Parser p{out, error};
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i], value;
+        bool inline_value = false;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inline_value = true;
+        }
+        if (arg == "--help" || arg == "-h") out.help = true;
+        else if (arg == "--headless") out.headless = true;
+        else if (arg == "--mute") out.selection.mute = true;
+        else if (!takes_value(arg)) return error = "unknown flag '" + arg + "' (see --help)", false;
+        else if (!inline_value && i + 1 >= argc) return error = arg + " wants a value", false;
+        else if (!p.valued(arg, inline_value ? value : argv[++i])) return false;
+    }
+    if (out.frames && out.seconds) return error = "give --frames or --seconds, not both", false;
+    if (!out.dump_at.empty() && out.dump_file.empty()) return error = "--dump-at needs --dump FILE", false;
+    return true;
+}
+
+const char* usage_text() {
+    return R"(usage: coaster [flags]
+
+Plays the roller-coaster game. Until the window exists it always runs headless.
+
+Running:
+  --headless            run with no window and no sound device (the default for now)
+  --scene NAME          start in this scene of the build list (default: build index 0)
+  --frames N            run N frames and stop
+  --seconds S           run S seconds of frames and stop (default: 10 s headless)
+  --frame-time S        the fixed frame time of a headless run (default 0.016667)
+  --seed N              seed the random generator
+  --content DIR         the content folder (scenes/, templates/)
+
+Choices that cross scenes:
+  --level N             the selected level number (1-based)
+  --theme N             the selected theme, 1..4
+  --coaster N           the selected coaster, 0..14
+  --level-index N       the level content the level scene switches on
+  --offset N            the theme's level offset (0, 21, 42 or 63)
+  --mute                start with all sound muted
+
+Files:
+  --save FILE           the saved-progress store (default under $XDG_DATA_HOME/coaster)
+  --input FILE          a timed input script (JSON: pointer, touch and key events)
+  --dump FILE           write a JSON dump of every object, the store and the time scale at the end
+  --dump-at T           dump at T seconds instead (repeatable; FILE then holds a list of dumps)
+  --log FILE            copy the engine log to FILE
+  --validate FILE       check a scene or template file, report every error and exit (repeatable)
+  --help                show this text
+
+Exit codes: 0 done; 2 a bad flag, file, script or scene.
+)";
+}
+
+}  // namespace pf

@@ -1,0 +1,34 @@
+#pragma once
+// The command line of the `coaster` executable.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/selection.h"
+
+namespace pf {
+
+struct RunOptions {
+    bool help = false;
+    bool headless = false;
+    std::vector<std::string> validate;  // files to check instead of running
+    std::string scene;                  // empty: build index 0
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    double frame_time = 1.0 / 60.0;
+    Selection selection;
+    std::string save_file;
+    std::string input_file;
+    std::string dump_file;
+    std::vector<double> dump_at;
+    std::string log_file;
+    std::optional<unsigned> seed;
+    std::string content_root;  // empty: the installed content folder
+};
+
+// Fills `out` from argv; on a bad command line returns false with `error` saying what is wrong.
+bool parse_options(int argc, const char* const* argv, RunOptions& out, std::string& error);
+const char* usage_text();
+
+}  // namespace pf

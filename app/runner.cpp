@@ -1,0 +1,151 @@
+#include "app/runner.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "app/input_script.h"
+#include "content/content.h"
+#include "engine/scene/scene_flow.h"
+#include "engine/scene/state_dump.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/store.h"
+
+namespace pf {
+
+namespace {
+
+constexpr double k_default_seconds = 10;
+constexpr const char* k_fallback_scene = "Testtrack";
+
+int validate(World& world, const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    int bad = 0;
+    for (const std::string& file : files) {
+        std::vector<SceneError> errors = validate_file(world, world.system<Resources>(), file);
+        for (const SceneError& e : errors) err << e.text() << '\n';
+        if (errors.empty()) out << file << ": ok\n";
+        bad += static_cast<int>(errors.size());
+    }
+    return bad ? k_exit_bad_input : k_exit_ok;
+}
+
+// The scene to start in; empty (with `err` told why) when there is none.
+std::string start_scene(const RunOptions& o, SceneFlow& flow, const std::filesystem::path& root, std::ostream& err) {
+    if (!o.scene.empty()) {
+        if (flow.index_of(o.scene) >= 0) return o.scene;
+        err << "coaster: no scene '" << o.scene << "' in the build list; the scenes are:";
+        for (const std::string& s : flow.build_list()) err << ' ' << s;
+        err << '\n';
+        return {};
+    }
+    const std::string& first = flow.build_list().front();
+    if (std::filesystem::exists(root / "scenes" / (first + ".json"))) return first;
+    err << "coaster: the start-up scene '" << first << "' is not built yet; starting '" << k_fallback_scene << "'\n";
+    return k_fallback_scene;
+}
+
+long frame_count(const RunOptions& o) {
+    if (o.frames) return *o.frames;
+    double seconds = o.seconds ? *o.seconds : k_default_seconds;
+    return static_cast<long>(std::ceil(seconds / o.frame_time - 1e-6));
+}
+
+bool write_json(const std::string& path, const nlohmann::json& j, std::ostream& err) {
+    std::ofstream f(path);
+    f << j.dump(2) << '\n';
+    if (f) return true;
+    err << "coaster: cannot write the dump to " << path << '\n';
+    return false;
+}
+
+class Run {
+public:
+    Run(const RunOptions& o, World& world, std::ostream& err) : o_(o), world_(world), err_(err) {}
+
+    int play(long frames, std::optional<ScriptPlayer> player) {
+        const double dt = o_.frame_time;
+        for (long i = 0; i < frames; ++i) {
+            take_due_dumps(i * dt);
+            std::string error;
+            if (player && !player->queue_due(i * dt, error)) {
+                err_ << "coaster: " << error << '\n';
+                return k_exit_bad_input;
+            }
+            world_.step(static_cast<float>(dt));
+        }
+        take_due_dumps(frames * dt + 1e-9);
+        return finish_dumps() ? k_exit_ok : k_exit_bad_input;
+    }
+
+private:
+    Store* store() { return o_.dump_file.empty() ? nullptr : &saved_progress(); }
+
+    void take_due_dumps(double now) {
+        while (next_dump_ < o_.dump_at.size() && o_.dump_at[next_dump_] <= now + 1e-9) {
+            nlohmann::json d = dump_state(world_, store());
+            d["at"] = o_.dump_at[next_dump_++];
+            dumps_.push_back(std::move(d));
+        }
+    }
+
+    bool finish_dumps() {
+        if (o_.dump_file.empty()) return true;
+        if (o_.dump_at.empty()) return write_json(o_.dump_file, dump_state(world_, store()), err_);
+        return write_json(o_.dump_file, dumps_, err_);
+    }
+
+    const RunOptions& o_;
+    World& world_;
+    std::ostream& err_;
+    size_t next_dump_ = 0;
+    nlohmann::json dumps_ = nlohmann::json::array();
+};
+
+std::optional<ScriptPlayer> load_script(const std::string& path, bool& ok, std::ostream& err) {
+    ok = true;
+    if (path.empty()) return std::nullopt;
+    std::string error;
+    auto script = load_input_script(path, error);
+    if (!script) {
+        err << "coaster: " << error << '\n';
+        ok = false;
+        return std::nullopt;
+    }
+    return ScriptPlayer(std::move(*script));
+}
+
+}  // namespace
+
+int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.help) return out << usage_text(), k_exit_ok;
+    if (!o.log_file.empty() && !set_log_file(o.log_file))
+        return err << "coaster: cannot write the log to " << o.log_file << '\n', k_exit_bad_input;
+    if (o.seed) random::seed(*o.seed);
+
+    World world;
+    std::filesystem::path root = o.content_root.empty() ? default_content_root() : std::filesystem::path(o.content_root);
+    register_content(world, root);
+    if (!o.validate.empty()) return validate(world, o.validate, out, err);
+
+    bool script_ok = false;
+    std::optional<ScriptPlayer> player = load_script(o.input_file, script_ok, err);
+    if (!script_ok) return k_exit_bad_input;
+    long frames = frame_count(o);
+    for (double t : o.dump_at)
+        if (t > frames * o.frame_time + 1e-9)
+            return err << "coaster: --dump-at " << t << " is after the run ends\n", k_exit_bad_input;
+
+    if (!o.save_file.empty()) use_saved_progress(Store(o.save_file));
+    selection() = o.selection;
+    SceneFlow& flow = world.system<SceneFlow>();
+    std::string scene = start_scene(o, flow, root, err);
+    if (scene.empty()) return k_exit_bad_input;
+    if (!flow.load_now(scene)) return err << "coaster: scene '" << scene << "' could not be loaded\n", k_exit_bad_input;
+    if (!o.headless) out << "coaster: no window yet; running headless\n";
+
+    int code = Run(o, world, err).play(frames, std::move(player));
+    out << "coaster: ran " << frames << " frames of " << o.frame_time << " s from scene '" << scene << "'\n";
+    return code;
+}
+
+}  // namespace pf

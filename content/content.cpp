@@ -1,0 +1,31 @@
+#include "content/content.h"
+
+#include "content/pointer_drag.h"
+#include "engine/scene/scene_flow.h"
+#include "platform/resources.h"
+
+#ifndef COASTER_CONTENT_DIR
+#define COASTER_CONTENT_DIR "content"
+#endif
+
+namespace pf {
+
+namespace {
+
+// Build indices are fixed: the start-up scene is 0 and the menu 1.
+const char* const k_build_list[] = {"Startup", "Menupage", "Loading", "Theme1", "Theme2", "Theme3",
+                                    "Theme4",  "Levelcomplete", "Testtrack"};
+
+void register_types() { TypeRegistry::global().add<Pointerdrag>("Pointerdrag"); }
+
+}  // namespace
+
+std::filesystem::path default_content_root() { return COASTER_CONTENT_DIR; }
+
+void register_content(World& world, const std::filesystem::path& content_root) {
+    register_types();
+    world.system<Resources>().set_content_root(content_root);
+    world.system<SceneFlow>().set_build_list({std::begin(k_build_list), std::end(k_build_list)});
+}
+
+}  // namespace pf

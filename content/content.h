@@ -1,0 +1,16 @@
+#pragma once
+// The game's content as the engine needs it at start-up: the build list of scenes, the component
+// types of this folder, and where the scene and template files live.
+
+#include <filesystem>
+
+#include "platform/world.h"
+
+namespace pf {
+
+// The folder of scenes/ and templates/ that ships with the game.
+std::filesystem::path default_content_root();
+// Registers this folder's component types and fills the build list and the resource store of `world`.
+void register_content(World& world, const std::filesystem::path& content_root);
+
+}  // namespace pf

@@ -1,0 +1,78 @@
+#include "scene_fixture.h"
+
+namespace pf::test {
+namespace {
+
+struct ErrorCase {
+    const char* what;
+    std::string scene;
+    const char* path;   // expected object path in the message
+    const char* field;  // expected field in the message
+    const char* says;   // a part of the message
+};
+
+// One root "Car" with a child "Body" that carries a Marker; each case breaks one thing.
+std::string car(const std::string& fields, const std::string& type = "Everything") {
+    return R"({"objects": [{"name": "Car", "children": [{"name": "Body", "components": [{"type": ")" + type +
+           R"(", "fields": {)" + fields + "}}]}]}]}";
+}
+
+const ErrorCase k_cases[] = {
+    {"unreadable JSON", R"({"objects": [)", "", "", "unreadable JSON"},
+    {"unknown component type", car("", "Everythin"), "Car/Body", "Everythin", "unknown component type"},
+    {"unknown field", car(R"("Sped": 1)"), "Car/Body", "Everything.Sped", "unknown field"},
+    {"wrong value type", car(R"("Speed": "fast")"), "Car/Body", "Everything.Speed", "expected a number"},
+    {"wrong vector size", car(R"("Offset": [1, 2])"), "Car/Body", "Everything.Offset", "3 numbers"},
+    {"float for an int", car(R"("Count": 1.5)"), "Car/Body", "Everything.Count", "whole number"},
+    {"dangling object reference", car(R"("Target": "Car/Wheel")"), "Car/Body", "Everything.Target",
+     "dangling reference"},
+    {"reference to an object without the component", car(R"("Mark": "Car")"), "Car/Body",
+     "Everything.Mark", "has no Marker"},
+    {"missing asset", car(R"("Sound": "Screech")"), "Car/Body", "Everything.Sound", "missing asset"},
+    {"missing template", R"({"objects": [{"name": "Train", "template": "Nosuch"}]})", "Train", "template",
+     "missing asset"},
+    {"unknown object key", R"({"objects": [{"name": "Car", "posiiton": [0, 0, 0]}]})", "Car", "posiiton",
+     "unknown key"},
+    {"layer out of range", R"({"objects": [{"name": "Car", "layer": 40}]})", "Car", "layer", "0..31"},
+};
+
+TEST_F(SceneTest, EachBadSceneIsOneClearErrorAndLoadsNothing) {
+    for (const ErrorCase& c : k_cases) {
+        SCOPED_TRACE(c.what);
+        size_t templates_before = world.templates().size();
+        SceneRead read = read_scene_text(world, resources(), c.scene, "scenes/Bad.json", "holder");
+        ASSERT_EQ(read.errors.size(), 1u) << read.errors[0].text();
+        const SceneError& e = read.errors[0];
+        EXPECT_EQ(e.file, "scenes/Bad.json");
+        EXPECT_EQ(e.path, c.path);
+        EXPECT_EQ(e.field, c.field);
+        EXPECT_NE(e.message.find(c.says), std::string::npos) << e.message;
+        EXPECT_NE(e.text().find(std::string(c.path) + ": " + c.field), std::string::npos) << e.text();
+        EXPECT_EQ(read.root, nullptr);
+        EXPECT_TRUE(world.roots().empty());
+        EXPECT_EQ(world.templates().size(), templates_before);
+    }
+}
+
+TEST_F(SceneTest, ValidatorReportsEveryErrorOfAFile) {
+    write("scenes/Many.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Nosuch"}]},
+        {"name": "B", "components": [{"type": "Everything", "fields": {"Speed": true, "Target": "Z"}}]},
+        {"name": "C", "layer": -1}]})");
+    std::vector<SceneError> errors = validate_file(world, resources(), root / "scenes/Many.json");
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0].path, "A");
+    EXPECT_EQ(errors[1].field, "Everything.Speed");
+    EXPECT_EQ(errors[2].path, "C");
+    EXPECT_EQ(errors[3].field, "Everything.Target");  // references are checked once the tree is whole
+    EXPECT_TRUE(world.roots().empty());
+}
+
+TEST_F(SceneTest, ValidatorNamesAnUnreadableFile) {
+    std::vector<SceneError> errors = validate_file(world, resources(), root / "scenes/Absent.json");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text().find("Absent.json: cannot read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pf::test
