@@ -51,11 +51,11 @@ TEST_F(TweenTest, EveryKindEndsExactlyOnItsTarget) {
                  &o, {{"rotation", Vec3{0, 270, 30}}, {"time", 0.5f}, {"easetype", "easeOutBack"}});
          },
          [](Object& o) { expect_same_rotation(o.rotation(), Quat::euler(0, 270, 30)); }},
-        {"rotate add a full turn",
+        {"rotate add more than a turn",
          [](Object& o) {
-             return tween::rotate_add(&o, {{"z", 360}, {"time", 0.5f}, {"easetype", "linear"}});
+             return tween::rotate_add(&o, {{"z", 450}, {"time", 0.5f}, {"easetype", "linear"}});
          },
-         [](Object& o) { expect_same_rotation(o.rotation(), Quat::identity()); }},
+         [](Object& o) { expect_same_rotation(o.rotation(), Quat::euler(0, 0, 90)); }},
         {"rotate from",
          [](Object& o) {
              return tween::rotate_from(&o, {{"x", 40}, {"time", 0.5f}});
@@ -117,6 +117,32 @@ TEST_F(TweenTest, EveryKindEndsExactlyOnItsTarget) {
         c.expect(*o);
         EXPECT_EQ(tween::count(o), 0);
     }
+}
+
+TEST_F(TweenTest, ASwingFromAnAngleRunsBackAndForthToTheRestingRotation) {
+    Object* prop = make("prop");
+    tween::rotate_from(
+        prop, {{"x", 40}, {"time", 1}, {"easetype", "linear"}, {"islocal", true}, {"looptype", "pingPong"}});
+    EXPECT_NEAR(prop->local_euler_angles().x, 40, 1e-3f);  // jumps at once
+    run(0.5f);
+    EXPECT_NEAR(prop->local_euler_angles().x, 20, 1e-2f);
+    run(0.5f);
+    expect_same_rotation(prop->local_rotation(), Quat::identity());
+    run(0.5f);
+    EXPECT_NEAR(prop->local_euler_angles().x, 20, 1e-2f);
+}
+
+TEST_F(TweenTest, APunchShakesAndSettlesWhereItStarted) {
+    Object* button = make("button");
+    tween::punch_scale(button, {{"amount", Vec3{0.1f, 0.1f, 0.1f}}, {"time", 0.5f}, {"looptype", "loop"}});
+    float widest = 1;
+    for (int i = 0; i < 30; ++i) {
+        world.step(k_frame);
+        widest = std::max(widest, button->local_scale().x);
+    }
+    EXPECT_GT(widest, 1.05f);
+    EXPECT_EQ(button->local_scale(), Vec3::one());
+    EXPECT_EQ(tween::count(button), 1);  // the loop pulses on
 }
 
 TEST_F(TweenTest, LocalMovesAreInTheParentsSpace) {
