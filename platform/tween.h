@@ -24,7 +24,8 @@
 // The rules:
 //   - A tween reaches exactly its target at the end of its time (easing does not leave it short).
 //   - Time counts from the frame after the request; delays count in the same time as the tween
-//     (scaled, or unscaled with "ignoretimescale"). A looping tween waits its delay before every run.
+//     (scaled, or unscaled with "ignoretimescale"). A looping tween waits its delay before every run
+//     (a loop holds its end value through that wait, then starts again from its start value).
 //   - A "to" tween reads where it starts from when it starts (after its first delay). A "from" tween
 //     jumps to the from-value at the request and runs back to where the object was.
 //   - A tween that starts replaces a running tween of the same Kind on the same object; value
