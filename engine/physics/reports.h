@@ -1,0 +1,46 @@
+#pragma once
+// Trigger enter/exit and collision-enter reports, worked out from Bullet's contact manifolds after a
+// step and delivered afterwards.
+//
+// A pair starts when its shapes really touch (a contact at distance <= 0, not just overlapping
+// bounds) and lasts while Bullet keeps any contact point for it, so a resting contact does not
+// report again and again. An exit is reported when the two stop touching; a pair whose collider
+// left the simulation or stopped being a trigger ends without a report. Reports come in a stable
+// order: exits, then trigger enters, then collision enters, each by the colliders' creation order.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics.h"
+
+namespace pf {
+
+class PhysicsWorld;
+
+class ContactReports {
+public:
+    void collect(const PhysicsWorld& physics, btDispatcher& dispatcher);
+    // Calls the components' hooks; the hooks may change or destroy anything.
+    void deliver();
+
+private:
+    enum class Kind { TriggerExit, TriggerEnter, CollisionEnter };
+    struct Event {
+        Kind kind;
+        Handle<Collider> a, b;
+        Handle<RigidBody> body_a, body_b;
+        std::vector<ContactPoint> contacts;  // as seen from a
+        Vec3 relative_velocity;              // b's velocity minus a's
+    };
+    struct PairState;
+
+    void send(const Event& e, bool from_a) const;
+
+    std::vector<uint64_t> trigger_pairs_;
+    std::vector<uint64_t> solid_pairs_;
+    std::vector<Event> events_;
+};
+
+}  // namespace pf

@@ -1,0 +1,172 @@
+// Bodies: drag, forces, kinematic holds, explosions, activation and moved transforms.
+#include "physics_fixture.h"
+
+namespace pf::test {
+namespace {
+
+using BodyTest = PhysicsTest;
+
+TEST_F(BodyTest, DragScalesVelocityByTheRuleInOneStep) {
+    RigidBody* b = body_on(ball("Ball", {0, 10, 0}));
+    b->set_use_gravity(false);
+    b->set_drag(10);
+    b->set_velocity({0, 0, 10});
+    step();
+    EXPECT_FLOAT_EQ(b->velocity().z, 10.0f / (1 + 10 * 0.02f));
+    EXPECT_FLOAT_EQ(b->object().position().z, 0.02f * 10.0f / 1.2f);
+}
+
+TEST_F(BodyTest, ContinuousForceGivesForceOverMassAndIsCleared) {
+    RigidBody* b = body_on(ball("Ball", {0, 10, 0}), 3);
+    b->set_use_gravity(false);
+    for (int i = 0; i < 50; ++i) {
+        b->add_force(b->forward() * b->mass() * 10);
+        step();
+    }
+    EXPECT_NEAR(b->velocity().z, 10.0f, 1e-3f);  // one second at 10 m/s^2
+    EXPECT_NEAR(b->object().position().z, 5.0f, 0.15f);
+    step();
+    EXPECT_NEAR(b->velocity().z, 10.0f, 1e-3f);  // nothing pushes any more
+}
+
+TEST_F(BodyTest, ForceModes) {
+    struct Case {
+        ForceMode mode;
+        float expected_speed_after_one_step;
+    };
+    // Mass 2, push of 4 along z, no gravity.
+    for (Case c : {Case{ForceMode::Force, 4.0f / 2 * 0.02f}, Case{ForceMode::Acceleration, 4.0f * 0.02f},
+                   Case{ForceMode::Impulse, 2.0f}, Case{ForceMode::VelocityChange, 4.0f}}) {
+        RigidBody* b = body_on(ball("Ball", {0, 10, 0}), 2);
+        b->set_use_gravity(false);
+        b->add_force({0, 0, 4}, c.mode);
+        step();
+        EXPECT_NEAR(b->velocity().z, c.expected_speed_after_one_step, 1e-5f) << static_cast<int>(c.mode);
+        world.destroy(&b->object());
+    }
+}
+
+TEST_F(BodyTest, GravityAndGroundContact) {
+    ground();
+    RigidBody* b = body_on(ball("Ball", {0, 3, 0}));
+    step(150);
+    EXPECT_NEAR(b->object().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(b->velocity().length(), 0.0f, 0.05f);
+}
+
+// A kinematic base holds a wheel jointed to it; released, both fall.
+TEST_F(BodyTest, KinematicHoldThroughJoint) {
+    Object* base_object = box("Base", {0, 5, 0}, {2, 0.5f, 2});
+    RigidBody* base = body_on(base_object, 10);
+    base->set_kinematic(true);
+    Object* wheel_object = ball("Sphere", {1.5f, 4.5f, 0}, 0.4f);
+    RigidBody* wheel = body_on(wheel_object);
+    auto* hinge = wheel_object->add_component<HingeJoint>();
+    hinge->set_connected_body(base);
+    step(100);
+    EXPECT_NEAR(base_object->position().y, 5.0f, 1e-5f);
+    EXPECT_NEAR(wheel_object->position().y, 4.5f, 0.02f);
+    EXPECT_NEAR(wheel_object->position().x, 1.5f, 0.02f);
+
+    base->set_kinematic(false);
+    step(25);  // half a second of free fall: 1.2 m
+    EXPECT_NEAR(base_object->position().y, 5.0f - 0.5f * 9.81f * 0.25f, 0.05f);
+    EXPECT_NEAR(wheel_object->position().y - base_object->position().y, -0.5f, 0.05f);
+    EXPECT_LT(wheel->velocity().y, -4.0f);
+}
+
+TEST_F(BodyTest, ExplosionThrowsBodiesUpAndApart) {
+    ground();
+    RigidBody* left = body_on(box("Left", {-1, 0.5f, 0}, Vec3::one()), 2);
+    RigidBody* right = body_on(box("Right", {1, 0.5f, 0}, Vec3::one()), 2);
+    RigidBody* far = body_on(box("Far", {30, 0.5f, 0}, Vec3::one()), 2);
+    step();
+    for (RigidBody* b : {left, right, far}) b->add_explosion_force(b->mass() * 150, {0, 0.5f, 0}, 20, 1);
+    step();
+    EXPECT_GT(left->velocity().y, 1.0f);
+    EXPECT_GT(right->velocity().y, 1.0f);
+    EXPECT_LT(left->velocity().x, -1.0f);
+    EXPECT_GT(right->velocity().x, 1.0f);
+    EXPECT_NEAR(far->velocity().length(), 0.0f, 1e-3f);  // outside the radius
+    step(5);
+    EXPECT_GT(left->object().position().y, 0.6f);
+    EXPECT_GT(right->object().position().x - left->object().position().x, 2.2f);
+}
+
+// Centred on the body itself, the explosion lifts it straight up with the full strength.
+TEST_F(BodyTest, ExplosionAtTheBodyItselfGoesUp) {
+    RigidBody* b = body_on(ball("Ball", {3, 2, 1}), 4);
+    b->set_use_gravity(false);
+    b->add_explosion_force(4 * 150, {3, 2, 1}, 200, 5);
+    step();
+    EXPECT_NEAR(b->velocity().x, 0, 1e-5f);
+    EXPECT_NEAR(b->velocity().y, 150 * 0.02f, 1e-4f);
+}
+
+TEST_F(BodyTest, DeactivatingRemovesAndActivatingRestoresPhysics) {
+    ground();
+    Object* o = ball("Ball", {0, 5, 0});
+    RigidBody* b = body_on(o);
+    step();
+    o->set_active(false);
+    step(30);
+    EXPECT_GT(o->position().y, 4.9f);  // not simulated while inactive
+    o->set_active(true);
+    step(30);
+    EXPECT_LT(o->position().y, 4.0f);
+    EXPECT_LT(b->velocity().y, -1.0f);
+}
+
+TEST_F(BodyTest, MovingStaticOrKinematicTransformMovesItInTheWorld) {
+    Object* wall = box("Wall", {0, 0, 10}, {10, 10, 1});
+    auto hit = physics::raycast({0, 0, 0}, Vec3::forward());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 9.5f, 1e-4f);
+    wall->set_position({0, 0, 20});
+    hit = physics::raycast({0, 0, 0}, Vec3::forward());
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 19.5f, 1e-4f);
+
+    // A kinematic body carried by its moving parent pushes a ball out of the way.
+    Object* carrier = world.create_object("Carrier");
+    Object* paddle = box("Paddle", {0, 0.5f, -3}, {2, 1, 0.2f}, carrier);
+    body_on(paddle)->set_kinematic(true);
+    ground();
+    RigidBody* ball_body = body_on(ball("Ball", {0, 0.5f, 0}));
+    for (int i = 0; i < 40; ++i) {
+        carrier->translate({0, 0, 0.1f});
+        step();
+    }
+    EXPECT_GT(ball_body->object().position().z, 0.9f);
+}
+
+TEST_F(BodyTest, DestroyedBodyLeavesTheWorldAndItsHandleTestsFalse) {
+    Object* o = ball("Ball", {0, 0, 5}, 1);
+    Handle<RigidBody> body = body_on(o);
+    Handle<Collider> collider = o->get_component<Collider>();
+    step();
+    world.destroy(o);
+    EXPECT_FALSE(body);
+    EXPECT_FALSE(collider);
+    EXPECT_FALSE(physics::raycast({0, 0, 0}, Vec3::forward()));
+    step();
+    EXPECT_FALSE(physics::raycast({0, 0, 0}, Vec3::forward()));
+}
+
+// A collider on a child belongs to the body above it and moves with it.
+TEST_F(BodyTest, ChildColliderIsPartOfTheBody) {
+    ground();
+    Object* car = box("Car", {0, 2, 0}, {1, 0.2f, 1});
+    RigidBody* b = body_on(car);
+    Object* bumper = box("Bumper", {0, 2, 1}, {1, 0.2f, 1}, car);
+    step(100);
+    EXPECT_EQ(bumper->get_component<Collider>()->attached_rigidbody(), b);
+    EXPECT_NEAR(bumper->position().y, 0.1f, 0.02f);  // fell with the car and lies flat
+    auto hit = physics::raycast({0, 5, 1.2f}, Vec3::down());
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, bumper);
+    EXPECT_EQ(hit->rigidbody, b);
+}
+
+}  // namespace
+}  // namespace pf::test

@@ -1,0 +1,70 @@
+#pragma once
+// A world with physics and helpers to build small scenes of boxes and balls, and a component that
+// writes every report it hears.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/world.h"
+
+namespace pf::test {
+
+class ReportLog : public Component {
+public:
+    std::vector<std::string>* lines = nullptr;
+    std::vector<Collision> collisions;
+
+    void on_trigger_enter(Collider& other) override { note("enter", other); }
+    void on_trigger_exit(Collider& other) override { note("exit", other); }
+    void on_collision_enter(const Collision& c) override {
+        collisions.push_back(c);
+        note("hit", *c.collider);
+    }
+
+private:
+    void note(const char* what, Collider& other) {
+        if (lines) lines->push_back(object().name() + " " + what + " " + other.object().name());
+    }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { register_physics_types(); }
+
+    World world;
+    std::vector<std::string> lines;
+
+    // One frame of exactly one fixed step.
+    void step(int count = 1) {
+        for (int i = 0; i < count; ++i) world.step(Clock::k_fixed_step);
+    }
+
+    Object* box(const std::string& name, Vec3 position, Vec3 size, Object* parent = nullptr) {
+        Object* o = world.create_object(name, parent);
+        o->set_position(position);
+        o->add_component<BoxCollider>()->set_size(size);
+        return o;
+    }
+    Object* ball(const std::string& name, Vec3 position, float radius = 0.5f, Object* parent = nullptr) {
+        Object* o = world.create_object(name, parent);
+        o->set_position(position);
+        o->add_component<SphereCollider>()->set_radius(radius);
+        return o;
+    }
+    RigidBody* body_on(Object* o, float mass = 1) {
+        auto* b = o->add_component<RigidBody>();
+        b->set_mass(mass);
+        return b;
+    }
+    ReportLog* log_on(Object* o) {
+        auto* r = o->add_component<ReportLog>();
+        r->lines = &lines;
+        return r;
+    }
+    Object* ground() { return box("Ground", {0, -0.5f, 0}, {100, 1, 100}); }
+};
+
+}  // namespace pf::test
