@@ -2,6 +2,7 @@
 
 #include "engine/scene/json_value.h"
 #include "engine/scene/scene_flow.h"
+#include "platform/selection.h"
 #include "platform/store.h"
 
 namespace pf {
@@ -35,6 +36,12 @@ json store_values(const S& store) {
     return values;
 }
 
+json dump_selection(const Selection& s) {
+    return {{"level", s.level_selected}, {"coaster", s.engine_selected}, {"theme", s.theme_selected},
+            {"offset", s.level_offset}, {"level_index", s.level_index}, {"mute", s.mute},
+            {"upgrade_page_shown", s.upgrade_page_shown}};
+}
+
 }  // namespace
 
 json dump_object(const Object& o) {
@@ -62,6 +69,7 @@ json dump_state(const World& world, const Store* store) {
                 {"unscaled_time", clock.unscaled_time},
                 {"frame", clock.frame},
                 {"time_scale", clock.time_scale},
+                {"selection", dump_selection(selection())},
                 {"objects", objects}};
     if (const SceneFlow* flow = world.find_system<SceneFlow>())
         out["scene"] = {{"name", flow->active().name}, {"build_index", flow->active().build_index}};

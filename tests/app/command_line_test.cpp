@@ -1,0 +1,66 @@
+#include "app_fixture.h"
+
+namespace pf::test {
+namespace {
+
+TEST_F(AppTest, HelpListsEveryFlag) {
+    Ran r = run("--help");
+    EXPECT_EQ(r.code, 0);
+    for (const char* flag : {"--headless", "--scene", "--frames", "--seconds", "--frame-time", "--seed", "--level",
+                             "--theme", "--coaster", "--level-index", "--offset", "--mute", "--save", "--input",
+                             "--dump", "--dump-at", "--log", "--validate", "--content", "--help"})
+        EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST_F(AppTest, BadCommandLinesAreAClearMessageAndExitCode2) {
+    write("bad_script.json", R"({"events": [{"at": 1, "type": "press"}]})");
+    write("broken.json", "{nope");
+    struct Case { std::string args, says; };
+    const Case cases[] = {
+        {"--bogus", "unknown flag '--bogus'"},
+        {"--frames", "--frames wants a value"},
+        {"--frames ten", "--frames wants a whole number"},
+        {"--seconds -1", "--seconds wants a number of seconds"},
+        {"--theme 9", "--theme wants a whole number from 1 to 4"},
+        {"--frames 1 --seconds 1", "not both"},
+        {"--dump-at 1", "--dump-at needs --dump"},
+        {"--scene Nosuch", "no scene 'Nosuch' in the build list"},
+        {"--scene ../../etc/passwd", "no scene '../../etc/passwd'"},
+        {"--input " + file("absent.json"), "cannot read"},
+        {"--input " + file("bad_script.json"), "event 1: a position is needed"},
+        {"--input " + file("broken.json"), "unreadable JSON"},
+        {"--frames 10 --dump " + file("d.json") + " --dump-at 5", "--dump-at 5 is after the run ends"},
+        {"--frames 1 --log " + file("no/such/dir/log.txt"), "cannot write the log"},
+        {"--frames 1 --save " + file("p.db") + " --dump " + file("no/such/dir/d.json"), "cannot write the dump"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Ran r = run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(AppTest, ValidatorReportsEveryErrorAndFails) {
+    std::string bad = write("bad.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Nosuch"}]},
+        {"name": "B", "components": [{"type": "Pointerdrag", "fields": {"Unitsperpixel": "x", "Speed": 1}}]}]})");
+    Ran r = run("--validate " + bad);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(bad + ": A: Nosuch: unknown component type"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(bad + ": B: Pointerdrag.Unitsperpixel: expected a number"), std::string::npos);
+    EXPECT_NE(r.err.find(bad + ": B: Pointerdrag.Speed: unknown field"), std::string::npos);
+
+    Ran good = run("--validate " + std::string(COASTER_CONTENT_SCENES) + "/Testtrack.json");
+    EXPECT_EQ(good.code, 0) << good.err;
+}
+
+TEST_F(AppTest, DefaultStartSaysItRunsHeadless) {
+    Ran r = run("--frames 2 --save " + file("p.db"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("running headless"), std::string::npos);
+    EXPECT_NE(r.out.find("ran 2 frames"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pf::test

@@ -1,0 +1,132 @@
+#include <sstream>
+
+#include "app/input_script.h"
+#include "app/runner.h"
+#include "app_fixture.h"
+#include "platform/input.h"
+#include "platform/screen_projection.h"
+#include "platform/world.h"
+
+namespace pf::test {
+namespace {
+
+using nlohmann::json;
+
+float handle_height(const json& dump) { return object_in(dump, "Controls/Handle")["position"][1].get<float>(); }
+
+// The script's screen is half the real one (1280 x 720), so 100 script pixels are 200 real ones,
+// and the handle (0.01 units per pixel, vertical only) rises 2 units from -2.
+TEST_F(AppTest, ScriptedDragMovesThePointerDrivenHandleAndTheDumpsShowIt) {
+    std::string script = write("drag.json", R"({"screen": [640, 360], "events": [
+        {"at": 0.5, "type": "press", "x": 320, "y": 50},
+        {"at": 0.6, "type": "move", "x": 320, "y": 150},
+        {"at": 0.7, "type": "release"}]})");
+    std::string dump = file("dump.json");
+    Ran r = run("--scene Testtrack --seconds 1 --save " + file("p.db") + " --input " + script + " --dump " + dump +
+                " --dump-at 0.25 --dump-at 1");
+    ASSERT_EQ(r.code, 0) << r.err;
+    json dumps = json::parse(read(dump));
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_FLOAT_EQ(handle_height(dumps[0]), -2);
+    EXPECT_NEAR(handle_height(dumps[1]), 0, 1e-4);
+    EXPECT_EQ(dumps[1]["at"], 1);
+    EXPECT_EQ(dumps[1]["time_scale"], 1);
+    EXPECT_EQ(dumps[1]["scene"]["name"], "Testtrack");
+    EXPECT_TRUE(dumps[1]["store"]["saving"].get<bool>());
+}
+
+// A projection as simple as a renderer's could be: 100 pixels per unit, centred on the camera.
+std::optional<Vec2> flat_projection(const Object& camera, Vec3 p) {
+    Vec3 c = camera.position();
+    return Vec2{640 + (p.x - c.x) * 100, 360 + (p.y - c.y) * 100};
+}
+
+TEST_F(AppTest, ScriptAimsAtAnObjectThroughACamera) {
+    WorldToScreenFn previous = set_world_to_screen(flat_projection);
+    RunOptions o;
+    o.headless = true;
+    o.scene = "Testtrack";
+    o.seconds = 1;
+    o.save_file = file("p.db");
+    o.dump_file = file("dump.json");
+    o.selection.theme_selected = 3;
+    o.selection.mute = true;
+    o.input_file = write("aim.json", R"({"events": [
+        {"at": 0.2, "type": "press", "object": "Controls/Handle", "camera": "Camera"},
+        {"at": 0.3, "type": "move", "object": "Controls/Handle", "camera": "Camera", "offset": [0, 1, 0]},
+        {"at": 0.4, "type": "move", "object": "Controls/Handle", "camera": "Camera", "offset": [0, 2, 0]},
+        {"at": 0.5, "type": "release"}]})");
+    std::ostringstream out, err;
+    int code = run_coaster(o, out, err);
+    set_world_to_screen(previous);
+    ASSERT_EQ(code, 0) << err.str();
+    json dump = json::parse(read(o.dump_file));
+    EXPECT_NEAR(handle_height(dump), 0, 1e-4);  // 2 units above where it was grabbed, not 4
+    EXPECT_EQ(dump["selection"]["theme"], 3);
+    EXPECT_EQ(dump["selection"]["mute"], true);
+}
+
+TEST_F(AppTest, ScriptNamingAnAbsentObjectStopsTheRun) {
+    RunOptions o;
+    o.headless = true;
+    o.scene = "Testtrack";
+    o.frames = 30;
+    o.input_file = write("aim.json", R"({"events": [
+        {"at": 0.1, "type": "press", "object": "Controls/Nothing", "camera": "Camera"}]})");
+    std::ostringstream out, err;
+    EXPECT_EQ(run_coaster(o, out, err), 2);
+    EXPECT_NE(err.str().find("no active object 'Controls/Nothing'"), std::string::npos) << err.str();
+}
+
+TEST(InputScript, TouchesAndKeysReachTheInputStateAtTheirFrame) {
+    std::string error;
+    auto script = parse_input_script(R"({"screen": [640, 360], "events": [
+        {"at": 0.05, "type": "touch", "finger": 3, "phase": "began", "x": 10, "y": 20},
+        {"at": 0.05, "type": "key_down", "key": "escape"},
+        {"at": 0.1, "type": "touch", "finger": 3, "phase": "ended", "x": 10, "y": 20}]})",
+                                     error);
+    ASSERT_TRUE(script) << error;
+    World world;
+    ScriptPlayer player(std::move(*script));
+    auto frame = [&](double now) {
+        ASSERT_TRUE(player.queue_due(now, error)) << error;
+        world.step(0.05f);
+    };
+    frame(0);
+    EXPECT_EQ(input::touch_count(), 0);
+    frame(0.05);
+    ASSERT_EQ(input::touch_count(), 1);
+    EXPECT_EQ(input::touch(0).finger_id, 3);
+    EXPECT_EQ(input::touch(0).phase, input::TouchPhase::Began);
+    EXPECT_EQ(input::touch(0).position, (Vec2{20, 40}));
+    EXPECT_TRUE(input::key_down("escape"));
+    frame(0.1);
+    EXPECT_EQ(input::touch(0).phase, input::TouchPhase::Ended);
+    EXPECT_FALSE(input::key_down("escape"));
+    EXPECT_TRUE(input::key("escape"));
+    EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScript, BadEventsAreNamed) {
+    struct Case { const char* event; const char* says; };
+    const Case cases[] = {
+        {R"({"type": "press", "x": 1, "y": 1})", "\"at\" must be seconds"},
+        {R"({"at": 1, "type": "poke", "x": 1, "y": 1})", "\"type\" must be"},
+        {R"({"at": 1, "type": "touch", "x": 1, "y": 1})", "a touch needs \"phase\""},
+        {R"({"at": 1, "type": "key_down"})", "needs \"key\""},
+        {R"({"at": 1, "type": "move", "x": 1})", "must both be numbers"},
+        {R"({"at": 1, "type": "move", "object": "A"})", "must both name objects"},
+        {R"({"at": 1, "type": "move", "x": 1, "y": 1, "camera": "C"})", "either"},
+        {R"({"at": 1, "type": "move", "object": "A", "camera": "C", "offset": [1]})", "3 numbers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        std::string error;
+        EXPECT_FALSE(parse_input_script(std::string(R"({"events": [)") + c.event + "]}", error));
+        EXPECT_EQ(error.rfind("event 1: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace pf::test
