@@ -7,6 +7,14 @@
 
 namespace pf {
 
+namespace {
+// By index: a hook may create a new system (which is appended), and that must not invalidate the walk.
+template <class Systems, class Fn>
+void each_system(Systems& systems, Fn fn) {
+    for (size_t i = 0; i < systems.size(); ++i) fn(*systems[i].second);
+}
+}  // namespace
+
 void World::step(float unscaled_dt) {
     Clock& c = clock_;
     impl_->in_frame = true;
@@ -15,7 +23,7 @@ void World::step(float unscaled_dt) {
     const float scaled_dt = unscaled_dt * c.time_scale;
     const double frame_start_time = c.time;
 
-    for (auto& [type, s] : impl_->systems) s->on_frame_begin();
+    each_system(impl_->systems, [](System& s) { s.on_frame_begin(); });
     run_starts();
 
     c.accumulator += scaled_dt;
@@ -27,7 +35,7 @@ void World::step(float unscaled_dt) {
         c.delta = Clock::k_fixed_step;
         c.time = c.fixed_time;
         run_phase(k_phase_fixed_update);
-        for (auto& [type, s] : impl_->systems) s->on_physics_step(Clock::k_fixed_step);
+        each_system(impl_->systems, [](System& s) { s.on_physics_step(Clock::k_fixed_step); });
         c.in_fixed_step = false;
         run_starts();
         ++steps;
@@ -40,11 +48,11 @@ void World::step(float unscaled_dt) {
     run_phase(k_phase_update);
     run_calls();
     run_sequences();
-    for (auto& [type, s] : impl_->systems) s->on_animate(scaled_dt, unscaled_dt);
+    each_system(impl_->systems, [&](System& s) { s.on_animate(scaled_dt, unscaled_dt); });
     run_phase(k_phase_late_update);
-    for (auto& [type, s] : impl_->systems) s->on_render();
+    each_system(impl_->systems, [](System& s) { s.on_render(); });
     flush_destroyed();
-    for (auto& [type, s] : impl_->systems) s->on_frame_end();
+    each_system(impl_->systems, [](System& s) { s.on_frame_end(); });
     impl_->in_frame = false;
     ++c.frame;
 }
