@@ -1,4 +1,5 @@
 #include "engine/render/drawables.h"
+#include "engine/render/render_settings.h"
 
 #include <algorithm>
 
@@ -29,6 +30,10 @@ void walk(Object& o, Drawables& d) {
 Drawables gather_drawables(const World& world) {
     Drawables d;
     for (Object* root : world.roots()) walk(*root, d);
+    if (const auto* settings = world.find_system<RenderSettings>()) {
+        d.sky = settings->sky.get();
+        d.ambient = settings->ambient;
+    }
     std::stable_sort(d.cameras.begin(), d.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return d;
 }

@@ -3,13 +3,15 @@
 // device at the screen's size. Without a device (headless runs) nothing is drawn.
 
 #include "engine/render/gl_device.h"
+#include "engine/render/render_settings.h"
 #include "platform/world.h"
 
 namespace pf {
 
 class RenderSystem : public System {
 public:
-    explicit RenderSystem(World& world) : world_(world) {}
+    // The settings are made now: systems must not be added while the frame walks them.
+    explicit RenderSystem(World& world) : world_(world) { world.system<RenderSettings>(); }
     void attach(GlDevice* device) { device_ = device; }
     GlDevice* device() const { return device_; }
     void on_render() override;

@@ -81,11 +81,11 @@ void draw_text_mesh(GlDevice& device, const TextMesh& t, const Mat4& view_projec
 
 bool visible_to(const Camera& camera, const Component& c) { return camera.sees_layer(c.object().layer()); }
 
-void clear_for(GlDevice& device, const Camera& camera) {
+void clear_for(GlDevice& device, const Camera& camera, const Material* sky) {
     switch (camera.clear_flags) {
         case ClearFlags::Sky:
             glClear(GL_DEPTH_BUFFER_BIT);
-            device.draw_sky(camera, render::sky());
+            device.draw_sky(camera, sky);
             break;
         case ClearFlags::Color: {
             Color c = camera.background_color;
@@ -107,13 +107,13 @@ void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
-    clear_for(device, camera);
+    clear_for(device, camera, d.sky);
     Mat4 view_projection = camera.projection_matrix() * camera.view_matrix();
     Vec3 light_dir = d.light ? d.light->object().forward() : Vec3{0.3f, -1, 0.45f}.normalized();
     Color light = d.light ? Color{d.light->color.r * d.light->intensity, d.light->color.g * d.light->intensity,
                                   d.light->color.b * d.light->intensity}
                           : Color{0.8f, 0.8f, 0.75f};
-    device.set_view(view_projection, light_dir, light, render::ambient_color());
+    device.set_view(view_projection, light_dir, light, d.ambient);
 
     Vec3 eye = camera.object().position();
     std::vector<MeshDraw> opaque, blended;
