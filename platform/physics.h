@@ -113,7 +113,7 @@ public:
     // Offset of the shape in the object's own axes.
     Vec3 center() const { return center_; }
     void set_center(Vec3 c) { center_ = c; }
-    // Friction of a pair is the product of both colliders' values; bounciness the larger one.
+    // Friction and bounciness of a pair are the products of both colliders' values.
     float friction() const { return friction_; }
     void set_friction(float f) { friction_ = f < 0 ? 0 : f; }
     float bounciness() const { return bounciness_; }
