@@ -28,6 +28,7 @@ public:
     // The physics of `world`, created on first use.
     static PhysicsWorld& of(World& world) { return world.system<PhysicsWorld>(); }
 
+    void on_frame_begin() override;
     void on_physics_step(float dt) override;
 
     void add(RigidBody& body);
@@ -74,6 +75,9 @@ private:
     void integrate(float dt);
     void write_back();
     void break_joints();
+    void draw_after_step();
+    void draw_interpolated(float alpha);
+    void restore_drawn_poses();
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -22,6 +22,7 @@ int depth_of(const Object& o) {
 
 void PhysicsWorld::on_physics_step(float dt) {
     last_dt_ = dt;
+    restore_drawn_poses();
     sync();
     integrate(dt);
     dynamics_->stepSimulation(dt, 0, dt);
@@ -29,6 +30,7 @@ void PhysicsWorld::on_physics_step(float dt) {
     reports_.collect(*this, *dispatcher_);
     break_joints();
     reports_.deliver();
+    draw_after_step();
 }
 
 // Velocities for the step, in Bullet's own order (forces, then damping, then the solver):

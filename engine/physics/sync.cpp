@@ -177,7 +177,7 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
         refilter(*b.rb);
     }
     const uint64_t signature = detail::chain_signature(&o);
-    if (signature == b.chain_signature) return;
+    if (signature == b.chain_signature || (b.drawn_signature && signature == b.drawn_signature)) return;
     // The transform was moved from outside: a kinematic body goes there over the next step (and
     // pushes what is in the way), a dynamic one is put there at once.
     btTransform pose = pose_of(o);

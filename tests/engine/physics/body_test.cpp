@@ -170,3 +170,34 @@ TEST_F(BodyTest, ChildColliderIsPartOfTheBody) {
 
 }  // namespace
 }  // namespace pf::test
+
+namespace pf::test {
+namespace {
+
+// At 100 frames a second an interpolated body is drawn halfway between its last two physics poses,
+// while the physics and fixed steps go on from the real pose.
+TEST_F(BodyTest, InterpolatedBodyIsDrawnBetweenPhysicsPoses) {
+    auto make = [&](const char* name, bool smooth) {
+        RigidBody* b = body_on(ball(name, {0, 10, 0}));
+        b->set_use_gravity(false);
+        b->set_velocity({0, 0, 10});
+        b->set_interpolate(smooth);
+        return b;
+    };
+    RigidBody* smooth = make("Smooth", true);
+    RigidBody* plain = make("Plain", false);
+    for (int i = 0; i < 9; ++i) world.step(0.01f);  // 4 steps, half a step left over
+    EXPECT_NEAR(plain->object().position().z, 0.8f, 1e-4f);
+    EXPECT_NEAR(smooth->object().position().z, 0.7f, 1e-4f);  // half way from 0.6 to 0.8
+    EXPECT_NEAR(smooth->position().z, 0.8f, 1e-4f);
+    for (int i = 0; i < 91; ++i) world.step(0.01f);
+    EXPECT_NEAR(plain->object().position().z, 10.0f, 1e-3f);
+    EXPECT_NEAR(smooth->object().position().z, 9.8f, 1e-3f);  // drawn one step behind at most
+    smooth->object().set_position({0, 10, 0});                // the game can still move it
+    world.step(0.02f);
+    EXPECT_NEAR(smooth->position().z, 0.2f, 1e-3f);
+    EXPECT_NEAR(smooth->object().position().z, 0.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace pf::test
