@@ -1,7 +1,9 @@
 #include "content/content.h"
 
 #include "content/pointer_drag.h"
+#include "content/trigger_counter.h"
 #include "engine/scene/scene_flow.h"
+#include "platform/physics.h"
 #include "platform/resources.h"
 
 #ifndef COASTER_CONTENT_DIR
@@ -16,7 +18,11 @@ namespace {
 const char* const k_build_list[] = {"Startup", "Menupage", "Loading", "Theme1", "Theme2", "Theme3",
                                     "Theme4",  "Levelcomplete", "Testtrack"};
 
-void register_types() { TypeRegistry::global().add<Pointerdrag>("Pointerdrag"); }
+void register_types() {
+    register_physics_types();
+    TypeRegistry::global().add<Pointerdrag>("Pointerdrag");
+    TypeRegistry::global().add<Triggercounter>("Triggercounter");
+}
 
 }  // namespace
 

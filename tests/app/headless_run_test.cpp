@@ -35,6 +35,22 @@ TEST_F(AppTest, ScriptedDragMovesThePointerDrivenHandleAndTheDumpsShowIt) {
     EXPECT_TRUE(dumps[1]["store"]["saving"].get<bool>());
 }
 
+// The shipped scene end to end: a ball rolls down a track of boxes and through a trigger volume.
+TEST_F(AppTest, BallRollsDownTheTestTrackThroughTheTrigger) {
+    std::string dump = file("dump.json");
+    Ran r = run("--scene Testtrack --seconds 8 --save " + file("p.db") + " --dump " + dump);
+    ASSERT_EQ(r.code, 0) << r.err;
+    json d = json::parse(read(dump));
+    json counter = object_in(d, "Track/Finishpoint")["components"][1];
+    EXPECT_EQ(counter["type"], "Triggercounter");
+    EXPECT_EQ(counter["fields"]["Entered"], 1);
+    EXPECT_EQ(counter["fields"]["Lastentered"], "Ball");
+    EXPECT_GT(object_in(d, "Ball")["position"][2].get<float>(), 15);
+    // The trailer is its own copy of the template, with its override.
+    EXPECT_EQ(object_in(d, "Trailer/Handle")["components"][0]["fields"]["Vertical"], false);
+    EXPECT_EQ(object_in(d, "Train/Handle")["components"][0]["fields"]["Vertical"], true);
+}
+
 // A projection as simple as a renderer's could be: 100 pixels per unit, centred on the camera.
 std::optional<Vec2> flat_projection(const Object& camera, Vec3 p) {
     Vec3 c = camera.position();

@@ -1,0 +1,65 @@
+#pragma once
+// The centre line of a coaster track, built from a compact list of segments: straights, left and
+// right curves of a given radius and angle, crests and dips (smooth vertical bumps), and ramps.
+// The line is sampled densely enough that the rails can be made of straight pieces between
+// samples; each sample carries the track's frame (forward along the track, right across it, up).
+
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace track {
+
+enum class SegmentKind { Straight, Left, Right, Crest, Dip, Ramp };
+
+struct Segment {
+    SegmentKind kind = SegmentKind::Straight;
+    float length = 0;  // straights, crests, dips and ramps: metres along the ground
+    float radius = 0;  // curves
+    float angle = 0;   // curves, degrees
+    float height = 0;  // crests (up), dips (down), ramps (signed rise)
+};
+
+struct Sample {
+    pf::Vec3 position;
+    pf::Vec3 forward;
+    pf::Vec3 right;
+    pf::Vec3 up;
+    float distance = 0;  // along the line from the start
+    int segment = 0;     // the segment this sample ends (the first sample: 0)
+};
+
+struct Layout {
+    pf::Vec3 start;
+    float heading = 0;      // degrees about +y; 0 runs along +z, 90 along +x
+    float curve_step = 2;   // longest straight piece in curves, metres
+    float bump_step = 2.5f; // longest straight piece in crests, dips and ramps
+    std::vector<Segment> segments;
+};
+
+class Path {
+public:
+    explicit Path(const Layout& layout);
+
+    const std::vector<Sample>& samples() const { return samples_; }
+    float length() const { return samples_.empty() ? 0 : samples_.back().distance; }
+    // The frame at a distance along the line (clamped to the ends), interpolated between samples.
+    Sample at(float distance) const;
+    // The nearest point of the line to `point`, as a frame at that point.
+    Sample closest(pf::Vec3 point) const;
+    // Distance along the line of the start of segment `index` (the line's length for the end).
+    float segment_start(int index) const;
+
+private:
+    void add(pf::Vec3 position, int segment);
+    void finish_frames();
+
+    std::vector<Sample> samples_;
+    std::vector<float> segment_starts_;
+};
+
+// Parses "straight", "left", "right", "crest", "dip", "ramp"; false for anything else.
+bool parse_segment_kind(const std::string& word, SegmentKind& out);
+
+}  // namespace track
