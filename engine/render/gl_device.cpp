@@ -69,6 +69,7 @@ GlDevice::GlDevice() {
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glGenBuffers(1, &instance_vbo_);
     glGenVertexArrays(1, &empty_vao_);
     glGenVertexArrays(1, &flat_vao_);
     glGenBuffers(1, &flat_vbo_);
@@ -90,6 +91,7 @@ GlDevice::~GlDevice() {
     glDeleteTextures(1, &white_);
     if (atlas_) glDeleteTextures(1, &atlas_);
     glDeleteBuffers(1, &flat_vbo_);
+    glDeleteBuffers(1, &instance_vbo_);
     glDeleteVertexArrays(1, &flat_vao_);
     glDeleteVertexArrays(1, &empty_vao_);
 }
@@ -127,6 +129,19 @@ GlDevice::GpuMesh& GlDevice::upload(const Mesh& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, normal));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, uv));
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    auto istride = GLsizei(sizeof(MeshInstance));
+    for (int column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(3 + column);
+        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, istride, (void*)(offsetof(MeshInstance, model) + column * 16));
+        glVertexAttribDivisor(3 + column, 1);
+    }
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, istride, (void*)offsetof(MeshInstance, color));
+    glVertexAttribDivisor(7, 1);
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride, (void*)offsetof(MeshInstance, uv_offset));
+    glVertexAttribDivisor(8, 1);
     return *slot;
 }
 
@@ -189,18 +204,21 @@ void GlDevice::set_view(const Mat4& view_projection, Vec3 light_direction, Color
 }
 
 void GlDevice::draw_mesh(const Mesh& mesh, const Mat4& model, const Surface& s) {
-    if (mesh.indices.empty()) return;
+    draw_instances(mesh, s.texture, s.lit, {{model, s.color, s.uv_offset, s.uv_scale}});
+}
+
+void GlDevice::draw_instances(const Mesh& mesh, const Texture* texture, bool lit, const std::vector<MeshInstance>& instances) {
+    if (mesh.indices.empty() || instances.empty()) return;
     GpuMesh& gpu = upload(mesh);
     mesh_program_->use();
-    mesh_program_->set("u_model", model);
-    mesh_program_->set("u_color", s.color);
-    mesh_program_->set("u_uv_transform", s.uv_offset.x, s.uv_offset.y, s.uv_scale.x, s.uv_scale.y);
-    mesh_program_->set("u_textured", s.texture ? 1 : 0);
-    mesh_program_->set("u_lit", s.lit ? 1 : 0);
+    mesh_program_->set("u_textured", texture ? 1 : 0);
+    mesh_program_->set("u_lit", lit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_of(s.texture));
+    glBindTexture(GL_TEXTURE_2D, texture_of(texture));
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(MeshInstance), instances.data(), GL_STREAM_DRAW);
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
     ++draw_calls_;
 }
 

@@ -27,6 +27,14 @@ struct Surface {
     bool lit = true;
 };
 
+// One copy of a mesh in an instanced draw.
+struct MeshInstance {
+    Mat4 model;
+    Color color;
+    Vec2 uv_offset;
+    Vec2 uv_scale{1, 1};
+};
+
 struct FlatVertex {
     Vec2 position;
     Vec2 uv;
@@ -55,6 +63,8 @@ public:
 
     // Used by the passes.
     void draw_mesh(const Mesh& mesh, const Mat4& model, const Surface& surface);
+    // Many copies of one mesh that share a texture and lighting, in one draw.
+    void draw_instances(const Mesh& mesh, const Texture* texture, bool lit, const std::vector<MeshInstance>& instances);
     void draw_flat(const std::vector<FlatVertex>& vertices, GLuint texture, bool coverage, const Mat4& transform);
     void draw_sky(const Camera& camera, const Material* sky);
     void set_view(const Mat4& view_projection, Vec3 light_direction, Color light, Color ambient);
@@ -77,7 +87,7 @@ private:
     std::unique_ptr<Target> frame_, blurred_[2];
     int blurred_current_ = 0;
     bool blur_history_valid_ = false;
-    GLuint white_ = 0, atlas_ = 0, empty_vao_ = 0, flat_vao_ = 0, flat_vbo_ = 0;
+    GLuint instance_vbo_ = 0, white_ = 0, atlas_ = 0, empty_vao_ = 0, flat_vao_ = 0, flat_vbo_ = 0;
     uint64_t atlas_version_ = 0;
     int width_ = 0, height_ = 0, draw_calls_ = 0;
     uint64_t frames_ = 0;

@@ -92,27 +92,27 @@ std::vector<Ring> hemisphere_rings(float radius, float centre_y, float dir, int 
 
 std::unique_ptr<Mesh> make_sphere() {
     auto m = std::make_unique<Mesh>("Sphere");
-    auto rings = hemisphere_rings(0.5f, 0, -1, 8);
-    auto top = hemisphere_rings(0.5f, 0, 1, 8);
+    auto rings = hemisphere_rings(0.5f, 0, -1, 5);
+    auto top = hemisphere_rings(0.5f, 0, 1, 5);
     rings.insert(rings.end(), top.begin() + 1, top.end());
-    add_lathe(*m, rings, 24);
+    add_lathe(*m, rings, 16);
     return m;
 }
 
 std::unique_ptr<Mesh> make_capsule() {
     auto m = std::make_unique<Mesh>("Capsule");
-    auto rings = hemisphere_rings(0.5f, -0.5f, -1, 6);
-    auto top = hemisphere_rings(0.5f, 0.5f, 1, 6);
+    auto rings = hemisphere_rings(0.5f, -0.5f, -1, 4);
+    auto top = hemisphere_rings(0.5f, 0.5f, 1, 4);
     rings.insert(rings.end(), top.begin(), top.end());
-    add_lathe(*m, rings, 20);
+    add_lathe(*m, rings, 14);
     return m;
 }
 
 std::unique_ptr<Mesh> make_cylinder() {
     auto m = std::make_unique<Mesh>("Cylinder");
-    add_lathe(*m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, 20);
-    add_lathe(*m, {{0, 1, 0, 1}, {0.5f, 1, 0, 1}}, 20);
-    add_lathe(*m, {{0.5f, -1, 0, -1}, {0, -1, 0, -1}}, 20);
+    add_lathe(*m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, 14);
+    add_lathe(*m, {{0, 1, 0, 1}, {0.5f, 1, 0, 1}}, 14);
+    add_lathe(*m, {{0.5f, -1, 0, -1}, {0, -1, 0, -1}}, 14);
     return m;
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <tuple>
 
 #include "engine/render/drawables.h"
 #include "engine/render/gl_device.h"
@@ -98,6 +99,21 @@ void clear_for(GlDevice& device, const Camera& camera, const Material* sky) {
     }
 }
 
+// Opaque draws in runs of the same mesh, texture and lighting, one instanced draw per run.
+void draw_batched(GlDevice& device, std::vector<MeshDraw>& draws) {
+    auto key = [](const MeshDraw& m) { return std::tuple(m.mesh, m.surface.texture, m.surface.lit); };
+    std::stable_sort(draws.begin(), draws.end(), [&](const MeshDraw& a, const MeshDraw& b) { return key(a) < key(b); });
+    std::vector<MeshInstance> run;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const Surface& s = draws[i].surface;
+        run.push_back({draws[i].model, s.color, s.uv_offset, s.uv_scale});
+        if (i + 1 == draws.size() || key(draws[i + 1]) != key(draws[i])) {
+            device.draw_instances(*draws[i].mesh, s.texture, s.lit, run);
+            run.clear();
+        }
+    }
+}
+
 }  // namespace
 
 void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
@@ -129,7 +145,7 @@ void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // outside faces wind clockwise on screen in our left-handed view
-    for (const MeshDraw& m : opaque) device.draw_mesh(*m.mesh, m.model, m.surface);
+    draw_batched(device, opaque);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

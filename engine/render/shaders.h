@@ -3,27 +3,35 @@
 
 namespace pf::shaders {
 
-// Lit or unlit meshes: colour times optional texture (with offset and scale), one sun and ambient.
+// Lit or unlit meshes, drawn instanced: per instance a placement, a colour and a texture offset and
+// scale; one sun and ambient.
 inline const char* mesh_vertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec4 i_uv_transform;
 uniform mat4 u_view_projection;
-uniform mat4 u_model;
-uniform vec4 u_uv_transform;
 out vec3 v_normal;
 out vec2 v_uv;
+out vec4 v_color;
 void main() {
-    v_normal = mat3(u_model) * a_normal;
-    v_uv = a_uv * u_uv_transform.zw + u_uv_transform.xy;
-    gl_Position = u_view_projection * u_model * vec4(a_position, 1.0);
+    mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+    v_normal = mat3(model) * a_normal;
+    v_uv = a_uv * i_uv_transform.zw + i_uv_transform.xy;
+    v_color = i_color;
+    gl_Position = u_view_projection * model * vec4(a_position, 1.0);
 }
 )";
 
 inline const char* mesh_fragment = R"(#version 330 core
 in vec3 v_normal;
 in vec2 v_uv;
-uniform vec4 u_color;
+in vec4 v_color;
 uniform int u_textured;
 uniform int u_lit;
 uniform sampler2D u_texture;
@@ -32,7 +40,7 @@ uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 out vec4 o_color;
 void main() {
-    vec4 c = u_color;
+    vec4 c = v_color;
     if (u_textured != 0) c *= texture(u_texture, v_uv);
     if (u_lit != 0) {
         float d = max(dot(normalize(v_normal), -u_light_direction), 0.0);
