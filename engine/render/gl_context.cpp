@@ -51,6 +51,8 @@ GlContext::~GlContext() {
 
 void GlContext::swap() { SDL_GL_SwapWindow(window_); }
 
+void GlContext::make_current() { SDL_GL_MakeCurrent(window_, context_); }
+
 void GlContext::drawable_size(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
 void GlContext::set_full_screen(bool full) {

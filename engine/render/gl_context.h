@@ -27,6 +27,7 @@ public:
 
     SDL_Window* window() const { return window_; }
     void swap();
+    void make_current();
     void drawable_size(int& width, int& height) const;
     void set_full_screen(bool full);
 

@@ -53,6 +53,7 @@ protected:
     bool need_gl() {
         SharedGl& gl = SharedGl::get();
         if (gl.context && gl.device && gl.device->valid()) {
+            gl.context->make_current();  // another test may have run a window of its own
             world->system<RenderSystem>().attach(gl.device.get());
             return true;
         }
