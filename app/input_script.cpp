@@ -36,15 +36,18 @@ std::optional<input::TouchPhase> phase_named(const std::string& s) {
 }
 
 bool number_list(const json& j, size_t n) {
-    return j.is_array() && j.size() == n && std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); });
+    return j.is_array() && j.size() == n &&
+           std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); });
 }
 
 // Reads one event; returns what is wrong, or an empty string.
 std::string read_event(const json& j, ScriptEvent& e) {
     if (!j.is_object()) return "expected an object";
-    if (!j.contains("at") || !j["at"].is_number() || j["at"].get<double>() < 0) return "\"at\" must be seconds >= 0";
+    if (!j.contains("at") || !j["at"].is_number() || j["at"].get<double>() < 0)
+        return "\"at\" must be seconds >= 0";
     e.at = j["at"].get<double>();
-    auto type = j.contains("type") && j["type"].is_string() ? type_named(j["type"].get<std::string>()) : std::nullopt;
+    auto type =
+        j.contains("type") && j["type"].is_string() ? type_named(j["type"].get<std::string>()) : std::nullopt;
     if (!type) return "\"type\" must be press, move, release, touch, key_down or key_up";
     e.type = *type;
     using T = ScriptEvent::Type;
@@ -59,10 +62,13 @@ std::string read_event(const json& j, ScriptEvent& e) {
         e.button = j["button"].get<int>();
     }
     if (e.type == T::Touch) {
-        auto phase = j.contains("phase") && j["phase"].is_string() ? phase_named(j["phase"].get<std::string>()) : std::nullopt;
+        auto phase = j.contains("phase") && j["phase"].is_string()
+                         ? phase_named(j["phase"].get<std::string>())
+                         : std::nullopt;
         if (!phase) return "a touch needs \"phase\": began, moved, stationary, ended or canceled";
         e.phase = *phase;
-        if (j.contains("finger") && !j["finger"].is_number_integer()) return "\"finger\" must be a whole number";
+        if (j.contains("finger") && !j["finger"].is_number_integer())
+            return "\"finger\" must be a whole number";
         e.finger = j.value("finger", 0);
     }
     bool has_xy = j.contains("x") || j.contains("y");
@@ -73,13 +79,15 @@ std::string read_event(const json& j, ScriptEvent& e) {
             return "\"x\" and \"y\" must both be numbers";
         e.point = Vec2{j["x"].get<float>(), j["y"].get<float>()};
     } else if (has_object) {
-        if (!j.contains("object") || !j["object"].is_string() || !j.contains("camera") || !j["camera"].is_string())
+        if (!j.contains("object") || !j["object"].is_string() || !j.contains("camera") ||
+            !j["camera"].is_string())
             return "\"object\" and \"camera\" must both name objects";
         e.object = j["object"].get<std::string>();
         e.camera = j["camera"].get<std::string>();
         if (j.contains("offset")) {
             if (!number_list(j["offset"], 3)) return "\"offset\" must be a list of 3 numbers";
-            e.offset = {j["offset"][0].get<float>(), j["offset"][1].get<float>(), j["offset"][2].get<float>()};
+            e.offset = {j["offset"][0].get<float>(), j["offset"][1].get<float>(),
+                        j["offset"][2].get<float>()};
         }
     } else if (e.type != T::Release) {
         return "a position is needed: \"x\" and \"y\", or \"object\" and \"camera\"";
@@ -104,7 +112,8 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
         return std::nullopt;
     }
     if (doc.contains("screen")) {
-        if (!number_list(doc["screen"], 2) || doc["screen"][0].get<float>() <= 0 || doc["screen"][1].get<float>() <= 0) {
+        if (!number_list(doc["screen"], 2) || doc["screen"][0].get<float>() <= 0 ||
+            doc["screen"][1].get<float>() <= 0) {
             error = "\"screen\" must be [width, height] in pixels";
             return std::nullopt;
         }
@@ -177,12 +186,18 @@ std::optional<InputState::Event> ScriptPlayer::to_input(const ScriptEvent& e, Ve
     using T = ScriptEvent::Type;
     if (e.type != T::Touch && e.type != T::KeyDown && e.type != T::KeyUp) last_pointer_ = at;
     switch (e.type) {
-        case T::Press: return InputState::MouseButton{e.button, true, at};
-        case T::Release: return InputState::MouseButton{e.button, false, at};
-        case T::Move: return InputState::MouseMove{at};
-        case T::Touch: return InputState::TouchEvent{e.finger, e.phase, at};
-        case T::KeyDown: return InputState::KeyEvent{e.key, true};
-        case T::KeyUp: return InputState::KeyEvent{e.key, false};
+        case T::Press:
+            return InputState::MouseButton{e.button, true, at};
+        case T::Release:
+            return InputState::MouseButton{e.button, false, at};
+        case T::Move:
+            return InputState::MouseMove{at};
+        case T::Touch:
+            return InputState::TouchEvent{e.finger, e.phase, at};
+        case T::KeyDown:
+            return InputState::KeyEvent{e.key, true};
+        case T::KeyUp:
+            return InputState::KeyEvent{e.key, false};
     }
     return std::nullopt;
 }

@@ -36,7 +36,8 @@ struct Parser {
     }
     bool seconds(const std::string& flag, const std::string& v, double& out, bool allow_zero) {
         if (to_double(v, out) && (out > 0 || (allow_zero && out == 0))) return true;
-        error = flag + " wants a number of seconds" + (allow_zero ? " (0 or more)" : " above 0") + ", not '" + v + "'";
+        error = flag + " wants a number of seconds" + (allow_zero ? " (0 or more)" : " above 0") + ", not '" +
+                v + "'";
         return false;
     }
     template <class T>
@@ -72,9 +73,10 @@ struct Parser {
 };
 
 bool takes_value(const std::string& flag) {
-    static const char* const flags[] = {"--scene", "--frames", "--seconds", "--frame-time", "--level", "--theme",
-                                        "--coaster", "--level-index", "--offset", "--save", "--input", "--dump",
-                                        "--dump-at", "--log", "--seed", "--content", "--validate"};
+    static const char* const flags[] = {"--scene",   "--frames",  "--seconds",     "--frame-time", "--level",
+                                        "--theme",   "--coaster", "--level-index", "--offset",     "--save",
+                                        "--input",   "--dump",    "--dump-at",     "--log",        "--seed",
+                                        "--content", "--validate"};
     for (const char* f : flags)
         if (flag == f) return true;
     return false;
@@ -92,12 +94,18 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
             arg = arg.substr(0, eq);
             inline_value = true;
         }
-        if (arg == "--help" || arg == "-h") out.help = true;
-        else if (arg == "--headless") out.headless = true;
-        else if (arg == "--mute") out.selection.mute = true;
-        else if (!takes_value(arg)) return error = "unknown flag '" + arg + "' (see --help)", false;
-        else if (!inline_value && i + 1 >= argc) return error = arg + " wants a value", false;
-        else if (!p.valued(arg, inline_value ? value : argv[++i])) return false;
+        if (arg == "--help" || arg == "-h")
+            out.help = true;
+        else if (arg == "--headless")
+            out.headless = true;
+        else if (arg == "--mute")
+            out.selection.mute = true;
+        else if (!takes_value(arg))
+            return error = "unknown flag '" + arg + "' (see --help)", false;
+        else if (!inline_value && i + 1 >= argc)
+            return error = arg + " wants a value", false;
+        else if (!p.valued(arg, inline_value ? value : argv[++i]))
+            return false;
     }
     if (out.frames && out.seconds) return error = "give --frames or --seconds, not both", false;
     if (!out.dump_at.empty() && out.dump_file.empty()) return error = "--dump-at needs --dump FILE", false;

@@ -30,7 +30,8 @@ int validate(World& world, const std::vector<std::string>& files, std::ostream& 
 }
 
 // The scene to start in; empty (with `err` told why) when there is none.
-std::string start_scene(const RunOptions& o, SceneFlow& flow, const std::filesystem::path& root, std::ostream& err) {
+std::string start_scene(const RunOptions& o, SceneFlow& flow, const std::filesystem::path& root,
+                        std::ostream& err) {
     if (!o.scene.empty()) {
         if (flow.index_of(o.scene) >= 0) return o.scene;
         err << "coaster: no scene '" << o.scene << "' in the build list; the scenes are:";
@@ -40,7 +41,8 @@ std::string start_scene(const RunOptions& o, SceneFlow& flow, const std::filesys
     }
     const std::string& first = flow.build_list().front();
     if (std::filesystem::exists(root / "scenes" / (first + ".json"))) return first;
-    err << "coaster: the start-up scene '" << first << "' is not built yet; starting '" << k_fallback_scene << "'\n";
+    err << "coaster: the start-up scene '" << first << "' is not built yet; starting '" << k_fallback_scene
+        << "'\n";
     return k_fallback_scene;
 }
 
@@ -123,7 +125,8 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (o.seed) random::seed(*o.seed);
 
     World world;
-    std::filesystem::path root = o.content_root.empty() ? default_content_root() : std::filesystem::path(o.content_root);
+    std::filesystem::path root =
+        o.content_root.empty() ? default_content_root() : std::filesystem::path(o.content_root);
     register_content(world, root);
     if (!o.validate.empty()) return validate(world, o.validate, out, err);
 
@@ -140,7 +143,8 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
     SceneFlow& flow = world.system<SceneFlow>();
     std::string scene = start_scene(o, flow, root, err);
     if (scene.empty()) return k_exit_bad_input;
-    if (!flow.load_now(scene)) return err << "coaster: scene '" << scene << "' could not be loaded\n", k_exit_bad_input;
+    if (!flow.load_now(scene))
+        return err << "coaster: scene '" << scene << "' could not be loaded\n", k_exit_bad_input;
     if (!o.headless) out << "coaster: no window yet; running headless\n";
 
     int code = Run(o, world, err).play(frames, std::move(player));

@@ -20,15 +20,24 @@ float num(const json& j, size_t i, float fallback = 0) { return i < j.size() ? j
 
 const char* expected(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "true or false";
-        case FieldKind::Int: return "a whole number";
-        case FieldKind::Float: return "a number";
-        case FieldKind::String: return "a string";
-        case FieldKind::Vec2: return "a list of 2 numbers";
-        case FieldKind::Vec3: return "a list of 3 numbers";
-        case FieldKind::Color: return "a list of 3 or 4 numbers";
-        case FieldKind::Quat: return "a list of 4 numbers";
-        default: return "a name or null";
+        case FieldKind::Bool:
+            return "true or false";
+        case FieldKind::Int:
+            return "a whole number";
+        case FieldKind::Float:
+            return "a number";
+        case FieldKind::String:
+            return "a string";
+        case FieldKind::Vec2:
+            return "a list of 2 numbers";
+        case FieldKind::Vec3:
+            return "a list of 3 numbers";
+        case FieldKind::Color:
+            return "a list of 3 or 4 numbers";
+        case FieldKind::Quat:
+            return "a list of 4 numbers";
+        default:
+            return "a name or null";
     }
 }
 
@@ -70,7 +79,8 @@ std::optional<Value> plain_value_from_json(FieldKind kind, const json& j, std::s
         case FieldKind::Quat:
             if (numbers(j, 4, 4)) return Value(Quat{num(j, 0), num(j, 1), num(j, 2), num(j, 3)}.normalized());
             break;
-        default: break;
+        default:
+            break;
     }
     error = std::string("expected ") + expected(kind) + ", got " + describe_json(j);
     return std::nullopt;
@@ -99,18 +109,25 @@ json value_to_json(const Value& v) {
     return std::visit(
         [](const auto& x) -> json {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
-            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
-                               std::is_same_v<T, std::string>)
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> ||
+                               std::is_same_v<T, float> || std::is_same_v<T, std::string>)
                 return x;
-            else if constexpr (std::is_same_v<T, Vec2>) return json::array({x.x, x.y});
-            else if constexpr (std::is_same_v<T, Vec3>) return json::array({x.x, x.y, x.z});
-            else if constexpr (std::is_same_v<T, Color>) return json::array({x.r, x.g, x.b, x.a});
-            else if constexpr (std::is_same_v<T, Quat>) return json::array({x.x, x.y, x.z, x.w});
-            else if constexpr (std::is_same_v<T, Handle<Object>>) return x ? json(x->path()) : json(nullptr);
+            else if constexpr (std::is_same_v<T, Vec2>)
+                return json::array({x.x, x.y});
+            else if constexpr (std::is_same_v<T, Vec3>)
+                return json::array({x.x, x.y, x.z});
+            else if constexpr (std::is_same_v<T, Color>)
+                return json::array({x.r, x.g, x.b, x.a});
+            else if constexpr (std::is_same_v<T, Quat>)
+                return json::array({x.x, x.y, x.z, x.w});
+            else if constexpr (std::is_same_v<T, Handle<Object>>)
+                return x ? json(x->path()) : json(nullptr);
             else if constexpr (std::is_same_v<T, Handle<Component>>)
                 return x ? json(x->object().path()) : json(nullptr);
-            else if constexpr (std::is_same_v<T, Handle<Asset>>) return x ? json(x->name()) : json(nullptr);
+            else if constexpr (std::is_same_v<T, Handle<Asset>>)
+                return x ? json(x->name()) : json(nullptr);
             else {
                 json list = json::array();
                 for (const Value& e : x) list.push_back(value_to_json(e));

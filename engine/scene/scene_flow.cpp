@@ -28,7 +28,8 @@ void SceneFlow::register_scene(std::string name, SceneBuilder builder) {
     builders_.emplace_back(std::move(name), std::move(builder));
 }
 
-bool SceneFlow::request(std::string_view name, scene::LoadMode mode, std::shared_ptr<scene::LoadProgress> progress) {
+bool SceneFlow::request(std::string_view name, scene::LoadMode mode,
+                        std::shared_ptr<scene::LoadProgress> progress) {
     if (index_of(name) < 0) {
         log_error("scene '" + std::string(name) + "' is not in the build list; the current scene stays");
         if (progress) progress->failed = progress->done = true;
@@ -50,7 +51,8 @@ bool SceneFlow::load_now(std::string_view name) {
 }
 
 SceneRead SceneFlow::build(const std::string& name) {
-    auto it = std::find_if(builders_.begin(), builders_.end(), [&](const auto& b) { return b.first == name; });
+    auto it =
+        std::find_if(builders_.begin(), builders_.end(), [&](const auto& b) { return b.first == name; });
     if (it != builders_.end()) {
         SceneRead r;
         r.root = world_.create_template("scene:" + name);

@@ -28,7 +28,8 @@ public:
     void register_scene(std::string name, SceneBuilder builder);
 
     // Queues a change for the end of the frame; false (and a log line) for a name not in the list.
-    bool request(std::string_view name, scene::LoadMode mode, std::shared_ptr<scene::LoadProgress> progress = {});
+    bool request(std::string_view name, scene::LoadMode mode,
+                 std::shared_ptr<scene::LoadProgress> progress = {});
     // Replaces the scene right now (start-up, tools, tests). False when it could not be built.
     bool load_now(std::string_view name);
     bool pending() const { return pending_ != nullptr; }

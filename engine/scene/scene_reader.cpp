@@ -13,8 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-const char* const k_object_keys[] = {"name",  "tag",        "layer",    "active",    "persistent",
-                                     "position", "rotation", "scale",    "components", "children",
+const char* const k_object_keys[] = {"name",     "tag",       "layer", "active",     "persistent",
+                                     "position", "rotation",  "scale", "components", "children",
                                      "template", "overrides", "build"};
 
 bool is_object_key(const std::string& key) {
@@ -127,8 +127,10 @@ Object* Reader::create(const json& j, Object* parent, const std::string& path) {
     if (!j.contains("template")) return world_.create_object("", parent);
     const json& t = j["template"];
     Object* source = t.is_string() ? resources_.find_template(t.get<std::string>()) : nullptr;
-    if (!t.is_string()) error(path, "template", "expected a template name, got " + describe_json(t));
-    else if (!source) error(path, "template", "missing asset: no template '" + t.get<std::string>() + "'");
+    if (!t.is_string())
+        error(path, "template", "expected a template name, got " + describe_json(t));
+    else if (!source)
+        error(path, "template", "missing asset: no template '" + t.get<std::string>() + "'");
     return source ? world_.instantiate(*source, parent) : world_.create_object("", parent);
 }
 
@@ -136,34 +138,46 @@ void Reader::read_keys(const json& j, Object& o, const std::string& path) {
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!is_object_key(it.key())) error(path, it.key(), "unknown key");
     if (j.contains("tag")) {
-        if (j["tag"].is_string()) o.set_tag(j["tag"].get<std::string>());
-        else error(path, "tag", "expected a string, got " + describe_json(j["tag"]));
+        if (j["tag"].is_string())
+            o.set_tag(j["tag"].get<std::string>());
+        else
+            error(path, "tag", "expected a string, got " + describe_json(j["tag"]));
     }
     if (j.contains("layer")) {
         const json& l = j["layer"];
-        if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) o.set_layer(l.get<int>());
-        else error(path, "layer", "expected a whole number 0..31, got " + describe_json(l));
+        if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31)
+            o.set_layer(l.get<int>());
+        else
+            error(path, "layer", "expected a whole number 0..31, got " + describe_json(l));
     }
     if (j.contains("active")) {
-        if (j["active"].is_boolean()) o.set_active(j["active"].get<bool>());
-        else error(path, "active", "expected true or false, got " + describe_json(j["active"]));
+        if (j["active"].is_boolean())
+            o.set_active(j["active"].get<bool>());
+        else
+            error(path, "active", "expected true or false, got " + describe_json(j["active"]));
     }
     if (j.contains("persistent")) {
         bool root = top_is_holder_ && o.parent() == top_;
-        if (!j["persistent"].is_boolean()) error(path, "persistent", "expected true or false");
-        else if (!root) error(path, "persistent", "only root objects of a scene can survive loads");
-        else if (j["persistent"].get<bool>()) read_.persistent_roots.push_back(o.name());
+        if (!j["persistent"].is_boolean())
+            error(path, "persistent", "expected true or false");
+        else if (!root)
+            error(path, "persistent", "only root objects of a scene can survive loads");
+        else if (j["persistent"].get<bool>())
+            read_.persistent_roots.push_back(o.name());
     }
     read_transform(j, o, path);
     if (j.contains("components")) read_components(j["components"], o, path);
     if (j.contains("children")) {
-        if (!j["children"].is_array()) error(path, "children", "expected a list of objects");
+        if (!j["children"].is_array())
+            error(path, "children", "expected a list of objects");
         else
             for (const json& c : j["children"]) read_object(c, &o);
     }
     if (j.contains("overrides")) {
-        if (!j.contains("template")) error(path, "overrides", "only a template instance has overrides");
-        else read_overrides(j["overrides"], o, path);
+        if (!j.contains("template"))
+            error(path, "overrides", "only a template instance has overrides");
+        else
+            read_overrides(j["overrides"], o, path);
     }
     if (j.contains("build")) run_builder(j["build"], o, path);
 }
@@ -200,8 +214,10 @@ void Reader::read_components(const json& list, Object& o, const std::string& pat
                 error(path, type_name + "." + it.key(), "unknown key (fields go inside \"fields\")");
         Component* comp = o.add_component(*type);
         if (c.contains("enabled")) {
-            if (c["enabled"].is_boolean()) comp->set_enabled(c["enabled"].get<bool>());
-            else error(path, type_name + ".enabled", "expected true or false");
+            if (c["enabled"].is_boolean())
+                comp->set_enabled(c["enabled"].get<bool>());
+            else
+                error(path, type_name + ".enabled", "expected true or false");
         }
         if (c.contains("fields")) read_fields(c["fields"], *comp, path);
     }
@@ -229,11 +245,16 @@ void Reader::read_fields(const json& fields, Component& c, const std::string& pa
             bool ok = true;
             for (const json& e : f->is_array ? v : json::array({v})) {
                 auto item = plain_value_from_json(f->kind, e, why);
-                if (!item) { ok = false; break; }
+                if (!item) {
+                    ok = false;
+                    break;
+                }
                 items.push_back(*item);
             }
-            if (!ok) error(path, label, why);
-            else if (!f->set(c, f->is_array ? Value(items) : items.front())) error(path, label, "value does not fit");
+            if (!ok)
+                error(path, label, why);
+            else if (!f->set(c, f->is_array ? Value(items) : items.front()))
+                error(path, label, "value does not fit");
         }
     }
 }
@@ -251,9 +272,14 @@ void Reader::read_overrides(const json& list, Object& instance, const std::strin
         }
         Component* comp = nullptr;
         for (Component* c : target->components())
-            if (c->type().name == type) { comp = c; break; }
-        if (!comp) error(at, type.empty() ? "overrides" : type, "no component of this type to override");
-        else if (ov.contains("fields")) read_fields(ov["fields"], *comp, at);
+            if (c->type().name == type) {
+                comp = c;
+                break;
+            }
+        if (!comp)
+            error(at, type.empty() ? "overrides" : type, "no component of this type to override");
+        else if (ov.contains("fields"))
+            read_fields(ov["fields"], *comp, at);
     }
 }
 
@@ -291,8 +317,9 @@ std::optional<Value> Reader::resolve(const FieldDesc& f, const json& j, const Pe
     std::string label = ref.component->type().name + "." + f.name;
     if (j.is_null()) return Value();
     if (!j.is_string()) {
-        error(ref.path, label, std::string("expected ") + (f.kind == FieldKind::Asset ? "an asset name" : "an object path") +
-                                   " or null, got " + describe_json(j));
+        error(ref.path, label,
+              std::string("expected ") + (f.kind == FieldKind::Asset ? "an asset name" : "an object path") +
+                  " or null, got " + describe_json(j));
         return std::nullopt;
     }
     std::string name = j.get<std::string>();
@@ -310,7 +337,8 @@ std::optional<Value> Reader::resolve(const FieldDesc& f, const json& j, const Pe
     Component* c = f.find_component ? f.find_component(*target) : nullptr;
     if (!c) {
         const TypeInfo* want = TypeRegistry::global().find(f.ref_component);
-        error(ref.path, label, "dangling reference: '" + name + "' has no " + (want ? want->name : "such component"));
+        error(ref.path, label,
+              "dangling reference: '" + name + "' has no " + (want ? want->name : "such component"));
         return std::nullopt;
     }
     return Value(Handle<Component>(c));
@@ -323,7 +351,10 @@ void Reader::resolve_references() {
         bool ok = true;
         for (const json& e : ref.field->is_array ? ref.value : json::array({ref.value})) {
             auto v = resolve(*ref.field, e, ref);
-            if (!v) { ok = false; continue; }
+            if (!v) {
+                ok = false;
+                continue;
+            }
             items.push_back(*v);
         }
         if (!ok) continue;
@@ -334,7 +365,8 @@ void Reader::resolve_references() {
     }
 }
 
-std::optional<json> parse(const std::string& text, const std::string& label, std::vector<SceneError>& errors) {
+std::optional<json> parse(const std::string& text, const std::string& label,
+                          std::vector<SceneError>& errors) {
     try {
         json doc = json::parse(text);
         if (doc.is_object()) return doc;
@@ -361,8 +393,8 @@ SceneRead unreadable_file(const std::filesystem::path& file) {
 
 }  // namespace
 
-SceneRead read_scene_text(World& world, Resources& resources, const std::string& text, const std::string& label,
-                          const std::string& holder_name) {
+SceneRead read_scene_text(World& world, Resources& resources, const std::string& text,
+                          const std::string& label, const std::string& holder_name) {
     SceneRead failed;
     auto doc = parse(text, label, failed.errors);
     if (!doc) return failed;

@@ -31,8 +31,8 @@ struct SceneRead {
 };
 
 // `label` names the source in errors. The scene holder is a template named `holder_name`.
-SceneRead read_scene_text(World& world, Resources& resources, const std::string& text, const std::string& label,
-                          const std::string& holder_name);
+SceneRead read_scene_text(World& world, Resources& resources, const std::string& text,
+                          const std::string& label, const std::string& holder_name);
 SceneRead read_scene_file(World& world, Resources& resources, const std::filesystem::path& file);
 SceneRead read_template_text(World& world, Resources& resources, const std::string& text,
                              const std::string& label);

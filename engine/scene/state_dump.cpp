@@ -29,7 +29,10 @@ void dump_tree(const Object& o, json& out) {
 template <class S>
 json store_values(const S& store) {
     json values = json::object();
-    if constexpr (requires { store.keys(); store.is_string(std::string()); }) {
+    if constexpr (requires {
+                      store.keys();
+                      store.is_string(std::string());
+                  }) {
         for (const auto& key : store.keys())
             values[key] = store.is_string(key) ? json(store.get_string(key)) : json(store.get_int(key));
     }
@@ -37,8 +40,12 @@ json store_values(const S& store) {
 }
 
 json dump_selection(const Selection& s) {
-    return {{"level", s.level_selected}, {"coaster", s.engine_selected}, {"theme", s.theme_selected},
-            {"offset", s.level_offset}, {"level_index", s.level_index}, {"mute", s.mute},
+    return {{"level", s.level_selected},
+            {"coaster", s.engine_selected},
+            {"theme", s.theme_selected},
+            {"offset", s.level_offset},
+            {"level_index", s.level_index},
+            {"mute", s.mute},
             {"upgrade_page_shown", s.upgrade_page_shown}};
 }
 
@@ -74,7 +81,8 @@ json dump_state(const World& world, const Store* store) {
     if (const SceneFlow* flow = world.find_system<SceneFlow>())
         out["scene"] = {{"name", flow->active().name}, {"build_index", flow->active().build_index}};
     if (store) {
-        out["store"] = {{"path", store->path().string()}, {"saving", store->is_saving()},
+        out["store"] = {{"path", store->path().string()},
+                        {"saving", store->is_saving()},
                         {"values", store_values(*store)}};
     }
     return out;

@@ -6,16 +6,19 @@ namespace {
 TEST_F(AppTest, HelpListsEveryFlag) {
     Ran r = run("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* flag : {"--headless", "--scene", "--frames", "--seconds", "--frame-time", "--seed", "--level",
-                             "--theme", "--coaster", "--level-index", "--offset", "--mute", "--save", "--input",
-                             "--dump", "--dump-at", "--log", "--validate", "--content", "--help"})
+    for (const char* flag :
+         {"--headless", "--scene",   "--frames",      "--seconds",  "--frame-time", "--seed", "--level",
+          "--theme",    "--coaster", "--level-index", "--offset",   "--mute",       "--save", "--input",
+          "--dump",     "--dump-at", "--log",         "--validate", "--content",    "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
 TEST_F(AppTest, BadCommandLinesAreAClearMessageAndExitCode2) {
     write("bad_script.json", R"({"events": [{"at": 1, "type": "press"}]})");
     write("broken.json", "{nope");
-    struct Case { std::string args, says; };
+    struct Case {
+        std::string args, says;
+    };
     const Case cases[] = {
         {"--bogus", "unknown flag '--bogus'"},
         {"--frames", "--frames wants a value"},
@@ -31,7 +34,8 @@ TEST_F(AppTest, BadCommandLinesAreAClearMessageAndExitCode2) {
         {"--input " + file("broken.json"), "unreadable JSON"},
         {"--frames 10 --dump " + file("d.json") + " --dump-at 5", "--dump-at 5 is after the run ends"},
         {"--frames 1 --log " + file("no/such/dir/log.txt"), "cannot write the log"},
-        {"--frames 1 --save " + file("p.db") + " --dump " + file("no/such/dir/d.json"), "cannot write the dump"},
+        {"--frames 1 --save " + file("p.db") + " --dump " + file("no/such/dir/d.json"),
+         "cannot write the dump"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -12,7 +12,9 @@ namespace {
 
 using nlohmann::json;
 
-float handle_height(const json& dump) { return object_in(dump, "Controls/Handle")["position"][1].get<float>(); }
+float handle_height(const json& dump) {
+    return object_in(dump, "Controls/Handle")["position"][1].get<float>();
+}
 
 // The script's screen is half the real one (1280 x 720), so 100 script pixels are 200 real ones,
 // and the handle (0.01 units per pixel, vertical only) rises 2 units from -2.
@@ -22,8 +24,8 @@ TEST_F(AppTest, ScriptedDragMovesThePointerDrivenHandleAndTheDumpsShowIt) {
         {"at": 0.6, "type": "move", "x": 320, "y": 150},
         {"at": 0.7, "type": "release"}]})");
     std::string dump = file("dump.json");
-    Ran r = run("--scene Testtrack --seconds 1 --save " + file("p.db") + " --input " + script + " --dump " + dump +
-                " --dump-at 0.25 --dump-at 1");
+    Ran r = run("--scene Testtrack --seconds 1 --save " + file("p.db") + " --input " + script + " --dump " +
+                dump + " --dump-at 0.25 --dump-at 1");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
     ASSERT_EQ(dumps.size(), 2u);
@@ -124,7 +126,10 @@ TEST(InputScript, TouchesAndKeysReachTheInputStateAtTheirFrame) {
 }
 
 TEST(InputScript, BadEventsAreNamed) {
-    struct Case { const char* event; const char* says; };
+    struct Case {
+        const char* event;
+        const char* says;
+    };
     const Case cases[] = {
         {R"({"type": "press", "x": 1, "y": 1})", "\"at\" must be seconds"},
         {R"({"at": 1, "type": "poke", "x": 1, "y": 1})", "\"type\" must be"},

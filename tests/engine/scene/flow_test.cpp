@@ -10,7 +10,8 @@ struct Flow : SceneTest {
     std::vector<std::string> loaded;
 
     Flow() {
-        write("scenes/Menupage.json", R"({"objects": [{"name": "Menu"}, {"name": "Keeper", "persistent": true}]})");
+        write("scenes/Menupage.json",
+              R"({"objects": [{"name": "Menu"}, {"name": "Keeper", "persistent": true}]})");
         write("scenes/Theme1.json", R"({"objects": [{"name": "Track"}, {"name": "Train"}]})");
         write("scenes/Broken.json", R"({"objects": [{"name": "X", "components": [{"type": "Nosuch"}]}]})");
         write("secret.json", R"({"objects": [{"name": "Secret"}]})");
@@ -57,13 +58,16 @@ TEST_F(Flow, AsyncLoadReportsProgressOverFrames) {
 }
 
 TEST_F(Flow, RefusedNamesLeaveTheSceneAndLog) {
-    struct Case { const char* name; const char* logs; };
+    struct Case {
+        const char* name;
+        const char* logs;
+    };
     const Case cases[] = {
         {"Nosuch", "not in the build list"},
         {"../secret", "not in the build list"},
         {"scenes/Theme1", "not in the build list"},
         {"/etc/passwd", "not in the build list"},
-        {"Startup", "cannot read"},      // listed, but no file and no builder
+        {"Startup", "cannot read"},  // listed, but no file and no builder
         {"Broken", "unknown component type"},
     };
     for (const Case& c : cases) {

@@ -94,14 +94,14 @@ TEST_F(SceneTest, ProceduralAssetsAndBuildersAreFoundByName) {
     Clip* hum = resources().find<Clip>("Hum");
     ASSERT_TRUE(hum);
     EXPECT_EQ(resources().find<Clip>("Hum"), hum);  // built once
-    SceneRead read = read_scene_text(world, resources(),
-                                     R"({"objects": [{"name": "Row", "build": {"builder": "row", "count": 3}}]})",
-                                     "row.json", "holder");
+    SceneRead read = read_scene_text(
+        world, resources(), R"({"objects": [{"name": "Row", "build": {"builder": "row", "count": 3}}]})",
+        "row.json", "holder");
     ASSERT_TRUE(read.root);
     EXPECT_EQ(read.root->find_child("Row")->child_count(), 3);
-    SceneRead bad = read_scene_text(world, resources(),
-                                    R"({"objects": [{"name": "Row", "build": {"builder": "row", "count": "x"}}]})",
-                                    "row.json", "holder2");
+    SceneRead bad = read_scene_text(
+        world, resources(), R"({"objects": [{"name": "Row", "build": {"builder": "row", "count": "x"}}]})",
+        "row.json", "holder2");
     ASSERT_EQ(bad.errors.size(), 1u);
     EXPECT_EQ(bad.errors[0].text(), "row.json: Row: build: \"count\" must be a whole number");
 }

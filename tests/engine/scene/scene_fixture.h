@@ -41,10 +41,18 @@ struct Everything : Component {
     std::vector<float> Speeds;
     std::vector<Handle<Object>> Targets;
     static void describe(Describe<Everything>& d) {
-        d.field("Flag", &Everything::Flag).field("Count", &Everything::Count).field("Speed", &Everything::Speed);
-        d.field("Label", &Everything::Label).field("Size", &Everything::Size).field("Offset", &Everything::Offset);
-        d.field("Tint", &Everything::Tint).field("Turn", &Everything::Turn).field("Target", &Everything::Target);
-        d.field("Mark", &Everything::Mark).field("Sound", &Everything::Sound).field("Speeds", &Everything::Speeds);
+        d.field("Flag", &Everything::Flag)
+            .field("Count", &Everything::Count)
+            .field("Speed", &Everything::Speed);
+        d.field("Label", &Everything::Label)
+            .field("Size", &Everything::Size)
+            .field("Offset", &Everything::Offset);
+        d.field("Tint", &Everything::Tint)
+            .field("Turn", &Everything::Turn)
+            .field("Target", &Everything::Target);
+        d.field("Mark", &Everything::Mark)
+            .field("Sound", &Everything::Sound)
+            .field("Speeds", &Everything::Speeds);
         d.field("Targets", &Everything::Targets);
     }
 };
