@@ -1,0 +1,70 @@
+#pragma once
+// The ride camera. It opens a fresh level with a fly-in along the level's path "Path1", then follows
+// the player's train in the view that `Camview` names (and, while `Iscamlong`, in the long view
+// `Longcamview`), easing a fraction of the way toward each view's target in every physics step.
+//
+//   Camview: 0 fly-in, 1 chase 1, 2 chase 2, 3 orbit, 5 watch, 6 crash point, 7 victory orbit; any
+//   other value leaves the camera to tweens. Longcamview: 1 fixed post, 2 low orbit, 3 swinging orbit.
+
+#include "platform/camera.h"
+#include "platform/component.h"
+#include "platform/physics.h"
+
+class Engine;
+
+class Camfollow : public pf::Component {
+public:
+    static void describe(pf::Describe<Camfollow>& d);
+
+    pf::Handle<pf::Object> Player;   // the lead car
+    pf::Handle<pf::Object> Campos1;  // scene value: the marker the chase views move to an anchor
+    pf::Handle<pf::Object> Requirecampos;     // lead car's "Requirecampos": view 1 anchor
+    pf::Handle<pf::Object> Camview2pos;       // lead car's "Camview2": view 2 anchor, orbit tilt
+    pf::Handle<pf::Object> Pickpos;           // lead car's "Pickposition": finish pose
+    pf::Handle<pf::Object> Requirecamparent;  // train's "Rotatecampos (1)": the orbit anchor
+    pf::Handle<Engine> _engineref;
+    pf::Handle<pf::RigidBody> Mainenine;  // the lead car's body
+    pf::Handle<pf::Object> Longcampos;    // "Campos" child of the last "Longview" entered
+    int Camview = 2;
+    int Longcamview = 1;
+    float Speed = 0;         // follow rate
+    float Camvalue = 0;      // orbit angle of views 3 and 7, degrees
+    float Longcamvalue = 0;  // orbit angle of long views 2 and 3, degrees; never reset
+    pf::Handle<pf::Camera> Thiscam;
+
+    static inline bool Iscamlong = false;
+    static inline pf::Handle<Camfollow> Obj;
+
+    void awake() override;
+    void start() override;
+    void fixed_update() override;
+    void late_update() override;
+
+    void Initcam();
+    // A point on a horizontal circle of `radius` round `origin`, radius*sqrt(1/2) + Heightval above
+    // the lead car.
+    pf::Vec3 PointOnCircle(float radius, float angleInDegrees, pf::Vec3 origin, float Heightval) const;
+    // A point on a tilted circle round `origin`: it swings above and below as the angle turns.
+    pf::Vec3 PointOnCircle1(float radius, float angleInDegrees, pf::Vec3 origin, float Heightval) const;
+
+    static constexpr float k_far_clip = 800;
+    static constexpr float k_fly_in_seconds = 6;
+
+private:
+    void Startflyin(pf::Vec3 start_point);
+    void Runview();
+    void Runlongview();
+    void Chaseview1(float dt);
+    void Chaseview2(float dt);
+    void Orbitview(float dt);
+    void Victoryview(float dt);
+    void Longview1(float dt);
+    void Longview2(float dt);
+    void Longview3(float dt);
+    void Updateorbitanchor(float angle);
+    void Speedfromtrain(float divisor, float fallback);
+    pf::Vec3 Leadcar() const;
+    void Movetoward(pf::Vec3 target, float weight);
+    void Turntoward(pf::Quat target, float weight);
+    void Lookat(pf::Vec3 point, float weight);
+};

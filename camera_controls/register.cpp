@@ -1,0 +1,13 @@
+#include "camera_controls/register.h"
+
+#include "camera_controls/camfollow.h"
+#include "camera_controls/controlsdrag.h"
+#include "camera_controls/newcontrols.h"
+#include "platform/describe.h"
+
+void register_camera_controls_components() {
+    auto& types = pf::TypeRegistry::global();
+    types.add<Camfollow>("Camfollow");
+    types.add<Controlsdrag>("Controlsdrag");
+    types.add<Newcontrols>("Newcontrols");
+}
