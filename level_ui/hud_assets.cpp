@@ -1,0 +1,52 @@
+#include "level_ui/hud_assets.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int k_size = 64;
+const pf::Color k_clear{1, 1, 1, 0};
+const pf::Color k_ink{1, 1, 1, 1};
+const pf::Color k_cross{0.9f, 0.2f, 0.2f, 1};
+
+// The speaker: a box with a cone opening to the right, on the left half of the picture.
+bool in_speaker(float x, float y) {
+    float dy = std::fabs(y - 32);
+    if (x >= 10 && x < 20) return dy < 8;
+    if (x >= 20 && x < 32) return dy < 8 + (x - 20) * 1.2f;
+    return false;
+}
+
+// Two arcs of sound waves to the right of the speaker.
+bool in_waves(float x, float y) {
+    float dx = x - 30, dy = y - 32;
+    if (dx <= 4) return false;
+    float r = std::sqrt(dx * dx + dy * dy);
+    bool near_arc = std::fabs(r - 14) < 2 || std::fabs(r - 24) < 2;
+    return near_arc && std::fabs(dy) < dx * 1.1f;
+}
+
+bool in_cross(float x, float y) {
+    float dx = x - 46, dy = y - 32;
+    if (std::fabs(dx) > 11 || std::fabs(dy) > 11) return false;
+    return std::fabs(dx - dy) < 3 || std::fabs(dx + dy) < 3;
+}
+
+}  // namespace
+
+std::unique_ptr<pf::Texture> sound_switch_face(std::string name, bool muted) {
+    auto face = std::make_unique<pf::Texture>(std::move(name), k_size, k_size);
+    for (int y = 0; y < k_size; ++y)
+        for (int x = 0; x < k_size; ++x) {
+            float px = x + 0.5f, py = y + 0.5f;
+            pf::Color c = k_clear;
+            if (in_speaker(px, py))
+                c = k_ink;
+            else if (muted && in_cross(px, py))
+                c = k_cross;
+            else if (!muted && in_waves(px, py))
+                c = k_ink;
+            face->set_pixel(x, y, c);
+        }
+    return face;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The level's head-up display and in-level flow: it picks the level's finish target and time limit,
+// runs the one-second countdown and fails the level when it runs out, shows and hides the control
+// sets, handles pause, resume, the quit page, the sound switch and the camera-view buttons, plays the
+// music and the fail jingle, and sends every retry and home action to the right scene.
+//
+// Its buttons come in two forms: 3D buttons seen through the HUD camera `Cam`, recognised by the name
+// of the object a pointer ray hits (`Clickcontrol`, `Clickcontrol1`), and interface buttons whose
+// clicks the scene binds to the `...clicked` operations.
+//
+// The save point (`Savepointpos`, `Savepointrot`) outlives the scene: a reloaded level restarts the
+// coaster there when it is not zero.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/component.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+class Camfollow;
+
+class UIcontrol : public pf::Component {
+public:
+    static void describe(pf::Describe<UIcontrol>& d);
+
+    static inline pf::Handle<UIcontrol> Obj;
+    // The last save point passed; all zero: none.
+    static inline pf::Vec3 Savepointpos;
+    static inline pf::Vec3 Savepointrot;
+
+    // Scene references.
+    pf::Handle<pf::Camera> Cam;                // the HUD camera the pointer rays go through
+    pf::Handle<pf::Object> Camplus, Camminus;  // zoom buttons, shown in camera view 3 only
+    pf::Handle<pf::Object> Retrybtn;           // crash retry button, shown by the crash
+    pf::Handle<pf::Object> Levelfailset;       // the level-fail screen
+    pf::Handle<pf::Object> Horizontalset;      // junction steering
+    pf::Handle<pf::Object> Verticalset;        // throttle and brake
+    pf::Handle<pf::Object> Controlset;         // the remaining in-ride controls
+    pf::Handle<pf::Object> Soundmanager;       // holds the music source
+    pf::Handle<pf::Object> Pauseset;           // the pause panel
+    pf::Handle<pf::Object> Pausebtn;
+    pf::Handle<pf::Object> Quitpage;
+    pf::Handle<pf::Object> Retrybg;         // full-screen backdrop faded out at a (re)start
+    pf::Handle<pf::Object> pausesetcanvas;  // the pause panel's canvas
+    pf::Handle<pf::TextMesh> Timertext;
+    pf::Handle<pf::AudioClip> Playbg;     // music
+    pf::Handle<pf::AudioClip> Levelfail;  // fail jingle
+    pf::Handle<pf::Image> Soundbtn;       // the sound switch's face
+    pf::Handle<pf::Texture> Mutetex, Unmutetex;
+    std::vector<pf::Handle<pf::AudioClip>> Screamsounds, Crashsounds;
+    std::vector<int> Totalleveltarget;    // finish stations per level
+    std::vector<float> Totaltimervalues;  // time limit per level, seconds
+    pf::Handle<pf::Object> Savepointtext;
+
+    // Working state.
+    int Leveltarget = 0;       // finish stations that complete this level
+    int Checkleveltarget = 0;  // finish stations reached so far
+    float Timervalue = 60;     // seconds left
+    float Min = 0, Sec = 0;
+    std::string niceTime;
+    std::vector<pf::Handle<pf::AudioSource>> Allaudio;
+    bool Isintro = false;
+    bool Islevelcomplete = false;
+    pf::Handle<Camfollow> _camref;
+    std::optional<pf::RaycastHit> hit;  // the last pointer hit (valid in its frame only)
+    pf::Ray ray;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void on_destroy() override;
+
+    // Flow.
+    void Initialcontrols();
+    void Settimer();
+    void Stoptimer();
+    void Showlevelfailnow();
+    void Savepointreached() {}
+
+    // Sound.
+    void Soundstatus(int Number, bool Status);
+    void Muteall();
+    void Unmuteall();
+    void Muteallwithoutex();
+
+    // Quit page.
+    void Showquit();
+    void Hidequit();
+    void Quitpagefunc();
+
+    // 3D buttons.
+    void Clickcontrol();
+    void Clickcontrol1();
+
+    // Interface buttons.
+    void Levelfailhomeclicked();
+    void Levelfailretryclicked();
+    void Pausehomeclicked();
+    void Pauseretryclicked();
+    void PauseResuemclicked();
+    void Pausesoundclicke();
+    void JumpLevel() {}
+    void Hidegplus() {}
+    void watchvideoRewardclicked() {}
+
+    // Forgets the save point, so the next level start is a fresh one.
+    static void clear_save_point();
+
+private:
+    void pause_ride();
+    void resume_ride();
+    void toggle_sound();
+    void quit_level();
+    void next_camera_view();
+    void show_ride_controls(bool shown);
+    void set_tutorial_hints(bool on);
+    bool tutorial_is_waiting() const;
+    bool pointer_hits(pf::Vec2 screen);
+    void read_keys();
+};

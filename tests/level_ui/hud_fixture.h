@@ -1,0 +1,208 @@
+#pragma once
+// A small level for the HUD tests: a HUD camera looking at a wall of 3D buttons (each a box collider
+// named as the HUD expects), the HUD's groups, a music source, a ride camera and, on request, a
+// tutorial controller. Pointer input goes through the input state, aimed at a button through the HUD
+// camera.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "camera_controls/camfollow.h"
+#include "camera_controls/register.h"
+#include "engine/input/input_state.h"
+#include "engine/scene/scene_flow.h"
+#include "level_ui/helplevel.h"
+#include "level_ui/register.h"
+#include "level_ui/uicontrol.h"
+#include "menus/loading_new.h"
+#include "menus/menupage.h"
+#include "platform/audio.h"
+#include "platform/describe.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/resources.h"
+#include "platform/time.h"
+#include "platform/world.h"
+
+namespace hud_test {
+
+// Stands in for the lead car's track-event receiver: records the fail hand-over sent by name.
+struct Failrecorder : pf::Component {
+    int calls = 0;
+    void Levelfailednow() { ++calls; }
+    static void describe(pf::Describe<Failrecorder>& d) {
+        d.method("Levelfailednow", &Failrecorder::Levelfailednow);
+    }
+};
+
+class HudTest : public ::testing::Test {
+public:
+    static constexpr float k_frame = 1.0f / 60.0f;
+
+    pf::World world;
+    std::vector<std::string> lines;
+    pf::LogSink previous_sink;
+    std::map<std::string, pf::Object*> buttons;
+    pf::Object* hud = nullptr;
+    UIcontrol* ui = nullptr;
+    Camfollow* ride_camera = nullptr;
+    pf::AudioSource* music = nullptr;
+    pf::AudioSource* other_sound = nullptr;
+
+    HudTest() {
+        register_level_ui_components();
+        register_camera_controls_components();
+        pf::TypeRegistry::global().add<Failrecorder>("Failrecorder");
+        register_level_ui_assets();
+        previous_sink = pf::set_log_sink([this](pf::LogLevel, std::string_view l) { lines.emplace_back(l); });
+        UIcontrol::clear_save_point();
+        Menupage::Levelselected = 1;
+        Menupage::Themeselected = 2;
+        Menupage::Ismute = false;
+        LoadingNew::Levelname.clear();
+    }
+    ~HudTest() override {
+        pf::set_log_sink(std::move(previous_sink));
+        UIcontrol::clear_save_point();
+        Menupage::Ismute = false;
+    }
+
+    pf::Object* group(const std::string& name, pf::Object* parent) {
+        return world.create_object(name, parent);
+    }
+
+    // A 3D button in the plane z = 0, seen by the HUD camera.
+    pf::Object* button(const std::string& name, pf::Object* parent, float x, float y) {
+        pf::Object* b = world.create_object(name, parent);
+        b->set_position({x, y, 0});
+        b->add_component<pf::BoxCollider>()->set_size({0.8f, 0.8f, 0.2f});
+        buttons[name] = b;
+        return b;
+    }
+
+    // Builds the level; `limit` is the time limit of level 1. Call `begin()` to run its first frame.
+    void build(float limit = 60, bool with_ride_camera = true) {
+        hud = world.create_object("Hud");
+        ui = hud->add_component<UIcontrol>();
+        pf::Object* cam = world.create_object("Cam", hud);
+        cam->set_position({0, 0, -10});
+        ui->Cam = cam->add_component<pf::Camera>();
+
+        pf::Object* controls = group("Controlset", hud);
+        button("Camview", controls, -4, 3);
+        ui->Camplus = button("Camplus", controls, -3, 3);
+        ui->Camminus = button("Camminus", controls, -2, 3);
+        ui->Controlset = controls;
+        ui->Verticalset = group("Verticalset", hud);
+        ui->Horizontalset = group("Horizontalset", hud);
+        ui->Pausebtn = button("Pause", hud, 4, 3);
+        ui->Retrybtn = button("Retry", hud, 3, 3);
+
+        pf::Object* pause = group("Pauseset", hud);
+        button("Resume", pause, -3, 0);
+        button("Sound", pause, -2, 0);
+        button("PauseHome", pause, -1, 0);
+        button("PauseRetry", pause, 0, 0);
+        ui->pausesetcanvas = group("pausesetcanvas", pause);
+        auto* face = ui->pausesetcanvas->add_component<pf::Image>();
+        ui->Soundbtn = face;
+        ui->Mutetex = pf::resources().find<pf::Texture>("Mutetex");
+        ui->Unmutetex = pf::resources().find<pf::Texture>("Unmutetex");
+        ui->Pauseset = pause;
+        pause->set_active(false);
+
+        pf::Object* quit = group("Quitpage", hud);
+        button("Exityes", quit, 1, -2);
+        button("Exitno", quit, 2, -2);
+        ui->Quitpage = quit;
+        quit->set_active(false);
+
+        pf::Object* fail = group("Levelfailset", hud);
+        button("Home", fail, -3, -3);
+        ui->Levelfailset = fail;
+
+        pf::Object* timer = group("Timertext", hud);
+        ui->Timertext = timer->add_component<pf::TextMesh>();
+        timer->set_active(false);  // shown with the controls
+        pf::Object* backdrop = group("Retrybg", hud);
+        backdrop->add_component<pf::Image>()->set_alpha(1);
+        ui->Retrybg = backdrop;
+
+        pf::Object* sound = group("Soundmanager", hud);
+        music = sound->add_component<pf::AudioSource>();
+        ui->Soundmanager = sound;
+        ui->Playbg = pf::resources().find<pf::AudioClip>("Playbg");
+        ui->Levelfail = pf::resources().find<pf::AudioClip>("Levelfail");
+        other_sound = world.create_object("Engine sound")->add_component<pf::AudioSource>();
+
+        ui->Totalleveltarget = {3, 2, 4};
+        ui->Totaltimervalues = {limit, 120, 150};
+
+        if (with_ride_camera) {
+            pf::Object* rc = world.create_object("Ridecamera");
+            rc->add_component<pf::Camera>();
+            ride_camera = rc->add_component<Camfollow>();
+        }
+    }
+
+    Helplevel* add_tutorial(int level, int helpcount) {
+        pf::Object* o = world.create_object("Tutorial");
+        auto* help = o->add_component<Helplevel>();
+        help->Levelnumber = level;
+        help->Helpcount = helpcount;
+        help->Accelobj = world.create_object("Accelobj");
+        help->Accelobj->add_component<pf::SpriteRenderer>();
+        help->Deaccelobj = world.create_object("Deaccelobj");
+        help->Deaccelobj->add_component<pf::SpriteRenderer>();
+        return help;
+    }
+
+    void begin() { world.step(k_frame); }
+    void run(float seconds) { world.simulate(seconds, k_frame); }
+
+    pf::Vec2 screen_point_of(const std::string& name) {
+        pf::Vec3 s = ui->Cam->world_to_screen_point(buttons.at(name)->position());
+        return {s.x, s.y};
+    }
+    void press(const std::string& name) {
+        pf::input_state().queue(pf::InputState::MouseButton{0, true, screen_point_of(name)});
+        world.step(k_frame);
+    }
+    void release(const std::string& name) {
+        pf::input_state().queue(pf::InputState::MouseButton{0, false, screen_point_of(name)});
+        world.step(k_frame);
+    }
+    void click(const std::string& name) {
+        press(name);
+        release(name);
+    }
+    void key(const std::string& name, bool pressed) {
+        pf::input_state().queue(pf::InputState::KeyEvent{name, pressed});
+        world.step(k_frame);
+    }
+
+    bool shown(const pf::Handle<pf::Object>& o) const { return o && o->active_in_hierarchy(); }
+    bool ride_controls_shown() const {
+        return shown(ui->Controlset) && shown(ui->Verticalset) && shown(ui->Horizontalset) &&
+               ui->Timertext->object().active_self();
+    }
+    bool ride_controls_hidden() const {
+        return !shown(ui->Controlset) && !shown(ui->Verticalset) && !shown(ui->Horizontalset) &&
+               !ui->Timertext->object().active_self();
+    }
+    int logged(const std::string& line) const {
+        int n = 0;
+        for (const auto& l : lines) n += l == line;
+        return n;
+    }
+    bool logged_part(const std::string& part) const {
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+}  // namespace hud_test
