@@ -75,6 +75,9 @@ public:
     Object* instantiate(const Object& source, Vec3 position, Quat rotation, Object* parent = nullptr);
     // A copy that is itself a template (for resource stores that hand out variants).
     Object* instantiate_template(const Object& source);
+    // Copies every child of `holder` as a root of the scene, as one instancing: all the copies exist,
+    // with references between them remapped, before the first of them wakes (how a scene is opened).
+    std::vector<Object*> instantiate_children(const Object& holder);
     // Deferred to the end of the frame; handles test false at once.
     void destroy(Object* object);
     void destroy(Component* component);
@@ -133,7 +136,8 @@ private:
         Vec3 position;
         Quat rotation;
     };
-    Object* clone_tree(const Object& source, Object* parent, bool as_template, const Placement* placement);
+    std::vector<Object*> clone_trees(const std::vector<const Object*>& sources, Object* parent, bool as_template,
+                                     const Placement* placement);
 
     Clock clock_;
     std::unique_ptr<Impl> impl_;

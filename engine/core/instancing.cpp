@@ -33,7 +33,8 @@ struct CopyMap {
 
 }  // namespace
 
-Object* World::clone_tree(const Object& source, Object* parent, bool as_template, const Placement* placement) {
+std::vector<Object*> World::clone_trees(const std::vector<const Object*>& sources, Object* parent,
+                                        bool as_template, const Placement* placement) {
     CopyMap map;
     std::vector<std::pair<const Component*, Component*>> pairs;
 
@@ -72,29 +73,41 @@ Object* World::clone_tree(const Object& source, Object* parent, bool as_template
             if (!child->destroy_requested_) self(self, *child, to);
         return to;
     };
-    Object* root = copy_objects(copy_objects, source, parent);
+    std::vector<Object*> roots;
+    for (const Object* source : sources) roots.push_back(copy_objects(copy_objects, *source, parent));
 
+    // References between all the copies are remapped, so copies made together may point at each other.
     for (auto [from, to] : pairs)
         for (const FieldDesc& f : from->type_->fields) f.set(*to, map.remap(f.get(*from)));
 
     // Placed before its components wake, so that awake sees the final placement.
-    if (placement) root->set_position_and_rotation(placement->position, placement->rotation);
-    if (!root->is_template()) {
+    if (placement)
+        for (Object* root : roots) root->set_position_and_rotation(placement->position, placement->rotation);
+    if (!as_template && !(parent && parent->is_template())) {
         for (auto [from, to] : pairs) register_component(*to);
-        refresh_activation(*root);
+        for (Object* root : roots) refresh_activation(*root);
     }
-    return root;
+    return roots;
 }
 
 Object* World::instantiate(const Object& source, Object* parent) {
-    return clone_tree(source, parent, false, nullptr);
+    return clone_trees({&source}, parent, false, nullptr).front();
 }
 
 Object* World::instantiate(const Object& source, Vec3 position, Quat rotation, Object* parent) {
     Placement placement{position, rotation};
-    return clone_tree(source, parent, false, &placement);
+    return clone_trees({&source}, parent, false, &placement).front();
 }
 
-Object* World::instantiate_template(const Object& source) { return clone_tree(source, nullptr, true, nullptr); }
+Object* World::instantiate_template(const Object& source) {
+    return clone_trees({&source}, nullptr, true, nullptr).front();
+}
+
+std::vector<Object*> World::instantiate_children(const Object& holder) {
+    std::vector<const Object*> sources;
+    for (const auto& child : holder.children_)
+        if (!child->destroy_requested_) sources.push_back(child.get());
+    return clone_trees(sources, nullptr, false, nullptr);
+}
 
 }  // namespace pf

@@ -166,3 +166,31 @@ TEST(Time, FixedStepsFollowScaledTimeAcrossUnevenFrames) {
 
 }  // namespace
 }  // namespace pf
+
+namespace pf {
+namespace {
+
+// Looks for its partner by name while waking.
+struct Seeker : Component {
+    Handle<Object> partner;
+    bool found_by_name = false;
+    void awake() override { found_by_name = world().find("B") != nullptr; }
+    static void describe(Describe<Seeker>& d) { d.field("partner", &Seeker::partner); }
+};
+
+TEST(Lifecycle, RootsInstancedTogetherAllExistBeforeTheFirstWakes) {
+    World w;
+    Object* holder = w.create_template("scene");
+    Object* a = w.create_object("A", holder);
+    Object* b = w.create_object("B", holder);
+    a->add_component<Seeker>()->partner = b;
+    std::vector<Object*> roots = w.instantiate_children(*holder);
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[0]->parent(), nullptr);
+    auto* seeker = roots[0]->get_component<Seeker>();
+    EXPECT_TRUE(seeker->found_by_name);
+    EXPECT_EQ(seeker->partner.get(), roots[1]);  // remapped across roots
+}
+
+}  // namespace
+}  // namespace pf
