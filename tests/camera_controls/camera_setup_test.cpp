@@ -1,6 +1,8 @@
 // The ride camera's set-up: the fly-in of a fresh start, the save-point restart, the anchors found.
 
 #include "camera_fixture.h"
+#include "platform/audio.h"
+#include "platform/resources.h"
 
 namespace ct {
 namespace {
@@ -71,6 +73,25 @@ TEST_F(CameraTest, WithoutATrainTheCameraStaysWhereItIs) {
     EXPECT_EQ(c->object().position(), k_camera_start);
     ASSERT_TRUE(c->Thiscam);
     EXPECT_EQ(c->Thiscam->far_clip, 800);
+}
+
+TEST_F(CameraTest, TheRidecameraTemplateIsACameraThatFollowsWithItsOwnMarker) {
+    pf::register_audio_types();
+    pf::resources().set_content_root(COASTER_CONTENT_DIR);
+    pf::Object* source = pf::resources().find_template("Ridecamera");
+    ASSERT_TRUE(source);
+    pf::Object* eye = world.instantiate(*source);
+    auto* c = eye->get_component<Camfollow>();
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->Campos1);
+    EXPECT_EQ(c->Campos1->name(), "Campos1");
+    EXPECT_EQ(c->Campos1->parent(), nullptr);  // the marker must not ride with the camera
+    EXPECT_EQ(eye->tag(), "MainCamera");
+    step();
+    EXPECT_EQ(c->Camview, 0);
+    ASSERT_TRUE(c->Thiscam);
+    EXPECT_EQ(c->Thiscam->far_clip, 800);
+    EXPECT_EQ(pf::Camera::main(), c->Thiscam.get());
 }
 
 }  // namespace
