@@ -41,7 +41,8 @@ pf::Object* find_anywhere(std::string_view name) {
     for (pf::Object* root : pf::World::current().roots()) {
         if (!root->active_in_hierarchy()) continue;
         if (root->name() == name) return root;
-        if (pf::Object* below = root->find_descendant(name); below && below->active_in_hierarchy()) return below;
+        if (pf::Object* below = root->find_descendant(name); below && below->active_in_hierarchy())
+            return below;
     }
     return nullptr;
 }
@@ -72,10 +73,9 @@ void Camfollow::start() {
     if (UIcontrol::Savepointpos == pf::Vec3::zero()) {
         Startflyin(start_point);
     } else {
-        pf::tween::move_to(&object(), {{"position", start_point},
-                                       {"time", 0.5f},
-                                       {"easetype", "Linear"},
-                                       {"islocal", true}});
+        pf::tween::move_to(
+            &object(),
+            {{"position", start_point}, {"time", 0.5f}, {"easetype", "Linear"}, {"islocal", true}});
         Iscamlong = false;
         Camview = 1;
     }
@@ -84,10 +84,8 @@ void Camfollow::start() {
 // A fresh start: the camera flies along "Path1" for 6 s, turning toward the train every frame, then
 // takes chase view 1.
 void Camfollow::Startflyin(pf::Vec3 start_point) {
-    pf::tween::move_to(&object(), {{"position", start_point},
-                                   {"time", 2.0f},
-                                   {"easetype", "Linear"},
-                                   {"islocal", true}});
+    pf::tween::move_to(
+        &object(), {{"position", start_point}, {"time", 2.0f}, {"easetype", "Linear"}, {"islocal", true}});
     Iscamlong = false;
     Camview = 0;
     invoke("Initcam", k_fly_in_seconds);
@@ -106,7 +104,8 @@ void Camfollow::late_update() {
     Lookat(Leadcar(), 2 * pf::time::delta());
 }
 
-pf::Vec3 Camfollow::PointOnCircle(float radius, float angleInDegrees, pf::Vec3 origin, float Heightval) const {
+pf::Vec3 Camfollow::PointOnCircle(float radius, float angleInDegrees, pf::Vec3 origin,
+                                  float Heightval) const {
     float theta = angleInDegrees * (3.1415927f / 180);
     return {origin.x + std::cos(theta) * radius, Leadcar().y + radius * 0.70710677f + Heightval,
             origin.z + std::sin(theta) * radius};

@@ -16,8 +16,8 @@ class Camfollow : public pf::Component {
 public:
     static void describe(pf::Describe<Camfollow>& d);
 
-    pf::Handle<pf::Object> Player;   // the lead car
-    pf::Handle<pf::Object> Campos1;  // scene value: the marker the chase views move to an anchor
+    pf::Handle<pf::Object> Player;            // the lead car
+    pf::Handle<pf::Object> Campos1;           // scene value: the marker the chase views move to an anchor
     pf::Handle<pf::Object> Requirecampos;     // lead car's "Requirecampos": view 1 anchor
     pf::Handle<pf::Object> Camview2pos;       // lead car's "Camview2": view 2 anchor, orbit tilt
     pf::Handle<pf::Object> Pickpos;           // lead car's "Pickposition": finish pose

@@ -15,25 +15,43 @@ void Camfollow::fixed_update() {
 void Camfollow::Runview() {
     float dt = pf::time::delta();
     switch (Camview) {
-        case 1: Chaseview1(dt); break;
-        case 2: Chaseview2(dt); break;
-        case 3: Orbitview(dt); break;
-        case 5: Lookat(Leadcar(), 5 * dt); break;
+        case 1:
+            Chaseview1(dt);
+            break;
+        case 2:
+            Chaseview2(dt);
+            break;
+        case 3:
+            Orbitview(dt);
+            break;
+        case 5:
+            Lookat(Leadcar(), 5 * dt);
+            break;
         case 6:
             if (_engineref && _engineref->Crashedpos) Lookat(_engineref->Crashedpos->position(), 5 * dt);
             break;
-        case 7: Victoryview(dt); break;
-        default: break;  // the finish check's tweens have the camera
+        case 7:
+            Victoryview(dt);
+            break;
+        default:
+            break;  // the finish check's tweens have the camera
     }
 }
 
 void Camfollow::Runlongview() {
     float dt = pf::time::delta();
     switch (Longcamview) {
-        case 1: Longview1(dt); break;
-        case 2: Longview2(dt); break;
-        case 3: Longview3(dt); break;
-        default: break;
+        case 1:
+            Longview1(dt);
+            break;
+        case 2:
+            Longview2(dt);
+            break;
+        case 3:
+            Longview3(dt);
+            break;
+        default:
+            break;
     }
 }
 

@@ -122,9 +122,9 @@ void Controlsdrag::Horizontaldrag() {
     if (TouchState::TouchEnd()) {
         Ishold = false;
         if (Button)
-            pf::tween::move_to(Button.get(), {{"position", Initialpos},
-                                              {"time", k_steer_return_time},
-                                              {"easetype", "Linear"}});
+            pf::tween::move_to(
+                Button.get(),
+                {{"position", Initialpos}, {"time", k_steer_return_time}, {"easetype", "Linear"}});
         Pos1 = 0;
         Pos2 = 0;
     }
@@ -186,11 +186,19 @@ void Controlsdrag::Throttletutorialhook(float height) {
         float maxspeed = _engineref ? _engineref->Maxspeed : 0;
         float speed = _engineref ? _engineref->Speed : 0;
         pf::Object* self = &object();
-        pf::tween::value_to(self, {{"from", maxspeed}, {"to", 10.0f}, {"time", 3.0f}, {"delay", 0.0f},
-                                   {"onupdatetarget", self}, {"onupdate", "Updatemaxspeed"},
+        pf::tween::value_to(self, {{"from", maxspeed},
+                                   {"to", 10.0f},
+                                   {"time", 3.0f},
+                                   {"delay", 0.0f},
+                                   {"onupdatetarget", self},
+                                   {"onupdate", "Updatemaxspeed"},
                                    {"easetype", "linear"}});
-        pf::tween::value_to(self, {{"from", speed}, {"to", 50.0f}, {"time", 3.0f}, {"delay", 0.0f},
-                                   {"onupdatetarget", self}, {"onupdate", "Updatespeed"},
+        pf::tween::value_to(self, {{"from", speed},
+                                   {"to", 50.0f},
+                                   {"time", 3.0f},
+                                   {"delay", 0.0f},
+                                   {"onupdatetarget", self},
+                                   {"onupdate", "Updatespeed"},
                                    {"easetype", "linear"}});
         unmute_unless_muted();
     }

@@ -18,8 +18,8 @@ public:
     pf::Handle<pf::Object> Lever;  // the lever that moves
     pf::Handle<pf::Camera> cam;    // the camera for the grab ray
     bool Ishold = false;
-    float Pos1 = 0;  // touch coordinate at the grab, pixels
-    float Pos2 = 0;  // current touch coordinate, pixels
+    float Pos1 = 0;                     // touch coordinate at the grab, pixels
+    float Pos2 = 0;                     // current touch coordinate, pixels
     std::optional<pf::RaycastHit> hit;  // last grab hit (valid this frame only)
     pf::Ray ray;
 

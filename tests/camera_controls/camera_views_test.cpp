@@ -14,14 +14,17 @@ TEST_F(CameraTest, FollowRatesComeFromTheTrainsSpeedOrFixedRatesWhenItStands) {
         float speed;
         float rate;
     };
-    const Case cases[] = {
-        {1, 0, 0, 1.5f}, {2, 0, 0, 1.5f}, {3, 0, 0, 5},  {1, 2, 0, 5},  {1, 3, 0, 5},
-        {1, 0, 20, 2},   {2, 0, 20, 8},   {3, 0, 20, 20}, {1, 2, 20, 20}, {1, 3, 20, 20},
-        {1, 0, 1, 1.5f},  // at speed 1 the train counts as standing
-    };
+    const Case
+        cases[] =
+            {
+                {1, 0, 0, 1.5f}, {2, 0, 0, 1.5f}, {3, 0, 0, 5},    {1, 2, 0, 5},
+                {1, 3, 0, 5},    {1, 0, 20, 2},   {2, 0, 20, 8},   {3, 0, 20, 20},
+                {1, 2, 20, 20},  {1, 3, 20, 20},  {1, 0, 1, 1.5f},  // at speed 1 the train counts as standing
+            };
     Camfollow* c = follow_in(1);
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "view " << k.view << " long " << k.long_view << " speed " << k.speed);
+        SCOPED_TRACE(testing::Message()
+                     << "view " << k.view << " long " << k.long_view << " speed " << k.speed);
         c->Camview = k.view;
         Camfollow::Iscamlong = k.long_view != 0;
         c->Longcamview = k.long_view;

@@ -1,6 +1,7 @@
 // The touch lever: grabbed by a touch on its named collider, moved by the touch's travel in pixels.
 
 #include "camera_controls/newcontrols.h"
+
 #include "controls_fixture.h"
 
 namespace ct {
@@ -38,11 +39,12 @@ TEST_F(NewcontrolsTest, LeverMovesByTheTouchTravelBetweenItsBounds) {
         pf::Vec3 lever_at;
     };
     const Case cases[] = {
-        {0, {3, 0}, {3, -1.5f, 0}},      {0, {100, 7}, {4, -1.5f, 0}},   {0, {-12, 0}, {2.5f, -1.5f, 0}},
-        {1, {0, -1.25f}, {3, -1.25f, 0}}, {1, {5, 40}, {3, -1, 0}},      {1, {0, -40}, {3, -2, 0}},
+        {0, {3, 0}, {3, -1.5f, 0}},       {0, {100, 7}, {4, -1.5f, 0}}, {0, {-12, 0}, {2.5f, -1.5f, 0}},
+        {1, {0, -1.25f}, {3, -1.25f, 0}}, {1, {5, 40}, {3, -1, 0}},     {1, {0, -40}, {3, -2, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "count " << c.count << " travel " << c.travel.x << "," << c.travel.y);
+        SCOPED_TRACE(testing::Message()
+                     << "count " << c.count << " travel " << c.travel.x << "," << c.travel.y);
         Newcontrols* n = add_lever(c.count);
         pf::Vec2 at = grab_point(c.count);
         touch(Phase::Began, at);

@@ -42,8 +42,10 @@ TEST_F(SteerTest, TheHandleFollowsThePointerClampedAndOnlyTheZonesRequestATurn) 
         bool requests;
     };
     const Case cases[] = {
-        {-4.375f, -4.375f, false}, {-5.25f, -5.25f, false}, {-3.5f, -3.5f, false}, {-5.3125f, -5.3125f, true},
-        {-3.4375f, -3.4375f, true}, {-6.25f, -6, true},      {-1.75f, -2, true},      {-4, -4, false},
+        {-4.375f, -4.375f, false},  {-5.25f, -5.25f, false},
+        {-3.5f, -3.5f, false},      {-5.3125f, -5.3125f, true},
+        {-3.4375f, -3.4375f, true}, {-6.25f, -6, true},
+        {-1.75f, -2, true},         {-4, -4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pointer_x);

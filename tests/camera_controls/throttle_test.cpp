@@ -38,7 +38,8 @@ TEST_F(ThrottleTest, HandleHeightIsThePointerHeightClampedAndTheThrottleIsHeight
     struct Case {
         float pointer_y, handle_y;
     };
-    for (Case c : {Case{-3, -3}, Case{-2.5f, -2.5f}, Case{-1, -2.12f}, Case{-6.5f, -4.12f}, Case{-4.12f, -4.12f}}) {
+    for (Case c :
+         {Case{-3, -3}, Case{-2.5f, -2.5f}, Case{-1, -2.12f}, Case{-6.5f, -4.12f}, Case{-4.12f, -4.12f}}) {
         SCOPED_TRACE(c.pointer_y);
         drag_to(c.pointer_y);
         EXPECT_TRUE(throttle->Ishold1);
