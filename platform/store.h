@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf {
 
@@ -43,6 +44,9 @@ public:
     std::int32_t get_int(std::string_view key) const;
     std::string get_string(std::string_view key) const;
     bool has_key(std::string_view key) const;
+    // Every key, in byte order, and whether a key holds a string (for state dumps and tools).
+    std::vector<std::string> keys() const;
+    bool is_string(std::string_view key) const;
 
     // Writing a key with the other type replaces its value.
     void set_int(std::string_view key, std::int32_t value);

@@ -24,18 +24,10 @@ void dump_tree(const Object& o, json& out) {
     for (const Object* child : o.children()) dump_tree(*child, out);
 }
 
-// Every key with its value, once the store can list its keys (`keys()`, ints and strings told apart by
-// `is_string()`); until then only where it lives and whether it saves.
-template <class S>
-json store_values(const S& store) {
+json store_values(const Store& store) {
     json values = json::object();
-    if constexpr (requires {
-                      store.keys();
-                      store.is_string(std::string());
-                  }) {
-        for (const auto& key : store.keys())
-            values[key] = store.is_string(key) ? json(store.get_string(key)) : json(store.get_int(key));
-    }
+    for (const auto& key : store.keys())
+        values[key] = store.is_string(key) ? json(store.get_string(key)) : json(store.get_int(key));
     return values;
 }
 

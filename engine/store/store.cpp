@@ -128,6 +128,18 @@ std::string Store::get_string(std::string_view key) const {
 
 bool Store::has_key(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
 
+std::vector<std::string> Store::keys() const {
+    std::vector<std::string> out;
+    out.reserve(impl_->values.size());
+    for (const auto& entry : impl_->values) out.push_back(entry.first);
+    return out;
+}
+
+bool Store::is_string(std::string_view key) const {
+    auto it = impl_->values.find(key);
+    return it != impl_->values.end() && std::holds_alternative<std::string>(it->second);
+}
+
 void Store::set_int(std::string_view key, std::int32_t value) { impl_->set(key, value); }
 
 void Store::set_string(std::string_view key, std::string_view value) { impl_->set(key, std::string(value)); }

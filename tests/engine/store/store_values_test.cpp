@@ -109,5 +109,17 @@ TEST(StoreInMemory, WorksSilentlyWithoutAFile) {
     EXPECT_FALSE(store.is_saving());
 }
 
+TEST(StoreListing, KeysInByteOrderWithTheirTypes) {
+    Store store = Store::in_memory();
+    store.set_string("b", "two");
+    store.set_int("a", 1);
+    store.set_int("c", 3);
+    store.set_string("c", "now a string");
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FALSE(store.is_string("a"));
+    EXPECT_TRUE(store.is_string("c"));
+    EXPECT_FALSE(store.is_string("absent"));
+}
+
 }  // namespace
 }  // namespace pf
