@@ -19,17 +19,21 @@ using Countdown = HudTest;
 
 TEST_F(Countdown, LimitOf60ShowsFiftyNineAtOnceAndFailsAfterSixtySeconds) {
     build(60);
+    Failrecorder* lead_car = add_train();
     begin();
     EXPECT_EQ(ui->Timertext->text, "0:59");
     run(59.2f);
     EXPECT_EQ(ui->Timertext->text, "0:00");
     EXPECT_EQ(logged("Time up"), 0);
+    EXPECT_EQ(lead_car->calls, 0);
     run(1.0f);
     EXPECT_EQ(logged("Time up"), 1);
+    EXPECT_EQ(lead_car->calls, 1);
     EXPECT_FALSE(ui->is_invoking("Settimer"));
     EXPECT_EQ(ui->Timertext->text, "0:00");
     run(3);
     EXPECT_EQ(logged("Time up"), 1) << "the countdown stops at time up";
+    EXPECT_EQ(lead_car->calls, 1);
 }
 
 TEST_F(Countdown, PausingAddsNothingToTheCount) {
@@ -50,9 +54,11 @@ TEST_F(Countdown, PausingAddsNothingToTheCount) {
 TEST_F(Countdown, TutorialLevelStopsAtZeroWithoutFailing) {
     build(3);
     add_tutorial(1, 0);
+    Failrecorder* lead_car = add_train();
     begin();
     run(5);
     EXPECT_EQ(logged("Time up"), 1);
+    EXPECT_EQ(lead_car->calls, 0);
     EXPECT_EQ(ui->Timertext->text, "0:00");
     EXPECT_FALSE(ui->is_invoking("Settimer"));
 }

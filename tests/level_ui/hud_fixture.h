@@ -26,6 +26,8 @@
 #include "platform/resources.h"
 #include "platform/time.h"
 #include "platform/world.h"
+#include "ride/engine.h"
+#include "ride/engineref.h"
 
 namespace hud_test {
 
@@ -146,6 +148,16 @@ public:
             rc->add_component<pf::Camera>();
             ride_camera = rc->add_component<Camfollow>();
         }
+    }
+
+    // A one-car train whose lead car records the fail hand-over of the track events.
+    Failrecorder* add_train() {
+        pf::Object* train = world.create_object("Train");
+        pf::Object* car = world.create_object("Car", world.create_object("Carholder", train));
+        car->add_component<Engineref>()->Isengine = true;
+        auto* recorder = car->add_component<Failrecorder>();
+        train->add_component<Engine>();
+        return recorder;
     }
 
     Helplevel* add_tutorial(int level, int helpcount) {

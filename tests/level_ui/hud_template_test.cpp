@@ -1,0 +1,102 @@
+// The "Hud" template of the content folder: it loads, every reference of the HUD is set, its 3D
+// buttons are seen through its camera, and the throttle it carries runs from 0 to 2.
+
+#include "camera_controls/controlsdrag.h"
+#include "hud_fixture.h"
+
+namespace hud_test {
+namespace {
+
+class HudTemplate : public HudTest {
+public:
+    pf::Object* instance = nullptr;
+
+    void SetUp() override {
+        pf::register_render_types();
+        pf::register_physics_types();
+        pf::register_audio_types();
+        pf::resources().set_content_root(HUD_CONTENT_DIR);
+        pf::Object* source = pf::resources().find_template("Hud");
+        ASSERT_TRUE(source) << "the Hud template loads";
+        instance = world.instantiate(*source);
+        ui = instance->get_component<UIcontrol>();
+        ASSERT_TRUE(ui);
+        for (const char* name : {"Camview", "Camplus", "Camminus", "Pause", "Retry", "Exityes", "Exitno"})
+            buttons[name] = instance->find_descendant(name);
+    }
+
+    // The name of what a pointer ray through the HUD camera meets at that button.
+    std::string hit_at(const std::string& name) {
+        pf::Ray r = ui->Cam->screen_point_to_ray(screen_point_of(name));
+        auto h = pf::physics::raycast(r.origin, r.direction, 100);
+        return h && h->object ? h->object->name() : "";
+    }
+};
+
+TEST_F(HudTemplate, EveryReferenceIsSetAndEveryLevelHasItsEntries) {
+    const pf::TypeInfo& type = ui->type();
+    for (const char* field : {"Cam",           "Camplus",     "Camminus",   "Retrybtn",       "Levelfailset",
+                              "Horizontalset", "Verticalset", "Controlset", "Soundmanager",   "Pauseset",
+                              "Pausebtn",      "Quitpage",    "Retrybg",    "pausesetcanvas", "Timertext",
+                              "Playbg",        "Levelfail",   "Soundbtn",   "Mutetex",        "Unmutetex"}) {
+        const pf::FieldDesc* f = type.field(field);
+        ASSERT_TRUE(f) << field;
+        pf::Value v = f->get(*ui);
+        bool set = (v.as<pf::Handle<pf::Object>>() && *v.as<pf::Handle<pf::Object>>()) ||
+                   (v.as<pf::Handle<pf::Component>>() && *v.as<pf::Handle<pf::Component>>()) ||
+                   (v.as<pf::Handle<pf::Asset>>() && *v.as<pf::Handle<pf::Asset>>());
+        EXPECT_TRUE(set) << field;
+    }
+    EXPECT_GE(ui->Totalleveltarget.size(), 25u);
+    EXPECT_GE(ui->Totaltimervalues.size(), 25u);
+    EXPECT_FALSE(ui->Screamsounds.empty());
+    EXPECT_FALSE(ui->Crashsounds.empty());
+}
+
+TEST_F(HudTemplate, ControlsRestWhereTheThrottleRunsFromZeroToTwo) {
+    auto* throttle = ui->Verticalset->get_component<Controlsdrag>();
+    auto* steer = ui->Horizontalset->get_component<Controlsdrag>();
+    ASSERT_TRUE(throttle && steer);
+    EXPECT_FALSE(throttle->Ishorizontal);
+    EXPECT_TRUE(steer->Ishorizontal);
+    EXPECT_EQ(throttle->Cam.get(), ui->Cam.get());
+    EXPECT_EQ(steer->Cam.get(), ui->Cam.get());
+    EXPECT_EQ(throttle->Button->name(), "Verticalbutton");
+    EXPECT_NEAR(throttle->Button->position().y, Controlsdrag::k_throttle_bottom, 1e-4f);
+    float steer_x = steer->Button->position().x;
+    EXPECT_GT(steer_x, Controlsdrag::k_steer_left_zone);
+    EXPECT_LT(steer_x, Controlsdrag::k_steer_right_zone);
+    ASSERT_TRUE(ui->Horizontalset->find_child("Horizontaltrack"));
+}
+
+TEST_F(HudTemplate, ButtonsAreSeenThroughTheHudCameraAndTheThrottleDragsToTwo) {
+    begin();
+    EXPECT_EQ(hit_at("Pause"), "Pause");
+    run(5.1f);
+    ASSERT_TRUE(ride_controls_shown());
+    EXPECT_EQ(hit_at("Camview"), "Camview");
+    ui->Showquit();
+    world.step(k_frame);
+    EXPECT_EQ(hit_at("Exityes"), "Exityes");
+    EXPECT_EQ(hit_at("Exitno"), "Exitno");
+    click("Exitno");
+    EXPECT_FALSE(shown(ui->Quitpage));
+    EXPECT_EQ(pf::time::scale(), 1);
+
+    // Drag the throttle handle from its rest to well above the top bound.
+    pf::Object* handle = ui->Verticalset->find_child("Verticalbutton");
+    buttons["Verticalbutton"] = handle;
+    pf::Vec2 from = screen_point_of("Verticalbutton");
+    pf::Vec3 top = ui->Cam->world_to_screen_point(handle->position() + pf::Vec3{0, 3, 0});
+    pf::input_state().queue(pf::InputState::MouseButton{0, true, from});
+    world.step(k_frame);
+    for (int i = 1; i <= 10; ++i) {
+        pf::Vec2 p = from + (pf::Vec2{top.x, top.y} - from) * (i / 10.0f);
+        pf::input_state().queue(pf::InputState::MouseMove{p});
+        world.step(k_frame);
+    }
+    EXPECT_NEAR(Controlsdrag::Dragvalue, 2.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace hud_test
