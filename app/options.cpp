@@ -68,6 +68,22 @@ struct Parser {
         if (flag == "--seed") return int_into(flag, v, 0, 4294967295L, o.seed.emplace());
         if (flag == "--content") return (o.content_root = v, true);
         if (flag == "--validate") return (o.validate.push_back(v), true);
+        if (flag == "--size") return window_size(v);
+        if (flag == "--screenshot") return !(o.screenshot_file = v).empty() || (error = "--screenshot wants a file", false);
+        if (flag == "--at") return seconds(flag, v, o.screenshot_at, true);
+        return false;
+    }
+
+    bool window_size(const std::string& v) {
+        long w = 0, h = 0;
+        size_t x = v.find('x');
+        if (x != std::string::npos && to_long(v.substr(0, x), w) && to_long(v.substr(x + 1), h) && w >= 64 &&
+            h >= 64 && w <= 16384 && h <= 16384) {
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+            return true;
+        }
+        error = "--size wants WIDTHxHEIGHT in pixels, e.g. 1280x720, not '" + v + "'";
         return false;
     }
 };
@@ -76,7 +92,7 @@ bool takes_value(const std::string& flag) {
     static const char* const flags[] = {"--scene",   "--frames",  "--seconds",     "--frame-time", "--level",
                                         "--theme",   "--coaster", "--level-index", "--offset",     "--save",
                                         "--input",   "--dump",    "--dump-at",     "--log",        "--seed",
-                                        "--content", "--validate"};
+                                        "--content", "--validate", "--size",       "--screenshot", "--at"};
     for (const char* f : flags)
         if (flag == f) return true;
     return false;
@@ -100,6 +116,10 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
             out.headless = true;
         else if (arg == "--mute")
             out.selection.mute = true;
+        else if (arg == "--fullscreen")
+            out.full_screen = true;
+        else if (arg == "--no-sound")
+            out.sound = false;
         else if (!takes_value(arg))
             return error = "unknown flag '" + arg + "' (see --help)", false;
         else if (!inline_value && i + 1 >= argc)
@@ -109,22 +129,32 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
     }
     if (out.frames && out.seconds) return error = "give --frames or --seconds, not both", false;
     if (!out.dump_at.empty() && out.dump_file.empty()) return error = "--dump-at needs --dump FILE", false;
+    if (out.headless && !out.screenshot_file.empty())
+        return error = "--screenshot needs the window; leave out --headless (it draws off screen without a display)", false;
     return true;
 }
 
 const char* usage_text() {
     return R"(usage: coaster [flags]
 
-Plays the roller-coaster game. Until the window exists it always runs headless.
+Plays the roller-coaster game in a window (the mouse is the touch), or headless for tests and tools.
 
 Running:
-  --headless            run with no window and no sound device (the default for now)
+  --headless            run with no window and no sound device, frames of a fixed time, as fast as possible
   --scene NAME          start in this scene of the build list (default: build index 0)
   --frames N            run N frames and stop
-  --seconds S           run S seconds of frames and stop (default: 10 s headless)
+  --seconds S           run S seconds of frames and stop (default: 10 s headless, no limit in a window)
   --frame-time S        the fixed frame time of a headless run (default 0.016667)
   --seed N              seed the random generator
   --content DIR         the content folder (scenes/, templates/)
+
+Window:
+  --size WxH            the window size in pixels (default 1280x720)
+  --fullscreen          full screen
+  --no-sound            no sound device
+  --screenshot FILE     save the frame drawn at --at T seconds as a PNG and stop (works without a
+                        display: it then draws off screen)
+  --at T                when to take the screenshot (default 0)
 
 Choices that cross scenes:
   --level N             the selected level number (1-based)

@@ -25,6 +25,13 @@ struct RunOptions {
     std::string log_file;
     std::optional<unsigned> seed;
     std::string content_root;  // empty: the installed content folder
+    // The window (ignored headless).
+    int width = 1280;
+    int height = 720;
+    bool full_screen = false;
+    bool sound = true;
+    std::string screenshot_file;
+    double screenshot_at = 0;
 };
 
 // Fills `out` from argv; on a bad command line returns false with `error` saying what is wrong.

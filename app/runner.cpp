@@ -9,7 +9,9 @@
 #include "engine/scene/state_dump.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/screen_projection.h"
 #include "platform/store.h"
+#include "platform/window.h"
 
 namespace pf {
 
@@ -46,7 +48,7 @@ std::string start_scene(const RunOptions& o, SceneFlow& flow, const std::filesys
     return k_fallback_scene;
 }
 
-long frame_count(const RunOptions& o) {
+long headless_frame_count(const RunOptions& o) {
     if (o.frames) return *o.frames;
     double seconds = o.seconds ? *o.seconds : k_default_seconds;
     return static_cast<long>(std::ceil(seconds / o.frame_time - 1e-6));
@@ -62,24 +64,58 @@ bool write_json(const std::string& path, const nlohmann::json& j, std::ostream& 
 
 class Run {
 public:
-    Run(const RunOptions& o, World& world, std::ostream& err) : o_(o), world_(world), err_(err) {}
+    Run(const RunOptions& o, World& world, std::optional<ScriptPlayer> player, std::ostream& err)
+        : o_(o), world_(world), player_(std::move(player)), err_(err) {}
 
-    int play(long frames, std::optional<ScriptPlayer> player) {
+    // Fixed frames, as fast as the machine allows.
+    int play_headless(long frames) {
+        if (!has_world_to_screen()) use_cameras_for_screen_points();  // unless the embedding program chose one
         const double dt = o_.frame_time;
         for (long i = 0; i < frames; ++i) {
-            take_due_dumps(i * dt);
-            std::string error;
-            if (player && !player->queue_due(i * dt, error)) {
-                err_ << "coaster: " << error << '\n';
-                return k_exit_bad_input;
-            }
+            if (!before_frame(i * dt)) return k_exit_bad_input;
             world_.step(static_cast<float>(dt));
         }
         take_due_dumps(frames * dt + 1e-9);
         return finish_dumps() ? k_exit_ok : k_exit_bad_input;
     }
 
+    // Real frames until the window closes (or the run's time is up, or the screenshot is taken).
+    int play_in_window() {
+        WindowOptions w;
+        w.width = o_.width;
+        w.height = o_.height;
+        w.full_screen = o_.full_screen;
+        w.sound = o_.sound && !selection().mute;
+        w.screenshot_path = o_.screenshot_file;
+        w.screenshot_at = static_cast<float>(o_.screenshot_at);
+        if (o_.frames) w.run_seconds = static_cast<float>(*o_.frames * o_.frame_time);
+        if (o_.seconds) w.run_seconds = static_cast<float>(*o_.seconds);
+        bool script_failed = false;
+        w.before_frame = [&](World& world) {
+            if (!script_failed && !before_frame(world.clock().unscaled_time)) script_failed = true;
+        };
+        int window_code = run_window(world_, w);
+        if (window_code != 0) {
+            err_ << "coaster: the window could not be opened (see the log); --headless runs without one\n";
+            return k_exit_failed;
+        }
+        take_due_dumps(world_.clock().unscaled_time + 1e-9);
+        return finish_dumps() && !script_failed ? k_exit_ok : k_exit_bad_input;
+    }
+
 private:
+    // Dumps and scripted input due at `now` (unscaled seconds); false when the script cannot go on.
+    bool before_frame(double now) {
+        take_due_dumps(now);
+        std::string error;
+        if (player_ && !player_->queue_due(now, error)) {
+            err_ << "coaster: " << error << '\n';
+            player_.reset();
+            return false;
+        }
+        return true;
+    }
+
     Store* store() { return o_.dump_file.empty() ? nullptr : &saved_progress(); }
 
     void take_due_dumps(double now) {
@@ -98,6 +134,7 @@ private:
 
     const RunOptions& o_;
     World& world_;
+    std::optional<ScriptPlayer> player_;
     std::ostream& err_;
     size_t next_dump_ = 0;
     nlohmann::json dumps_ = nlohmann::json::array();
@@ -133,9 +170,10 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
     bool script_ok = false;
     std::optional<ScriptPlayer> player = load_script(o.input_file, script_ok, err);
     if (!script_ok) return k_exit_bad_input;
-    long frames = frame_count(o);
+    long frames = headless_frame_count(o);
+    bool timed = o.headless || o.frames || o.seconds;
     for (double t : o.dump_at)
-        if (t > frames * o.frame_time + 1e-9)
+        if (timed && t > frames * o.frame_time + 1e-9)
             return err << "coaster: --dump-at " << t << " is after the run ends\n", k_exit_bad_input;
 
     if (!o.save_file.empty()) use_saved_progress(Store(o.save_file));
@@ -145,9 +183,9 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (scene.empty()) return k_exit_bad_input;
     if (!flow.load_now(scene))
         return err << "coaster: scene '" << scene << "' could not be loaded\n", k_exit_bad_input;
-    if (!o.headless) out << "coaster: no window yet; running headless\n";
-
-    int code = Run(o, world, err).play(frames, std::move(player));
+    Run run(o, world, std::move(player), err);
+    if (!o.headless) return run.play_in_window();
+    int code = run.play_headless(frames);
     out << "coaster: ran " << frames << " frames of " << o.frame_time << " s from scene '" << scene << "'\n";
     return code;
 }

@@ -10,6 +10,7 @@ namespace pf {
 
 constexpr int k_exit_ok = 0;
 constexpr int k_exit_bad_input = 2;
+constexpr int k_exit_failed = 1;  // the window or a device could not be opened
 
 int run_coaster(const RunOptions& options, std::ostream& out, std::ostream& err);
 

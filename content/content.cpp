@@ -3,7 +3,9 @@
 #include "content/pointer_drag.h"
 #include "content/trigger_counter.h"
 #include "engine/scene/scene_flow.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "platform/resources.h"
 
 #ifndef COASTER_CONTENT_DIR
@@ -20,6 +22,8 @@ const char* const k_build_list[] = {"Startup", "Menupage", "Loading",       "The
 
 void register_types() {
     register_physics_types();
+    register_render_types();
+    register_audio_types();
     TypeRegistry::global().add<Pointerdrag>("Pointerdrag");
     TypeRegistry::global().add<Triggercounter>("Triggercounter");
 }

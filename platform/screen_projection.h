@@ -16,6 +16,7 @@ using WorldToScreenFn = std::function<std::optional<Vec2>(const Object& camera, 
 
 // Returns the previous projection.
 WorldToScreenFn set_world_to_screen(WorldToScreenFn fn);
+bool has_world_to_screen();
 // Nothing when no projection is set.
 std::optional<Vec2> world_to_screen(const Object& camera, Vec3 world_point);
 

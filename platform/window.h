@@ -35,6 +35,10 @@ bool parse_window_size(const std::string& text, WindowOptions& options);
 // the GL context or the screenshot could not be made.
 int run_window(World& world, const WindowOptions& options);
 
+// Lets input scripts aim at an object through a camera object (its Camera component). run_window
+// does this itself; headless runs call it.
+void use_cameras_for_screen_points();
+
 // Writes RGBA pixels (rows bottom-up, as OpenGL reads them) to a PNG file. False on failure.
 bool write_png(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);
 

@@ -15,6 +15,8 @@ WorldToScreenFn set_world_to_screen(WorldToScreenFn fn) {
     return previous;
 }
 
+bool has_world_to_screen() { return static_cast<bool>(projection()); }
+
 std::optional<Vec2> world_to_screen(const Object& camera, Vec3 world_point) {
     if (!projection()) return std::nullopt;
     return projection()(camera, world_point);

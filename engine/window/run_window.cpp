@@ -28,10 +28,8 @@ bool parse_window_size(const std::string& text, WindowOptions& options) {
     return true;
 }
 
-namespace {
-
 // Input scripts aim at objects through the cameras drawn here.
-void install_screen_projection() {
+void use_cameras_for_screen_points() {
     set_world_to_screen([](const Object& camera, Vec3 p) -> std::optional<Vec2> {
         const Camera* c = camera.get_component<Camera>();
         if (!c) return std::nullopt;
@@ -40,6 +38,8 @@ void install_screen_projection() {
         return Vec2{s.x, s.y};
     });
 }
+
+namespace {
 
 void open_sensors() {
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
@@ -82,7 +82,7 @@ bool WindowRun::open() {
     world_.system<RenderSystem>().attach(device_.get());
     input_ = std::make_unique<SdlInput>(world_.system<InputState>());
     if (options_.sound && !world_.system<AudioMixer>().open_device()) log("window: playing without sound");
-    install_screen_projection();
+    use_cameras_for_screen_points();
     open_sensors();
     track_size();
     return true;

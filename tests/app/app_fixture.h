@@ -40,8 +40,9 @@ struct AppTest : ::testing::Test {
         s << in.rdbuf();
         return s.str();
     }
-    // Runs the binary with `args` (already quoted as the shell needs).
-    Ran run(const std::string& args) const {
+    // Runs the binary headless with `args` (already quoted as the shell needs).
+    Ran run(const std::string& args) const { return run_as_is("--headless " + args); }
+    Ran run_as_is(const std::string& args) const {
         std::string out = file("stdout.txt"), err = file("stderr.txt");
         std::string command = std::string(COASTER_BINARY) + " " + args + " >" + out + " 2>" + err;
         int status = std::system(command.c_str());

@@ -9,7 +9,8 @@ TEST_F(AppTest, HelpListsEveryFlag) {
     for (const char* flag :
          {"--headless", "--scene",   "--frames",      "--seconds",  "--frame-time", "--seed", "--level",
           "--theme",    "--coaster", "--level-index", "--offset",   "--mute",       "--save", "--input",
-          "--dump",     "--dump-at", "--log",         "--validate", "--content",    "--help"})
+          "--dump",     "--dump-at", "--log",         "--validate", "--content",    "--help",
+          "--size",     "--fullscreen", "--no-sound", "--screenshot", "--at"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
@@ -59,11 +60,36 @@ TEST_F(AppTest, ValidatorReportsEveryErrorAndFails) {
     EXPECT_EQ(good.code, 0) << good.err;
 }
 
-TEST_F(AppTest, DefaultStartSaysItRunsHeadless) {
+TEST_F(AppTest, HeadlessRunSaysWhatItRan) {
     Ran r = run("--frames 2 --save " + file("p.db"));
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("running headless"), std::string::npos);
     EXPECT_NE(r.out.find("ran 2 frames"), std::string::npos);
+}
+
+TEST_F(AppTest, WindowRunTakesAScreenshotEvenWithoutADisplay) {
+    Ran r = run_as_is("--scene Testtrack --no-sound --size 320x200 --save " + file("p.db") + " --screenshot " +
+                      file("shot.png") + " --at 0.5");
+    if (r.code == 1) GTEST_SKIP() << "no GL context on this machine: " << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string png = read(file("shot.png"));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(AppTest, WindowFlagsAreChecked) {
+    struct Case {
+        std::string args, says;
+    } cases[] = {
+        {"--size 12", "--size wants WIDTHxHEIGHT"},
+        {"--size 10x10", "--size wants WIDTHxHEIGHT"},
+        {"--headless --screenshot x.png", "--screenshot needs the window"},
+        {"--at soon", "--at wants a number of seconds"},
+    };
+    for (const Case& c : cases) {
+        Ran r = run_as_is(c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+    }
 }
 
 }  // namespace
