@@ -306,3 +306,57 @@ TEST_F(SceneChanges, EveryButtonGoesThroughLoadingToItsScene) {
 
 }  // namespace
 }  // namespace hud_test
+
+namespace hud_test {
+namespace {
+
+// A level scene reloaded through the scene flow: the save point decides the length of its intro.
+class LevelReload : public SceneChanges {
+public:
+    void SetUp() override {
+        SceneChanges::SetUp();
+        auto& flow = world.system<pf::SceneFlow>();
+        flow.set_build_list({"Loading", "Theme2"});
+        flow.register_scene("Theme2", [](pf::Object& holder) {
+            pf::Object* hud = holder.world().create_object("Hud", &holder);
+            auto* ui = hud->add_component<UIcontrol>();
+            ui->Controlset = holder.world().create_object("Controlset", hud);
+        });
+    }
+    // Stands in for the loading scene, which opens the scene it was asked for.
+    void finish_loading() {
+        run(0.2f);
+        ASSERT_EQ(loaded, "Loading");
+        pf::scene::load(LoadingNew::Levelname);
+        run(0.05f);
+        ASSERT_EQ(loaded, "Theme2");
+        ASSERT_TRUE(UIcontrol::Obj);
+    }
+};
+
+TEST_F(LevelReload, FailRetryRestartsAtTheSavePointPauseRetryAtTheStart) {
+    struct Case {
+        const char* name;
+        bool from_pause_panel;
+        float intro;
+    } cases[] = {{"fail screen retry", false, 2}, {"pause panel retry, then fail screen retry", true, 5}};
+    for (const Case& c : cases) {
+        build();
+        begin();
+        run(5.1f);
+        UIcontrol::Savepointpos = {30, 4, 80};
+        if (c.from_pause_panel) ui->Pauseretryclicked();
+        ui->Levelfailretryclicked();
+        finish_loading();
+        EXPECT_EQ(UIcontrol::Savepointpos == pf::Vec3::zero(), c.from_pause_panel) << c.name;
+        pf::Object* controls = UIcontrol::Obj->Controlset.get();
+        run(c.intro - 0.3f);
+        EXPECT_FALSE(controls->active_self()) << c.name;
+        run(0.4f);
+        EXPECT_TRUE(controls->active_self()) << c.name;
+        world.clear_scene();
+    }
+}
+
+}  // namespace
+}  // namespace hud_test
