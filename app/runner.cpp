@@ -7,6 +7,7 @@
 #include "content/content.h"
 #include "engine/scene/scene_flow.h"
 #include "engine/scene/state_dump.h"
+#include "platform/host.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/screen_projection.h"
@@ -74,6 +75,7 @@ public:
         for (long i = 0; i < frames; ++i) {
             if (!before_frame(i * dt)) return k_exit_bad_input;
             world_.step(static_cast<float>(dt));
+            if (host::exit_requested()) break;
         }
         take_due_dumps(frames * dt + 1e-9);
         return finish_dumps() ? k_exit_ok : k_exit_bad_input;

@@ -6,6 +6,7 @@
 #include "level_ui/level_flow.h"
 #include "level_ui/uicontrol.h"
 #include "menus/menupage.h"
+#include "platform/host.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -148,8 +149,8 @@ void UIcontrol::Hidequit() {
 
 void UIcontrol::Quitpagefunc() {
     if (showing(Levelfailset) || Islevelcomplete) {
-        // Leaving the application is the host's exit request, which the engine does not offer yet.
         pf::log("Quit");
+        pf::host::request_exit();
     } else if (showing(Quitpage)) {
         Hidequit();
     } else {

@@ -12,6 +12,7 @@
 #include "engine/render/screen_state.h"
 #include "engine/window/sdl_input.h"
 #include "platform/camera.h"
+#include "platform/host.h"
 #include "platform/log.h"
 #include "platform/screen_projection.h"
 #include "platform/window.h"
@@ -154,6 +155,7 @@ int WindowRun::run() {
         device_->present(screen_state().width, screen_state().height);
         context_->swap();
         if (options_.run_seconds > 0 && now >= options_.run_seconds) break;
+        if (host::exit_requested()) break;
         pace(start);
     }
     world_.system<RenderSystem>().attach(nullptr);

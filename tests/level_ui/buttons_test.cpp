@@ -1,5 +1,6 @@
 // The HUD's 3D buttons, keys and interface-button operations.
 
+#include "platform/host.h"
 #include "hud_fixture.h"
 
 namespace hud_test {
@@ -225,13 +226,15 @@ TEST_F(Buttons, ShowlevelfailnowPlaysTheJingleOverThePauseCanvas) {
     EXPECT_TRUE(music->is_playing());
 }
 
-TEST_F(Buttons, QuitpagefuncOnTheFailScreenLeavesThePageAlone) {
+TEST_F(Buttons, QuitpagefuncOnTheFailScreenLeavesTheGame) {
     build();
     begin();
     ui->Showlevelfailnow();
+    EXPECT_FALSE(pf::host::exit_requested());
     ui->Quitpagefunc();
     EXPECT_FALSE(shown(ui->Quitpage));
     EXPECT_EQ(logged("Quit"), 1);
+    EXPECT_TRUE(pf::host::exit_requested());
 }
 
 // Scene changes: every one goes through "Loading" with the target named first.
