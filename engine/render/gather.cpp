@@ -1,7 +1,8 @@
+#include <algorithm>
+#include <typeinfo>
+
 #include "engine/render/drawables.h"
 #include "engine/render/render_settings.h"
-
-#include <algorithm>
 
 namespace pf {
 
@@ -15,6 +16,12 @@ void walk(Object& o, Drawables& d) {
     if (!o.active_in_hierarchy()) return;
     for (Component* c : o.components()) {
         if (!c->enabled()) continue;
+        // Most components drawn are plain mesh renderers: an exact type check spares them the
+        // chain of casts below, which is slow for a type with two bases.
+        if (typeid(*c) == typeid(MeshRenderer)) {
+            d.meshes.push_back(static_cast<MeshRenderer*>(c));
+            continue;
+        }
         take(c, d.meshes);
         take(c, d.sprites);
         take(c, d.particles);
@@ -34,7 +41,8 @@ Drawables gather_drawables(const World& world) {
         d.sky = settings->sky.get();
         d.ambient = settings->ambient;
     }
-    std::stable_sort(d.cameras.begin(), d.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(d.cameras.begin(), d.cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return d;
 }
 

@@ -10,6 +10,7 @@ namespace pf {
 struct GlDevice::GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    BoundingSphere bounds;
     uint64_t version = 0;
     std::shared_ptr<LifeToken> life;
     ~GpuMesh() {
@@ -117,9 +118,12 @@ GlDevice::GpuMesh& GlDevice::upload(const Mesh& mesh) {
     slot->life = mesh.life_token();
     slot->version = mesh.version();
     slot->count = GLsizei(mesh.indices.size());
+    if (!mesh.vertices.empty())
+        slot->bounds = bounding_sphere_of(&mesh.vertices[0].position, mesh.vertices.size(), sizeof(Vertex));
     glBindVertexArray(slot->vao);
     glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
-    glBufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(Vertex), mesh.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(Vertex), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * 4, mesh.indices.data(), GL_STATIC_DRAW);
     auto stride = GLsizei(sizeof(Vertex));
@@ -133,7 +137,8 @@ GlDevice::GpuMesh& GlDevice::upload(const Mesh& mesh) {
     auto istride = GLsizei(sizeof(MeshInstance));
     for (int column = 0; column < 4; ++column) {
         glEnableVertexAttribArray(3 + column);
-        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, istride, (void*)(offsetof(MeshInstance, model) + column * 16));
+        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, istride,
+                              (void*)(offsetof(MeshInstance, model) + column * 16));
         glVertexAttribDivisor(3 + column, 1);
     }
     glEnableVertexAttribArray(7);
@@ -144,6 +149,8 @@ GlDevice::GpuMesh& GlDevice::upload(const Mesh& mesh) {
     glVertexAttribDivisor(8, 1);
     return *slot;
 }
+
+const BoundingSphere& GlDevice::bounds_of(const Mesh& mesh) { return upload(mesh).bounds; }
 
 GLuint GlDevice::texture_of(const Texture* texture) {
     if (!texture) return white_;
@@ -156,8 +163,8 @@ GLuint GlDevice::texture_of(const Texture* texture) {
     slot->life = texture->life_token();
     slot->version = texture->version();
     glBindTexture(GL_TEXTURE_2D, slot->id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture->pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixels().data());
     GLint filter = texture->smooth ? GL_LINEAR : GL_NEAREST;
     GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -207,7 +214,8 @@ void GlDevice::draw_mesh(const Mesh& mesh, const Mat4& model, const Surface& s) 
     draw_instances(mesh, s.texture, s.lit, {{model, s.color, s.uv_offset, s.uv_scale}});
 }
 
-void GlDevice::draw_instances(const Mesh& mesh, const Texture* texture, bool lit, const std::vector<MeshInstance>& instances) {
+void GlDevice::draw_instances(const Mesh& mesh, const Texture* texture, bool lit,
+                              const std::vector<MeshInstance>& instances) {
     if (mesh.indices.empty() || instances.empty()) return;
     GpuMesh& gpu = upload(mesh);
     mesh_program_->use();
@@ -222,7 +230,8 @@ void GlDevice::draw_instances(const Mesh& mesh, const Texture* texture, bool lit
     ++draw_calls_;
 }
 
-void GlDevice::draw_flat(const std::vector<FlatVertex>& vertices, GLuint texture, bool coverage, const Mat4& transform) {
+void GlDevice::draw_flat(const std::vector<FlatVertex>& vertices, GLuint texture, bool coverage,
+                         const Mat4& transform) {
     if (vertices.empty()) return;
     flat_program_->use();
     flat_program_->set("u_transform", transform);
@@ -271,7 +280,8 @@ void GlDevice::present(int window_width, int window_height) {
     if (!frame_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, window_width, window_height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, window_width, window_height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/frustum.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_program.h"
 #include "platform/render.h"
@@ -64,11 +65,15 @@ public:
     // Used by the passes.
     void draw_mesh(const Mesh& mesh, const Mat4& model, const Surface& surface);
     // Many copies of one mesh that share a texture and lighting, in one draw.
-    void draw_instances(const Mesh& mesh, const Texture* texture, bool lit, const std::vector<MeshInstance>& instances);
-    void draw_flat(const std::vector<FlatVertex>& vertices, GLuint texture, bool coverage, const Mat4& transform);
+    void draw_instances(const Mesh& mesh, const Texture* texture, bool lit,
+                        const std::vector<MeshInstance>& instances);
+    void draw_flat(const std::vector<FlatVertex>& vertices, GLuint texture, bool coverage,
+                   const Mat4& transform);
     void draw_sky(const Camera& camera, const Material* sky);
     void set_view(const Mat4& view_projection, Vec3 light_direction, Color light, Color ambient);
     GLuint texture_of(const Texture* texture);  // white when null
+    // The mesh's bounds in its own space, kept with its GPU copy.
+    const BoundingSphere& bounds_of(const Mesh& mesh);
     GLuint font_atlas();
 
 private:

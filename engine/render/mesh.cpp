@@ -1,7 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <memory>
 
-#include "platform/render.h"
+#include "engine/render/mesh_detail.h"
 
 namespace pf {
 
@@ -69,7 +70,8 @@ void add_lathe(Mesh& m, const std::vector<Ring>& rings, int segments) {
             Vec3 radial{std::sin(a), 0, std::cos(a)};
             const Ring& ring = rings[r];
             Vec3 n = (radial * ring.normal_radial + Vec3{0, ring.normal_y, 0}).normalized();
-            m.vertices.push_back({radial * ring.radius + Vec3{0, ring.y, 0}, n,
+            m.vertices.push_back({radial * ring.radius + Vec3{0, ring.y, 0},
+                                  n,
                                   {float(s) / segments, float(r) / (rings.size() - 1)}});
         }
     auto row = static_cast<uint32_t>(segments + 1);
@@ -90,29 +92,36 @@ std::vector<Ring> hemisphere_rings(float radius, float centre_y, float dir, int 
     return rings;
 }
 
-std::unique_ptr<Mesh> make_sphere() {
+// Segments around and steps per quarter turn of the round shapes, finest first.
+struct Tessellation {
+    int sphere_segments, sphere_steps, capsule_segments, capsule_steps, cylinder_segments;
+};
+constexpr Tessellation k_tessellation[k_mesh_detail_levels] = {
+    {16, 5, 14, 4, 14}, {10, 3, 10, 3, 10}, {6, 2, 6, 2, 6}, {5, 2, 5, 1, 5}};
+
+std::unique_ptr<Mesh> make_sphere(const Tessellation& t) {
     auto m = std::make_unique<Mesh>("Sphere");
-    auto rings = hemisphere_rings(0.5f, 0, -1, 5);
-    auto top = hemisphere_rings(0.5f, 0, 1, 5);
+    auto rings = hemisphere_rings(0.5f, 0, -1, t.sphere_steps);
+    auto top = hemisphere_rings(0.5f, 0, 1, t.sphere_steps);
     rings.insert(rings.end(), top.begin() + 1, top.end());
-    add_lathe(*m, rings, 16);
+    add_lathe(*m, rings, t.sphere_segments);
     return m;
 }
 
-std::unique_ptr<Mesh> make_capsule() {
+std::unique_ptr<Mesh> make_capsule(const Tessellation& t) {
     auto m = std::make_unique<Mesh>("Capsule");
-    auto rings = hemisphere_rings(0.5f, -0.5f, -1, 4);
-    auto top = hemisphere_rings(0.5f, 0.5f, 1, 4);
+    auto rings = hemisphere_rings(0.5f, -0.5f, -1, t.capsule_steps);
+    auto top = hemisphere_rings(0.5f, 0.5f, 1, t.capsule_steps);
     rings.insert(rings.end(), top.begin(), top.end());
-    add_lathe(*m, rings, 14);
+    add_lathe(*m, rings, t.capsule_segments);
     return m;
 }
 
-std::unique_ptr<Mesh> make_cylinder() {
+std::unique_ptr<Mesh> make_cylinder(const Tessellation& t) {
     auto m = std::make_unique<Mesh>("Cylinder");
-    add_lathe(*m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, 14);
-    add_lathe(*m, {{0, 1, 0, 1}, {0.5f, 1, 0, 1}}, 14);
-    add_lathe(*m, {{0.5f, -1, 0, -1}, {0, -1, 0, -1}}, 14);
+    add_lathe(*m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, t.cylinder_segments);
+    add_lathe(*m, {{0, 1, 0, 1}, {0.5f, 1, 0, 1}}, t.cylinder_segments);
+    add_lathe(*m, {{0.5f, -1, 0, -1}, {0, -1, 0, -1}}, t.cylinder_segments);
     return m;
 }
 
@@ -122,28 +131,50 @@ std::unique_ptr<Mesh> make_quad() {
     return m;
 }
 
-std::unique_ptr<Mesh> make(MeshShape shape) {
+std::unique_ptr<Mesh> make(MeshShape shape, int detail) {
+    const Tessellation& t = k_tessellation[detail];
     switch (shape) {
-        case MeshShape::Box: return make_box();
-        case MeshShape::Sphere: return make_sphere();
-        case MeshShape::Cylinder: return make_cylinder();
-        case MeshShape::Capsule: return make_capsule();
-        case MeshShape::Quad: return make_quad();
-        case MeshShape::None: break;
+        case MeshShape::Box:
+            return make_box();
+        case MeshShape::Sphere:
+            return make_sphere(t);
+        case MeshShape::Cylinder:
+            return make_cylinder(t);
+        case MeshShape::Capsule:
+            return make_capsule(t);
+        case MeshShape::Quad:
+            return make_quad();
+        case MeshShape::None:
+            break;
     }
     return nullptr;
 }
 
+bool is_round(MeshShape shape) {
+    return shape == MeshShape::Sphere || shape == MeshShape::Cylinder || shape == MeshShape::Capsule;
+}
+
 }  // namespace
 
-Mesh* builtin_mesh(MeshShape shape) {
-    static std::array<std::unique_ptr<Mesh>, 6> meshes;
-    auto& slot = meshes[static_cast<int>(shape)];
-    if (!slot && shape != MeshShape::None) {
-        slot = make(shape);
+Mesh* builtin_mesh(MeshShape shape) { return builtin_mesh_at_detail(shape, 0); }
+
+Mesh* builtin_mesh_at_detail(MeshShape shape, int detail) {
+    static std::array<std::array<std::unique_ptr<Mesh>, k_mesh_detail_levels>, 6> meshes;
+    if (shape == MeshShape::None) return nullptr;
+    detail = is_round(shape) ? std::clamp(detail, 0, k_mesh_detail_levels - 1) : 0;
+    auto& slot = meshes[static_cast<int>(shape)][detail];
+    if (!slot) {
+        slot = make(shape, detail);
         slot->fix_winding();
     }
     return slot.get();
+}
+
+int mesh_detail_for(float diameter_pixels) {
+    if (diameter_pixels >= 40) return 0;
+    if (diameter_pixels >= 14) return 1;
+    if (diameter_pixels >= 7) return 2;
+    return 3;
 }
 
 }  // namespace pf

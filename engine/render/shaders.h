@@ -4,7 +4,8 @@
 namespace pf::shaders {
 
 // Lit or unlit meshes, drawn instanced: per instance a placement, a colour and a texture offset and
-// scale; one sun and ambient.
+// scale; one sun and ambient. Lighting is worked out per vertex: the software rasteriser then
+// interpolates one colour instead of a normal, and the pixels do no lighting of their own.
 inline const char* mesh_vertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -16,37 +17,32 @@ layout(location = 6) in vec4 i_model3;
 layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_uv_transform;
 uniform mat4 u_view_projection;
-out vec3 v_normal;
+uniform int u_lit;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-    v_normal = mat3(model) * a_normal;
     v_uv = a_uv * i_uv_transform.zw + i_uv_transform.xy;
     v_color = i_color;
-    gl_Position = u_view_projection * model * vec4(a_position, 1.0);
+    if (u_lit != 0) {
+        float d = max(dot(normalize(mat3(model) * a_normal), -u_light_direction), 0.0);
+        v_color.rgb *= u_ambient + u_light_color * d;
+    }
+    gl_Position = u_view_projection * (model * vec4(a_position, 1.0));
 }
 )";
 
 inline const char* mesh_fragment = R"(#version 330 core
-in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 uniform int u_textured;
-uniform int u_lit;
 uniform sampler2D u_texture;
-uniform vec3 u_light_direction;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
 out vec4 o_color;
 void main() {
-    vec4 c = v_color;
-    if (u_textured != 0) c *= texture(u_texture, v_uv);
-    if (u_lit != 0) {
-        float d = max(dot(normalize(v_normal), -u_light_direction), 0.0);
-        c.rgb *= u_ambient + u_light_color * d;
-    }
-    o_color = c;
+    o_color = u_textured != 0 ? v_color * texture(u_texture, v_uv) : v_color;
 }
 )";
 
