@@ -10,19 +10,25 @@
 namespace track {
 
 constexpr float k_rail_half_gauge = 0.6f;   // rail line from the track's centre line
-constexpr float k_tube_radius = 0.05f;
-constexpr float k_groove_half_width = 0.163f;  // tube centre from the rail line
-constexpr float k_wheel_radius = 0.13f;
+constexpr float k_tube_radius = 0.08f;
+constexpr float k_groove_half_width = 0.2085f;  // tube centre from the rail line
+constexpr float k_wheel_radius = 0.15f;
+// Each straight tube piece of a rail starts this much below the end of the piece before it and rises
+// to meet the next: a wheel rolls off the end of one piece onto the next, and never runs into the
+// next piece's rounded start (which would kick it out of the groove at speed).
+constexpr float k_tube_step = 0.003f;
 // Height of a seated wheel's centre above the tube centres (the track line).
 inline float wheel_seat_height() {
     const float reach = k_wheel_radius + k_tube_radius;
     return std::sqrt(reach * reach - k_groove_half_width * k_groove_half_width);
 }
 
-// The base beam under the centre of the track: what the off-track ray finds.
-constexpr float k_base_drop = 0.35f;  // centre below the track line
-constexpr float k_base_width = 0.5f;
-constexpr float k_base_thickness = 0.2f;
+// The base beam under the track: what the off-track ray finds, and the floor that stops a wheel
+// pressed down through its groove. Its top lies just below the lowest point of a seated wheel.
+constexpr float k_base_top = -0.12f;  // below the track line
+constexpr float k_base_width = 1.7f;
+constexpr float k_base_thickness = 0.1f;
+constexpr float k_base_drop = -k_base_top + k_base_thickness * 0.5f;  // centre below the track line
 
 constexpr int k_track_layer = 9;
 

@@ -140,7 +140,8 @@ void draw_ties_and_supports(MeshBuilder& ties, const Path& path, float from, flo
                             float ground) {
     for (float d = std::ceil(from / k_tie_spacing) * k_tie_spacing; d < to; d += k_tie_spacing) {
         Sample s = path.at(d);
-        ties.box(s.position - s.up * 0.1f, s.right, s.up, s.forward, {k_rail_half_gauge + 0.1f, 0.04f, 0.12f});
+        ties.box(s.position - s.up * (k_base_drop + 0.1f), s.right, s.up, s.forward,
+                 {k_base_width * 0.5f + 0.1f, 0.05f, 0.12f});
     }
     if (!has_ground) return;
     for (float d = std::ceil(from / k_support_spacing) * k_support_spacing; d < to; d += k_support_spacing) {
@@ -166,10 +167,22 @@ void build_piece(Object& target, const Path& path, int segment, const std::strin
             const float offset = side * k_rail_half_gauge + groove * k_groove_half_width;
             std::vector<Vec3> line;
             for (const Sample& s : span) line.push_back(s.position + s.right * offset);
-            for (size_t k = 0; k + 1 < line.size(); ++k) add_capsule(*piece, line[k], line[k + 1], ups[k]);
+            for (size_t k = 0; k + 1 < line.size(); ++k) {
+                // Each tube piece starts a little away from the wheels, so that a wheel running along
+                // a piece never meets the rounded start of the next one head on.
+                const Vec3 towards_wheel =
+                    (span[k].right * (-groove * k_groove_half_width) + span[k].up * wheel_seat_height()).normalized();
+                add_capsule(*piece, line[k] - towards_wheel * k_tube_step, line[k + 1], ups[k]);
+            }
             rails.tube(line, ups, k_tube_radius);
         }
-    for (size_t k = 0; k + 1 < span.size(); ++k) add_base(*piece, span[k], span[k + 1]);
+    for (size_t k = 0; k + 1 < span.size(); ++k) {
+        add_base(*piece, span[k], span[k + 1]);
+        const Vec3 up = (span[k].up + span[k + 1].up).normalized();
+        const Vec3 along = span[k + 1].position - span[k].position;
+        ties.box((span[k].position + span[k + 1].position) * 0.5f - up * k_base_drop, pf::cross(up, along.normalized()),
+                 up, along.normalized(), {k_base_width * 0.5f, k_base_thickness * 0.5f, along.length() * 0.5f + 0.01f});
+    }
     draw_ties_and_supports(ties, path, span.front().distance, span.back().distance, has_ground, ground);
     const std::string mesh_name = "Track " + key + " " + piece->name();
     add_drawing(*piece, "Rails", mesh_name + " Rails", rails, k_rail_color);

@@ -10,6 +10,7 @@ using pf::Vec3;
 namespace {
 
 constexpr float k_straight_step = 20;  // long straights are cut so that no piece is huge
+constexpr float k_max_easement = 20;   // metres over which a curve's curvature grows from zero
 
 Vec3 heading_vector(float degrees) {
     float a = degrees * pf::k_deg_to_rad;
@@ -24,6 +25,13 @@ float bump_height(const Segment& s, float along) {
         case SegmentKind::Ramp: return s.height * 0.5f * (1 - std::cos(pf::k_pi * u));
         default: return 0;
     }
+}
+
+// Curvature along a curve of `total` metres that eases in and out over `ease` metres at each end.
+float eased_curvature(float along, float total, float ease, float radius) {
+    float ramp = 1;
+    if (ease > 0) ramp = std::min({1.0f, along / ease, (total - along) / ease});
+    return std::max(0.0f, ramp) / radius;
 }
 
 }  // namespace
@@ -46,20 +54,7 @@ Path::Path(const Layout& layout) {
         segment_starts_.push_back(samples_.back().distance);
         const int segment = index + 1;
         if (s.kind == SegmentKind::Left || s.kind == SegmentKind::Right) {
-            // The centre of the turn lies `radius` to the side; each step turns by an equal angle.
-            const float turn = s.kind == SegmentKind::Right ? 1.0f : -1.0f;
-            const float arc = s.radius * std::abs(s.angle) * pf::k_deg_to_rad;
-            const int steps = std::max(1, static_cast<int>(std::ceil(arc / layout.curve_step)));
-            const Vec3 side = heading_vector(heading + 90 * turn);
-            const Vec3 centre = plan + side * s.radius;
-            const float start_heading = heading;
-            for (int k = 1; k <= steps; ++k) {
-                float h = start_heading + turn * s.angle * static_cast<float>(k) / steps;
-                Vec3 p = centre - heading_vector(h + 90 * turn) * s.radius;
-                add({p.x, plan.y, p.z}, segment);
-            }
-            heading = start_heading + turn * s.angle;
-            plan = samples_.back().position;
+            add_curve(s, layout.curve_step, plan, heading, segment);
             continue;
         }
         const bool bump = s.kind != SegmentKind::Straight;
@@ -76,6 +71,30 @@ Path::Path(const Layout& layout) {
     }
     segment_starts_.push_back(samples_.back().distance);
     finish_frames();
+}
+
+// A curve enters and leaves through easements whose curvature grows linearly (clothoids), so that a
+// car starts to turn gradually instead of being struck sideways where the curve begins.
+void Path::add_curve(const Segment& s, float step, Vec3& plan, float& heading, int segment) {
+    constexpr float k_substep = 0.05f;
+    const float turn = s.kind == SegmentKind::Right ? 1.0f : -1.0f;
+    const float angle = std::abs(s.angle) * pf::k_deg_to_rad;
+    const float ease = std::min(k_max_easement, s.radius * angle * 0.5f);
+    // Each easement turns by ease / (2 radius); the circular middle turns by the rest.
+    const float total = 2 * ease + (angle - ease / s.radius) * s.radius;
+    const int substeps = std::max(1, static_cast<int>(std::ceil(total / k_substep)));
+    const float ds = total / substeps;
+    const int per_sample = std::max(1, static_cast<int>(std::round(step / ds)));
+    float turned = 0;
+    for (int k = 0; k < substeps; ++k) {
+        float mid = (k + 0.5f) * ds;
+        float dturn = eased_curvature(mid, total, ease, s.radius) * ds;
+        Vec3 dir = heading_vector(heading + turn * (turned + dturn * 0.5f) * pf::k_rad_to_deg);
+        turned += dturn;
+        plan += dir * ds;
+        if ((k + 1) % per_sample == 0 || k + 1 == substeps) add(plan, segment);
+    }
+    heading += turn * s.angle;
 }
 
 void Path::add(Vec3 position, int segment) {

@@ -1,6 +1,7 @@
 #pragma once
 // The centre line of a coaster track, built from a compact list of segments: straights, left and
-// right curves of a given radius and angle, crests and dips (smooth vertical bumps), and ramps.
+// right curves of a given radius and angle (entered and left through easements of growing
+// curvature), crests and dips (smooth vertical bumps), and ramps.
 // The line is sampled densely enough that the rails can be made of straight pieces between
 // samples; each sample carries the track's frame (forward along the track, right across it, up).
 
@@ -33,7 +34,7 @@ struct Sample {
 struct Layout {
     pf::Vec3 start;
     float heading = 0;      // degrees about +y; 0 runs along +z, 90 along +x
-    float curve_step = 2;   // longest straight piece in curves, metres
+    float curve_step = 1;   // longest straight piece in curves, metres
     float bump_step = 2.5f; // longest straight piece in crests, dips and ramps
     std::vector<Segment> segments;
 };
@@ -53,6 +54,7 @@ public:
 
 private:
     void add(pf::Vec3 position, int segment);
+    void add_curve(const Segment& s, float step, pf::Vec3& plan, float& heading, int segment);
     void finish_frames();
 
     std::vector<Sample> samples_;

@@ -1,0 +1,186 @@
+#include "ride/coaster_template.h"
+
+#include <memory>
+
+#include "content/track/rail_profile.h"
+#include "platform/audio.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/resources.h"
+#include "ride/engine.h"
+#include "ride/engineref.h"
+
+namespace coaster {
+
+using pf::Object;
+using pf::Vec3;
+
+namespace {
+
+constexpr float k_body_lift = 0.25f;  // the car body's centre of mass above the wheel centres
+const Vec3 k_body_size{1.0f, 0.5f, 2.2f};
+const Vec3 k_body_offset{0, 0.2f, 0};  // the body's box above its centre of mass
+constexpr float k_axle_offset = 0.75f;
+const pf::Color k_lead_color{0.85f, 0.15f, 0.12f};
+const pf::Color k_trailer_color{0.15f, 0.35f, 0.85f};
+const pf::Color k_wheel_color{0.2f, 0.2f, 0.2f};
+
+struct ClipName {
+    const char* name;
+    const char* kind;
+};
+const ClipName k_clips[] = {{"Coasterengine", "engine"}, {"Coasterbrake1", "brake"}, {"Coasterbrake2", "brake"},
+                            {"Coasterwindup", "wind"},   {"Coasterwindside", "wind"}, {"Coastercrash", "crash"},
+                            {"Coasterfall", "fall"}};
+
+pf::AudioClip* clip(const char* name) { return pf::resources().find<pf::AudioClip>(name); }
+
+Object* make(Object& parent, const std::string& name, Vec3 position, Vec3 euler = {}) {
+    Object* o = parent.world().create_object(name, &parent);
+    o->set_layer(k_train_layer);
+    o->set_local_position(position);
+    o->set_local_euler_angles(euler);
+    return o;
+}
+
+void draw(Object& parent, pf::MeshShape shape, Vec3 position, Vec3 size, pf::Color color) {
+    Object* o = make(parent, "Model", position);
+    o->set_local_scale(size);
+    auto* r = o->add_component<pf::MeshRenderer>();
+    r->shape = shape;
+    r->color = color;
+}
+
+pf::AudioSource* sound(Object& parent, const std::string& name, pf::AudioClip* with, bool loop, float volume) {
+    auto* s = make(parent, name, {})->add_component<pf::AudioSource>();
+    s->clip = with;
+    s->loop = loop;
+    s->set_volume(volume);
+    return s;
+}
+
+pf::RigidBody* body(Object& o, float mass) {
+    auto* rb = o.add_component<pf::RigidBody>();
+    rb->set_mass(mass);
+    return rb;
+}
+
+void add_wheels(Object& holder, pf::RigidBody& car, int number) {
+    const float seat = track::wheel_seat_height();
+    const char* corners[] = {"FL", "FR", "RL", "RR"};
+    for (int k = 0; k < 4; ++k) {
+        const float x = (k % 2 == 0 ? -1 : 1) * track::k_rail_half_gauge;
+        const float z = (k < 2 ? 1 : -1) * k_axle_offset;
+        Object* wheel = make(holder, std::string("Spheredown") + corners[k] + std::to_string(number), {x, seat, z});
+        body(*wheel, k_wheel_mass);
+        auto* ball = wheel->add_component<pf::SphereCollider>();
+        ball->set_radius(track::k_wheel_radius);
+        ball->set_friction(0);
+        wheel->add_component<pf::BallJoint>()->set_connected_body(&car);
+        const float d = 2 * track::k_wheel_radius;
+        draw(*wheel, pf::MeshShape::Sphere, {}, {d, d, d}, k_wheel_color);
+    }
+}
+
+// The coupling stands in the gap between this car and the one in front, jointed to both faces.
+void add_coupling(Object& holder, pf::RigidBody& car, pf::RigidBody& front, int number, Engineref& ref) {
+    const float gap_middle = k_car_spacing * 0.5f;
+    const float half = (k_car_spacing - k_body_size.z) * 0.5f;
+    Object* coupling = make(holder, "Joint" + std::to_string(number),
+                            {0, track::wheel_seat_height() + k_body_lift, gap_middle});
+    auto* rb = body(*coupling, k_coupling_mass);
+    rb->set_angular_drag(1);
+    coupling->add_component<pf::BoxCollider>()->set_size({0.12f, 0.12f, half * 1.6f});
+    auto* back = coupling->add_component<pf::BallJoint>();
+    back->set_connected_body(&car);
+    back->set_anchor({0, 0, -half});
+    auto* ahead = coupling->add_component<pf::BallJoint>();
+    ahead->set_connected_body(&front);
+    ahead->set_anchor({0, 0, half});
+    draw(*coupling, pf::MeshShape::Box, {}, {0.12f, 0.12f, half * 2}, k_wheel_color);
+    ref.Jointobject = coupling;
+}
+
+void add_seats(Object& car, int count, Engineref& ref) {
+    Object* holder = make(car, "Positions", {0, 0.5f, 0});
+    for (int s = 0; s < count; ++s) {
+        const float x = (s % 2 == 0 ? -0.25f : 0.25f);
+        const float z = 0.5f - 0.8f * static_cast<float>(s / 2);
+        make(*holder, "Seat", {x, 0, z});
+    }
+    ref.Positions = holder;
+}
+
+void add_lead_car_parts(Object& root, Object& car, Engine& engine) {
+    make(car, "Requirecampos", {0, 2.6f, -7.5f}, {12, 0, 0});
+    make(car, "Camview2", {0, 1.4f, 0.2f}, {5, 0, 0});
+    make(car, "Pickposition", {7, 2.5f, 0}, {10, -90, 0});
+    draw(car, pf::MeshShape::Box, {0, 0.55f, 1.0f}, {0.9f, 0.3f, 0.25f}, {0.95f, 0.8f, 0.1f});
+    engine.Enginesound = sound(car, "Enginesound", clip("Coasterengine"), true, 0.7f);
+    engine.Brakesound = sound(car, "Brakesound", nullptr, false, 0);
+    engine.Airsound = sound(car, "Airsound", nullptr, false, 0.6f);
+    engine.Crashsound = sound(car, "Crashsound", nullptr, false, 1);
+    engine.Brakesoundclips = {clip("Coasterbrake1"), clip("Coasterbrake2")};
+    engine.Airsoundclips = {clip("Coasterwindup"), clip("Coasterwindside")};
+    engine.Crashsoundclip = clip("Coastercrash");
+    engine.Falloftracksoundclip = clip("Coasterfall");
+    Object* wind = make(car, "Airparticle", {0, 0.8f, -1.2f}, {0, 180, 0});
+    auto* gust = wind->add_component<pf::ParticleEmitter>();
+    gust->rate = 40, gust->speed = 8, gust->lifetime = 0.6f, gust->size = 0.08f;
+    gust->color = {1, 1, 1, 0.6f};
+    Object* lines = make(car, "Speedlines", {0, 1.2f, 2}, {0, 180, 0});
+    engine._Speedlinesparticle = lines->add_component<pf::ParticleEmitter>();
+    engine._Airparticle = wind;
+    make(root, "Rotatecampos (1)", {0, 5, 0});
+}
+
+Object& add_car(Object& root, int index, const Shape& shape, Engine& engine, pf::RigidBody* front,
+                pf::RigidBody*& out_body) {
+    const int number = index + 1;
+    Object* holder = make(root, "Cart" + std::to_string(number), {0, 0, -k_car_spacing * index});
+    const bool lead = index == 0;
+    Object* car = make(*holder, lead ? "EngineBase" : "TrailerBase" + std::to_string(number),
+                       {0, track::wheel_seat_height() + k_body_lift, 0});
+    auto* rb = body(*car, k_car_mass);
+    rb->set_interpolate(true);
+    auto* box = car->add_component<pf::BoxCollider>();
+    box->set_size(k_body_size);
+    box->set_center(k_body_offset);
+    auto* ref = car->add_component<Engineref>();
+    ref->Isengine = lead;
+    draw(*car, pf::MeshShape::Box, k_body_offset, k_body_size, lead ? k_lead_color : k_trailer_color);
+    add_seats(*car, shape.seats[index], *ref);
+    add_wheels(*holder, *rb, number);
+    if (front) add_coupling(*holder, *rb, *front, number, *ref);
+    if (lead) add_lead_car_parts(root, *car, engine);
+    out_body = rb;
+    return *holder;
+}
+
+}  // namespace
+
+void build_train(Object& root, const Shape& shape) {
+    root.set_layer(k_train_layer);
+    auto* engine = root.add_component<Engine>();
+    engine->Speed = shape.speed;
+    engine->Maxspeed = shape.maxspeed;
+    engine->Nooftrailers = shape.nooftrailers;
+    pf::RigidBody* front = nullptr;
+    for (int i = 0; i < static_cast<int>(shape.seats.size()); ++i) {
+        pf::RigidBody* car = nullptr;
+        add_car(root, i, shape, *engine, front, car);
+        front = car;
+    }
+}
+
+void register_coaster_templates() {
+    auto& store = pf::resources();
+    for (const ClipName& c : k_clips) {
+        std::string name = c.name, kind = c.kind;
+        store.register_procedural(pf::AudioClip::asset_kind, name,
+                                  [name, kind] { return pf::audio::synthesize(kind, name); });
+    }
+    store.register_template("Mainengine1", [](Object& root) { build_train(root, Shape{}); });
+}
+
+}  // namespace coaster

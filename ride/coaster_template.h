@@ -1,0 +1,38 @@
+#pragma once
+// The coaster templates of the resource store. A train is built in code around the rail profile of
+// the track: for each car a holder "Cart<n>" with the car body (a base body carrying `Engineref`),
+// four wheel balls named "Spheredown..." seated in the rail grooves and jointed to the body, and,
+// for trailers, the coupling body "Joint<n>" that links the car to the one in front with two ball
+// joints. The lead car body carries the camera anchors "Requirecampos", "Camview2" and
+// "Pickposition", the engine, brake, wind and crash sound sources and the wind particles; the
+// train's root carries `Engine` and the orbit anchor "Rotatecampos (1)".
+//
+// The train's root stands on the track line below the middle of the lead car, facing along the
+// track; the trailers follow behind it along -z.
+
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace coaster {
+
+struct Shape {
+    std::vector<int> seats = {4, 4, 4, 4, 4};  // seat markers per car; the count of cars
+    int nooftrailers = 5;
+    float speed = 50;
+    float maxspeed = 20;
+};
+
+constexpr float k_car_spacing = 2.8f;  // car centre to car centre
+constexpr float k_car_mass = 150;
+constexpr float k_wheel_mass = 15;
+constexpr float k_coupling_mass = 20;
+constexpr int k_train_layer = 8;
+
+// Fills a fresh template root with a whole train.
+void build_train(pf::Object& root, const Shape& shape);
+// Registers "Mainengine1" and the sound clips the trains use with the current world's store.
+void register_coaster_templates();
+
+}  // namespace coaster

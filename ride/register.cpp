@@ -1,0 +1,23 @@
+#include "ride/register.h"
+
+#include "content/track/track_builder.h"
+#include "platform/world.h"
+#include "ride/cardrifting.h"
+#include "ride/changetrack.h"
+#include "ride/coaster_template.h"
+#include "ride/engine.h"
+#include "ride/engineref.h"
+#include "ride/forwardmove.h"
+#include "ride/vehicle.h"
+
+void register_ride_components() {
+    auto& types = pf::TypeRegistry::global();
+    types.add<Engine>("Engine");
+    types.add<Engineref>("Engineref");
+    types.add<Changetrack>("Changetrack");
+    types.add<Vehicle>("Vehicle");
+    types.add<Forwardmove>("Forwardmove");
+    types.add<Cardrifting>("Cardrifting");
+    track::register_track_builder();
+    if (pf::World::current_or_null()) coaster::register_coaster_templates();
+}
