@@ -83,6 +83,8 @@ GlDevice::GlDevice() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(FlatVertex, uv));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(FlatVertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(FlatVertex, coverage));
     glBindVertexArray(0);
 }
 
@@ -230,15 +232,17 @@ void GlDevice::draw_instances(const Mesh& mesh, const Texture* texture, bool lit
     ++draw_calls_;
 }
 
-void GlDevice::draw_flat(const std::vector<FlatVertex>& vertices, GLuint texture, bool coverage,
-                         const Mat4& transform) {
+void GlDevice::draw_flat(const std::vector<FlatVertex>& vertices, GLuint picture, const Mat4& transform) {
     if (vertices.empty()) return;
+    GLuint atlas = font_atlas();
     flat_program_->use();
     flat_program_->set("u_transform", transform);
-    flat_program_->set("u_coverage", coverage ? 1 : 0);
-    flat_program_->set("u_texture", 0);
+    flat_program_->set("u_picture", 0);
+    flat_program_->set("u_atlas", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlas);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, picture ? picture : white_);
     glBindVertexArray(flat_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, flat_vbo_);
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(FlatVertex), vertices.data(), GL_STREAM_DRAW);

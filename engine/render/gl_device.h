@@ -36,10 +36,13 @@ struct MeshInstance {
     Vec2 uv_scale{1, 1};
 };
 
+// Coverage 1 takes the alpha from the font atlas (glyphs), 0 the colour from the picture; one
+// draw can then hold both pictures and text.
 struct FlatVertex {
     Vec2 position;
     Vec2 uv;
     Color color;
+    float coverage = 0;
 };
 
 class GlDevice {
@@ -67,8 +70,8 @@ public:
     // Many copies of one mesh that share a texture and lighting, in one draw.
     void draw_instances(const Mesh& mesh, const Texture* texture, bool lit,
                         const std::vector<MeshInstance>& instances);
-    void draw_flat(const std::vector<FlatVertex>& vertices, GLuint texture, bool coverage,
-                   const Mat4& transform);
+    // `picture` on unit 0 for picture vertices, the font atlas on unit 1 for glyph vertices.
+    void draw_flat(const std::vector<FlatVertex>& vertices, GLuint picture, const Mat4& transform);
     void draw_sky(const Camera& camera, const Material* sky);
     void set_view(const Mat4& view_projection, Vec3 light_direction, Color light, Color ambient);
     GLuint texture_of(const Texture* texture);  // white when null

@@ -119,7 +119,7 @@ void draw_text_mesh(GlDevice& device, const TextMesh& t, const Mat4& view_projec
     append_text(vertices, t.text, t.font, std::max(1, t.font_size), t.alignment, {}, t.color);
     float metres_per_pixel = t.character_size / 10.0f;
     Mat4 model = model_of(t.object()) * Mat4::scaling({metres_per_pixel, metres_per_pixel, 1});
-    device.draw_flat(vertices, device.font_atlas(), true, view_projection * model);
+    device.draw_flat(vertices, 0, view_projection * model);
 }
 
 // Lets a threaded software rasteriser start on what has been recorded while the rest of the frame

@@ -95,18 +95,21 @@ void main() {
 }
 )";
 
-// Flat 2D quads (interface, glyphs, 3D text): per-vertex colour times the texture; coverage mode
-// takes the alpha from the red channel (the font atlas).
+// Flat 2D quads (interface, glyphs, 3D text): per-vertex colour times the picture, or for glyphs
+// (coverage 1) the colour with its alpha from the red channel of the font atlas.
 inline const char* flat_vertex = R"(#version 330 core
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_coverage;
 uniform mat4 u_transform;
 out vec2 v_uv;
 out vec4 v_color;
+flat out float v_coverage;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
+    v_coverage = a_coverage;
     gl_Position = u_transform * vec4(a_position, 0.0, 1.0);
 }
 )";
@@ -114,12 +117,13 @@ void main() {
 inline const char* flat_fragment = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
-uniform sampler2D u_texture;
-uniform int u_coverage;
+flat in float v_coverage;
+uniform sampler2D u_picture;
+uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
-    vec4 t = texture(u_texture, v_uv);
-    o_color = u_coverage != 0 ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
+    if (v_coverage > 0.5) o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
+    else o_color = v_color * texture(u_picture, v_uv);
 }
 )";
 
