@@ -116,6 +116,8 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
             out.headless = true;
         else if (arg == "--mute")
             out.selection.mute = true;
+        else if (arg == "--bench")
+            out.bench = true;
         else if (arg == "--fullscreen")
             out.full_screen = true;
         else if (arg == "--no-sound")
@@ -129,6 +131,7 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
     }
     if (out.frames && out.seconds) return error = "give --frames or --seconds, not both", false;
     if (!out.dump_at.empty() && out.dump_file.empty()) return error = "--dump-at needs --dump FILE", false;
+    if (out.bench && !out.headless) return error = "--bench measures a headless run; add --headless", false;
     if (out.headless && !out.screenshot_file.empty())
         return error = "--screenshot needs the window; leave out --headless (it draws off screen without a display)", false;
     return true;
@@ -146,6 +149,8 @@ Running:
   --seconds S           run S seconds of frames and stop (default: 10 s headless, no limit in a window)
   --frame-time S        the fixed frame time of a headless run (default 0.016667)
   --seed N              seed the random generator
+  --bench               after a headless run, print simulated seconds per wall second and the shares
+                        of the physics step, game logic and the rest
   --content DIR         the content folder (scenes/, templates/)
 
 Window:

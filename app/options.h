@@ -12,6 +12,7 @@ namespace pf {
 struct RunOptions {
     bool help = false;
     bool headless = false;
+    bool bench = false;  // print a benchmark line after a headless run
     std::vector<std::string> validate;  // files to check instead of running
     std::string scene;                  // empty: build index 0
     std::optional<long> frames;

@@ -1,24 +1,37 @@
 #include "app/runner.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "app/input_script.h"
+#include "camera_controls/register.h"
 #include "content/content.h"
 #include "engine/scene/scene_flow.h"
 #include "engine/scene/state_dump.h"
+#include "level_ui/register.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/screen_projection.h"
 #include "platform/store.h"
 #include "platform/window.h"
+#include "ride/register.h"
 
 namespace pf {
 
 namespace {
 
 constexpr double k_default_seconds = 10;
+
+// The game's component types, templates and procedural assets, for the world just made.
+void register_game() {
+    register_ride_components();
+    register_camera_controls_components();
+    register_level_ui_components();
+    register_level_ui_assets();
+}
 constexpr const char* k_fallback_scene = "Testtrack";
 
 int validate(World& world, const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
@@ -47,6 +60,20 @@ std::string start_scene(const RunOptions& o, SceneFlow& flow, const std::filesys
     err << "coaster: the start-up scene '" << first << "' is not built yet; starting '" << k_fallback_scene
         << "'\n";
     return k_fallback_scene;
+}
+
+// Simulated seconds per wall second and where the wall time went.
+std::string bench_line(const std::string& scene, const World& world, double wall) {
+    const FrameProfile& p = world.profile();
+    double simulated = world.clock().unscaled_time;
+    auto share = [&](double part) { return wall > 0 ? 100.0 * part / wall : 0.0; };
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "bench: %s: %.1f s simulated in %.3f s: %.0f times real time; physics %.0f%%, game logic %.0f%%, "
+                  "elsewhere %.0f%%",
+                  scene.c_str(), simulated, wall, wall > 0 ? simulated / wall : 0.0, share(p.physics), share(p.game),
+                  share(wall - p.physics - p.game));
+    return line;
 }
 
 long headless_frame_count(const RunOptions& o) {
@@ -167,6 +194,7 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
     std::filesystem::path root =
         o.content_root.empty() ? default_content_root() : std::filesystem::path(o.content_root);
     register_content(world, root);
+    register_game();
     if (!o.validate.empty()) return validate(world, o.validate, out, err);
 
     bool script_ok = false;
@@ -187,8 +215,11 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
         return err << "coaster: scene '" << scene << "' could not be loaded\n", k_exit_bad_input;
     Run run(o, world, std::move(player), err);
     if (!o.headless) return run.play_in_window();
+    auto began = std::chrono::steady_clock::now();
     int code = run.play_headless(frames);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     out << "coaster: ran " << frames << " frames of " << o.frame_time << " s from scene '" << scene << "'\n";
+    if (o.bench) out << bench_line(scene, world, wall) << '\n';
     return code;
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // Build indices are fixed: the start-up scene is 0 and the menu 1.
 const char* const k_build_list[] = {"Startup", "Menupage", "Loading",       "Theme1",   "Theme2",
-                                    "Theme3",  "Theme4",   "Levelcomplete", "Testtrack"};
+                                    "Theme3",  "Theme4",   "Levelcomplete", "Testtrack", "Testlevel"};
 
 void register_types() {
     register_physics_types();

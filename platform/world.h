@@ -55,6 +55,13 @@ struct Clock {
     double accumulator = 0;
 };
 
+// Wall-clock seconds spent in the parts of the frame since the world started (for benchmark lines).
+struct FrameProfile {
+    double game = 0;     // component hooks, calls by name, sequences, destruction
+    double physics = 0;  // the physics steps with their trigger and collision reports
+    double total = 0;    // whole frames; the rest is input, tweens, drawing and scene changes
+};
+
 class World {
 public:
     World();
@@ -97,6 +104,7 @@ public:
     void simulate(float seconds, float dt = 1.0f / 60.0f);
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
+    const FrameProfile& profile() const { return profile_; }
 
     // Backends, created on first use and kept for the world's life; run in the order created.
     template <class T>
@@ -140,6 +148,7 @@ private:
                                      const Placement* placement);
 
     Clock clock_;
+    FrameProfile profile_;
     std::unique_ptr<Impl> impl_;
     World* previous_current_ = nullptr;
 };

@@ -1,5 +1,6 @@
 // The frame loop of World.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/world_impl.h"
@@ -16,6 +17,14 @@ void each_system(Systems& systems, Fn fn) {
 }  // namespace
 
 void World::step(float unscaled_dt) {
+    using wall = std::chrono::steady_clock;
+    const auto frame_began = wall::now();
+    auto timed = [](double& into, auto&& work) {
+        const auto began = wall::now();
+        work();
+        into += std::chrono::duration<double>(wall::now() - began).count();
+    };
+    FrameProfile& p = profile_;
     Clock& c = clock_;
     impl_->in_frame = true;
     c.unscaled_delta = unscaled_dt;
@@ -24,7 +33,7 @@ void World::step(float unscaled_dt) {
     const double frame_start_time = c.time;
 
     each_system(impl_->systems, [](System& s) { s.on_frame_begin(); });
-    run_starts();
+    timed(p.game, [&] { run_starts(); });
 
     c.accumulator += scaled_dt;
     int steps = 0;
@@ -34,10 +43,12 @@ void World::step(float unscaled_dt) {
         c.in_fixed_step = true;
         c.delta = Clock::k_fixed_step;
         c.time = c.fixed_time;
-        run_phase(k_phase_fixed_update);
-        each_system(impl_->systems, [](System& s) { s.on_physics_step(Clock::k_fixed_step); });
+        timed(p.game, [&] { run_phase(k_phase_fixed_update); });
+        timed(p.physics, [&] {
+            each_system(impl_->systems, [](System& s) { s.on_physics_step(Clock::k_fixed_step); });
+        });
         c.in_fixed_step = false;
-        run_starts();
+        timed(p.game, [&] { run_starts(); });
         ++steps;
     }
     if (steps == Clock::k_max_steps_per_frame && c.accumulator > Clock::k_fixed_step)
@@ -45,16 +56,19 @@ void World::step(float unscaled_dt) {
 
     c.time = frame_start_time + scaled_dt;
     c.delta = scaled_dt;
-    run_phase(k_phase_update);
-    run_calls();
-    run_sequences();
+    timed(p.game, [&] {
+        run_phase(k_phase_update);
+        run_calls();
+        run_sequences();
+    });
     each_system(impl_->systems, [&](System& s) { s.on_animate(scaled_dt, unscaled_dt); });
-    run_phase(k_phase_late_update);
+    timed(p.game, [&] { run_phase(k_phase_late_update); });
     each_system(impl_->systems, [](System& s) { s.on_render(); });
-    flush_destroyed();
+    timed(p.game, [&] { flush_destroyed(); });
     each_system(impl_->systems, [](System& s) { s.on_frame_end(); });
     impl_->in_frame = false;
     ++c.frame;
+    p.total += std::chrono::duration<double>(wall::now() - frame_began).count();
 }
 
 void World::simulate(float seconds, float dt) {

@@ -10,7 +10,7 @@ TEST_F(AppTest, HelpListsEveryFlag) {
          {"--headless", "--scene",   "--frames",      "--seconds",  "--frame-time", "--seed", "--level",
           "--theme",    "--coaster", "--level-index", "--offset",   "--mute",       "--save", "--input",
           "--dump",     "--dump-at", "--log",         "--validate", "--content",    "--help",
-          "--size",     "--fullscreen", "--no-sound", "--screenshot", "--at"})
+          "--size",     "--fullscreen", "--no-sound", "--screenshot", "--at", "--bench"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
@@ -60,10 +60,15 @@ TEST_F(AppTest, ValidatorReportsEveryErrorAndFails) {
     EXPECT_EQ(good.code, 0) << good.err;
 }
 
-TEST_F(AppTest, HeadlessRunSaysWhatItRan) {
+TEST_F(AppTest, HeadlessRunSaysWhatItRanAndMeasuresItWhenAsked) {
     Ran r = run("--frames 2 --save " + file("p.db"));
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("ran 2 frames"), std::string::npos);
+    EXPECT_EQ(r.out.find("bench:"), std::string::npos);
+    Ran b = run("--scene Testtrack --seconds 2 --bench --save " + file("p.db"));
+    EXPECT_EQ(b.code, 0) << b.err;
+    EXPECT_NE(b.out.find("bench: Testtrack: 2.0 s simulated in"), std::string::npos) << b.out;
+    EXPECT_NE(b.out.find("times real time; physics"), std::string::npos) << b.out;
 }
 
 TEST_F(AppTest, WindowRunTakesAScreenshotEvenWithoutADisplay) {
@@ -84,6 +89,7 @@ TEST_F(AppTest, WindowFlagsAreChecked) {
         {"--size 10x10", "--size wants WIDTHxHEIGHT"},
         {"--headless --screenshot x.png", "--screenshot needs the window"},
         {"--at soon", "--at wants a number of seconds"},
+        {"--bench", "--bench measures a headless run"},
     };
     for (const Case& c : cases) {
         Ran r = run_as_is(c.args);
