@@ -62,7 +62,7 @@ std::unique_ptr<GlProgram> build(const char* vs, const char* fs, std::string& er
 
 GlDevice::GlDevice() {
     mesh_program_ = build(shaders::mesh_vertex, shaders::mesh_fragment, error_);
-    sky_program_ = build(shaders::fullscreen_vertex, shaders::sky_fragment, error_);
+    sky_program_ = build(shaders::sky_vertex, shaders::sky_fragment, error_);
     blend_program_ = build(shaders::fullscreen_vertex, shaders::blend_fragment, error_);
     flat_program_ = build(shaders::flat_vertex, shaders::flat_fragment, error_);
     if (!error_.empty()) log_error("render: shader build failed: " + error_);
@@ -304,6 +304,8 @@ void GlDevice::draw(World& world, int width, int height) {
     if (++frames_ % 300 == 0) forget_dead_resources();
     glBindFramebuffer(GL_FRAMEBUFFER, frame_->fbo);
     glViewport(0, 0, width, height);
+    // A full clear is kept even where the sky repaints everything: a tiled software rasteriser
+    // then starts each tile fresh instead of loading the last frame.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Drawables d = gather_drawables(world);

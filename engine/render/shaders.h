@@ -56,10 +56,23 @@ void main() {
 }
 )";
 
-// The sky: a panorama texture or a three-colour gradient by the view direction's height.
-inline const char* sky_fragment = R"(#version 330 core
-in vec2 v_ndc;
+// The sky: a panorama texture or a three-colour gradient by the view direction's height. The view
+// ray is found per corner: with the camera at the origin, points on the far and near planes are
+// linear across the screen, so the pixels only normalise it.
+inline const char* sky_vertex = R"(#version 330 core
 uniform mat4 u_inverse_view_projection;
+out vec3 v_ray;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vec4 far_point = u_inverse_view_projection * vec4(p, 1.0, 1.0);
+    vec4 near_point = u_inverse_view_projection * vec4(p, -1.0, 1.0);
+    v_ray = far_point.xyz / far_point.w - near_point.xyz / near_point.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline const char* sky_fragment = R"(#version 330 core
+in vec3 v_ray;
 uniform vec4 u_top;
 uniform vec4 u_horizon;
 uniform vec4 u_ground;
@@ -67,9 +80,7 @@ uniform int u_textured;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
-    vec4 far_point = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
-    vec4 near_point = u_inverse_view_projection * vec4(v_ndc, -1.0, 1.0);
-    vec3 d = normalize(far_point.xyz / far_point.w - near_point.xyz / near_point.w);
+    vec3 d = normalize(v_ray);
     if (u_textured != 0) {
         vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
         o_color = texture(u_texture, uv);
