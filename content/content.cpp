@@ -35,6 +35,7 @@ std::filesystem::path default_content_root() { return COASTER_CONTENT_DIR; }
 void register_content(World& world, const std::filesystem::path& content_root) {
     register_types();
     world.system<Resources>().set_content_root(content_root);
+    register_procedural_pictures(world.system<Resources>());
     world.system<SceneFlow>().set_build_list({std::begin(k_build_list), std::end(k_build_list)});
 }
 
