@@ -1,0 +1,107 @@
+// Set-up at creation and before the first frame: cars kept and trimmed, bodies sorted by name, seats
+// numbered over every car, the 7 s hold.
+
+#include "ride_fixture.h"
+
+namespace ridetest {
+namespace {
+
+class SetupTest : public RideTest {};
+
+// Disabled: instancing a seven-car train whose root deactivates four car holders during its own
+// awake corrupts memory in the runtime (the next use of the world crashes); to be enabled with the
+// runtime fix.
+TEST_F(SetupTest, DISABLED_TrimmedTrailersLeaveTheListsButKeepTheirSeats) {
+    build_straight(60);
+    coaster::Shape shape;
+    shape.seats = {4, 4, 4, 4, 4, 4, 4};
+    shape.nooftrailers = 3;
+    Engine* e = place_train({0, 0, 30}, &shape);
+    ASSERT_EQ(e->_engineref.size(), 7u);
+    EXPECT_EQ(e->Nooftrailers, 3);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(e->_engineref[i]->object().parent()->active_self(), i < 3) << "car " << i + 1;
+    // Three cars of a body and four wheels each, and the two couplings of the kept trailers.
+    EXPECT_EQ(e->Totalrigids.size(), 3u * 5u + 2u);
+    EXPECT_EQ(e->AllBases.size(), 3u);
+    EXPECT_EQ(e->Allwheels.size(), 12u);
+    EXPECT_EQ(e->Alljoints.size(), 6u);  // every car's coupling is listed, kept or not
+    ASSERT_EQ(e->Allpos.size(), 28u);
+    EXPECT_EQ(e->Allpos.back()->name(), "Position28");
+    EXPECT_EQ(e->Pointcount, 29);
+}
+
+TEST_F(SetupTest, FewerCarsThanTrailersKeepsThemAllAndNumbersSeatsInOrder) {
+    build_straight(60);
+    coaster::Shape shape;
+    shape.seats = {2, 4};
+    shape.nooftrailers = 5;
+    Engine* e = place_train({0, 0, 30}, &shape);
+    EXPECT_EQ(e->Nooftrailers, 2);
+    ASSERT_EQ(e->Allpos.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(e->Allpos[i]->name(), "Position" + std::to_string(i + 1));
+    // The lead car's two seats come first.
+    EXPECT_TRUE(e->Allpos[1]->is_child_of(e->_engineref[0]->object()));
+    EXPECT_TRUE(e->Allpos[2]->is_child_of(e->_engineref[1]->object()));
+}
+
+TEST_F(SetupTest, TheStoreTemplateFollowsTheContract) {
+    build_straight(60);
+    Engine* e = place_train({0, 0, 30});
+    ASSERT_TRUE(Engine::Obj);
+    EXPECT_EQ(Engine::Obj.get(), e);
+    EXPECT_EQ(e->Speed, 50);
+    EXPECT_EQ(e->Maxspeed, 20);
+    ASSERT_EQ(e->_engineref.size(), 5u);
+    EXPECT_TRUE(e->_engineref[0]->Isengine);
+    EXPECT_FALSE(e->_engineref[1]->Isengine);
+    pf::Object& lead = e->AllBases[0]->object();
+    EXPECT_EQ(&lead, &e->_engineref[0]->object());
+    for (const char* child : {"Requirecampos", "Camview2", "Pickposition"}) EXPECT_TRUE(lead.find_child(child)) << child;
+    EXPECT_TRUE(train->find_child("Rotatecampos (1)"));
+    for (const auto& w : e->Allwheels) EXPECT_NE(w->object().name().find("down"), std::string::npos);
+    for (const auto& j : e->Alljoints) EXPECT_NE(j->object().name().find("Joint"), std::string::npos);
+    EXPECT_TRUE(e->Enginesound && e->Enginesound->clip);
+    EXPECT_EQ(e->Brakesoundclips.size(), 2u);
+    EXPECT_EQ(e->Airsoundclips.size(), 2u);
+    EXPECT_TRUE(e->_Airparticle);
+    // The wheels sit in the grooves from the start.
+    EXPECT_TRUE(on_rails(*e, 0.01f));
+}
+
+TEST_F(SetupTest, TheTrainIsHeldForSevenSecondsWhateverTheThrottle) {
+    build_straight(200);
+    Engine* e = place_train({0, 0, 30});
+    Controlsdrag::Dragvalue = 2;
+    const pf::Vec3 start = e->Myrigidbody[0]->position();
+    run(6.9f);
+    EXPECT_LT(pf::distance(e->Myrigidbody[0]->position(), start), 0.01f);
+    EXPECT_TRUE(e->AllBases[0]->is_kinematic());
+    EXPECT_GT(e->Applyspeed, 0);  // the drive runs while held
+    run(1.1f);
+    EXPECT_FALSE(e->AllBases[0]->is_kinematic());
+    EXPECT_GT(pf::distance(e->Myrigidbody[0]->position(), start), 0.5f);
+    EXPECT_TRUE(e->Crashedpos);
+    EXPECT_EQ(pf::time::target_frame_rate(), 60);
+    EXPECT_EQ(e->Secondsleft, 2);
+}
+
+TEST_F(SetupTest, AStoppedClockStopsTheDriveAndTheRelease) {
+    build_straight(200);
+    Engine* e = place_train({0, 0, 30});
+    Controlsdrag::Dragvalue = 2;
+    run(1);
+    const float eased = e->Applyspeed;
+    pf::time::set_scale(0.5f);
+    run(2);
+    EXPECT_EQ(e->Applyspeed, eased);  // slowed: not driven
+    pf::time::set_scale(0);
+    run(10);
+    EXPECT_TRUE(e->AllBases[0]->is_kinematic());  // the release waits in game time
+    pf::time::set_scale(1);
+    run(6.5f);
+    EXPECT_FALSE(e->AllBases[0]->is_kinematic());
+}
+
+}  // namespace
+}  // namespace ridetest
