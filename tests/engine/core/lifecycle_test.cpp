@@ -112,10 +112,10 @@ TEST(Lifecycle, DestroyIsDeferredToFrameEndAndRunsOnce) {
 
     // Destroying from inside an update: the rest of the frame skips the object.
     struct Killer : Component {
-        Object* victim = nullptr;
+        Handle<Object> victim;
         void update() override {
-            world().destroy(victim);
-            world().destroy(victim);  // a second request changes nothing
+            world().destroy(victim.get());
+            world().destroy(victim.get());  // a second request changes nothing
         }
     };
     Object* k = w.create_object("K");
