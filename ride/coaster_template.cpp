@@ -7,6 +7,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "ride/checktrack.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
 
@@ -111,6 +112,9 @@ void add_seats(Object& car, int count, Engineref& ref) {
     ref.Positions = holder;
 }
 
+// The off-track check rides in the middle of the car body, above the rails, looking down.
+void add_track_check(Object& car) { make(car, "Checktrack", {})->add_component<Checktrack>(); }
+
 void add_lead_car_parts(Object& root, Object& car, Engine& engine) {
     make(car, "Requirecampos", {0, 2.6f, -7.5f}, {12, 0, 0});
     make(car, "Camview2", {0, 1.4f, 0.2f}, {5, 0, 0});
@@ -150,6 +154,7 @@ Object& add_car(Object& root, int index, const Shape& shape, Engine& engine, pf:
     ref->Isengine = lead;
     draw(*car, pf::MeshShape::Box, k_body_offset, k_body_size, lead ? k_lead_color : k_trailer_color);
     add_seats(*car, shape.seats[index], *ref);
+    add_track_check(*car);
     add_wheels(*holder, *rb, number);
     if (front) add_coupling(*holder, *rb, *front, number, *ref);
     if (lead) add_lead_car_parts(root, *car, engine);

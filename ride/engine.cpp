@@ -59,7 +59,14 @@ void Engine::describe(pf::Describe<Engine>& d) {
         .method("Airsoundfunc", &Engine::Airsoundfunc)
         .method("Muteallsounds", &Engine::Muteallsounds)
         .method("Turnleft", &Engine::Turnleft)
-        .method("Turnright", &Engine::Turnright);
+        .method("Turnright", &Engine::Turnright)
+        .method("DamagebyAI", &Engine::DamagebyAI)
+        .method("Blast", &Engine::Blast)
+        .method("Disablealljoints", &Engine::Disablealljoints)
+        .method("Disablealldownwheels", &Engine::Disablealldownwheels)
+        .method("Breakalljoints", &Engine::Breakalljoints)
+        .method("Setsavepointvalues", &Engine::Setsavepointvalues)
+        .method("Resetsavepointplayer", &Engine::Resetsavepointplayer);
 }
 
 // ---- set-up at creation ----

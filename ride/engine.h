@@ -77,6 +77,16 @@ public:
     void Turnleft();
     void Turnright();
 
+    // Crash and reset (engine_crash.cpp). A train crashes once; the crash ends the level.
+    void Damagecart(bool Isdamage, int Camvalue);
+    void DamagebyAI();
+    void Blast();
+    void Disablealljoints();
+    void Disablealldownwheels();
+    void Breakalljoints();
+    void Setsavepointvalues();
+    void Resetsavepointplayer();
+
 private:
     void Findcars();
     void Sortbodies();
@@ -86,4 +96,5 @@ private:
     void Switchspeedeffects();
     void Turn(int direction);
     pf::Sequence Releaseafter(float sec);
+    pf::Sequence Blastafterawhile();
 };

@@ -1,5 +1,167 @@
 #include "ride/engineref.h"
 
+#include "camera_controls/camfollow.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "ride/changetrack.h"
+#include "ride/engine.h"
+#include "ride/named_components.h"
+
 void Engineref::describe(pf::Describe<Engineref>& d) {
-    d.field("Isengine", &Engineref::Isengine).field("Jointobject", &Engineref::Jointobject).field("Positions", &Engineref::Positions);
+    d.field("_engineref", &Engineref::_engineref)
+        .field("Isengine", &Engineref::Isengine)
+        .field("Jointobject", &Engineref::Jointobject)
+        .field("Positions", &Engineref::Positions)
+        .field("_camscriptref", &Engineref::_camscriptref)
+        .field("Finishpointparent", &Engineref::Finishpointparent)
+        .field("Prevcamvalue", &Engineref::Prevcamvalue)
+        .field("Prevpos", &Engineref::Prevpos)
+        .field("Prevrot", &Engineref::Prevrot);
+    d.method("Checkfinish", &Engineref::Checkfinish)
+        .method("Startagain", &Engineref::Startagain)
+        .method("Levelfailednow", &Engineref::Levelfailednow)
+        .method("Showlevlfail", &Engineref::Showlevlfail)
+        .method("Showlevelcomplete", &Engineref::Showlevelcomplete)
+        .method("Resetcam", &Engineref::Resetcam)
+        .method("Showcrashpos", &Engineref::Showcrashpos);
+}
+
+void Engineref::start() {
+    if (Engine::Obj) _engineref = Engine::Obj;
+    if (Camfollow::Obj) _camscriptref = Camfollow::Obj;
+}
+
+// ---- obstacles: every car ----
+
+void Engineref::on_trigger_enter(pf::Collider& col) {
+    if (col.object().compare_tag("Obstacle")) Hitobstacle(col);
+    if (Isengine) Leadcarentered(col);
+}
+
+// The volume turns solid, so the cars behind meet a solid obstacle.
+void Engineref::Hitobstacle(pf::Collider& col) {
+    pf::log("Crashed now..trig");
+    col.set_trigger(false);
+    if (_engineref) _engineref->Damagecart(false, 5);
+#if RIDE_HAS_PASSENGERS
+    if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
+#endif
+    if (pf::Object* parent = col.object().parent())
+        if (pf::Component* ai = ride::component_named(*parent, "AIengine2")) ride::set_described(*ai, "Isstart", false);
+}
+
+void Engineref::on_collision_enter(const pf::Collision& coll) {
+    if (!coll.object || !coll.object->compare_tag("Obstacle")) return;
+    pf::log("Crashed now...");
+    if (_engineref) {
+        Engine& train = *_engineref;
+        if (train.Crashsound && !train.Crashsound->is_playing() && !train.Iscrashed) {
+            train.Crashsound->clip = train.Crashsoundclip;
+            train.Crashsound->play();
+        }
+        train.Damagecart(false, 5);
+    }
+#if RIDE_HAS_PASSENGERS
+    if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
+#endif
+}
+
+// ---- the lead car's volumes; one volume may match several words ----
+
+void Engineref::Leadcarentered(pf::Collider& col) {
+    pf::Object& volume = col.object();
+    if (volume.compare_tag("Savepoint")) {
+#if RIDE_HAS_UICONTROL
+        UIcontrol::Savepointpos = volume.position();
+        UIcontrol::Savepointrot = volume.euler_angles();
+        if (UIcontrol::Obj) UIcontrol::Obj->Savepointreached();
+#endif
+    }
+    if (volume.compare_tag("Changetrack") && volume.get_component<Changetrack>() && _engineref)
+        _engineref->Triggerobj = &volume;
+    Cameravolume(volume);
+    if (volume.compare_tag("Finishpoint")) Finishvolume(volume);
+    if (volume.name() == "Brakenow" && _engineref) _engineref->Resetcart(true);
+    if (volume.compare_tag("AIstarttrigger")) Startcomputertrain(volume);
+    Tutorialvolume(volume);
+    if (volume.compare_tag("Passobject") && _engineref && _engineref->Enginespeed > 10)
+        if (auto* sound = volume.get_component<pf::AudioSource>()) sound->play();
+}
+
+void Engineref::Cameravolume(pf::Object& volume) {
+    if (volume.compare_tag("Longview")) {
+        // A long view needs its post; a volume without "Campos" leaves the camera as it is.
+        pf::Object* post = volume.find_child("Campos");
+        if (post && _camscriptref) {
+            Camfollow::Iscamlong = true;
+            _camscriptref->Longcamview = 1;
+            _camscriptref->Longcampos = post;
+        }
+    }
+    if (volume.compare_tag("Normalview")) {
+        Camfollow::Iscamlong = false;
+        if (_camscriptref) _camscriptref->Longcampos = {};
+    }
+    const bool orbit_low = volume.compare_tag("Camviewchange1");
+    if (orbit_low || volume.compare_tag("Camviewchange2")) {
+        Camfollow::Iscamlong = true;
+        if (_camscriptref) _camscriptref->Longcamview = orbit_low ? 2 : 3;
+        cancel_invoke("Resetcam");
+        invoke("Resetcam", 6);
+    }
+}
+
+// The volume disappears, so a station counts once per run.
+void Engineref::Finishvolume(pf::Object& volume) {
+    invoke("Checkfinish", 3);
+    Finishpointparent = volume.parent();
+    volume.set_active(false);
+}
+
+void Engineref::Startcomputertrain(pf::Object& volume) {
+    pf::Object* parent = volume.parent();
+    if (!parent) return;
+    if (pf::Component* ai = ride::component_named(*parent, "AIengine2")) ride::call_described(*ai, "Startnow");
+    if (pf::Component* ai = ride::component_named(*parent, "AIengine")) ride::call_described(*ai, "Startnow");
+}
+
+void Engineref::on_trigger_exit(pf::Collider& col) {
+    if (!Isengine || !_engineref) return;
+    if (col.object().compare_tag("Changetrack") && col.object().get_component<Changetrack>())
+        _engineref->Triggerobj = {};
+}
+
+namespace {
+
+// The tutorial's hint steps come with the tutorial; until it offers them, the volumes show no hint.
+template <class Help>
+void show_brake_hint(Help& help) {
+    if constexpr (requires { help.Helpcount1(1); }) help.Helpcount1(1);
+}
+template <class Help>
+void show_turn_hint(Help& help) {
+    if constexpr (requires { help.Helpcount2(0); }) help.Helpcount2(0);
+}
+
+}  // namespace
+
+void Engineref::Tutorialvolume(pf::Object& volume) {
+#if RIDE_HAS_HELPLEVEL
+    Helplevel* help = Helplevel::Obj.get();
+    if (!help) return;
+    if (volume.name() == "Braketrigger" && help->Levelnumber == 1 && help->Helpcount == 1) {
+        show_brake_hint(*help);
+        if (_engineref) {
+            _engineref->Speed = 100;
+            _engineref->Maxspeed = 50;
+        }
+    }
+    if (volume.name() == "Turntrigger" && help->Levelnumber == 2 && help->Helpcount == 0) {
+        show_turn_hint(*help);
+        if (help->Showtutorialcollider) help->Showtutorialcollider->set_active(false);
+    }
+#else
+    (void)volume;
+#endif
 }

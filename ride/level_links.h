@@ -17,3 +17,19 @@
 #define RIDE_HAS_HELPLEVEL 0
 class Helplevel;
 #endif
+
+// The passenger roster and the results scene's timers come with their own Parts; until their headers
+// are there, the track events run as in a level without passengers and leave the timers alone.
+#if __has_include("camera_controls/charactercontrollernew.h")
+#include "camera_controls/charactercontrollernew.h"
+#define RIDE_HAS_PASSENGERS 1
+#else
+#define RIDE_HAS_PASSENGERS 0
+#endif
+
+#if __has_include("level_ui/levelcomplete.h")
+#include "level_ui/levelcomplete.h"
+#define RIDE_HAS_LEVELCOMPLETE 1
+#else
+#define RIDE_HAS_LEVELCOMPLETE 0
+#endif

@@ -4,7 +4,10 @@
 #include "platform/world.h"
 #include "ride/cardrifting.h"
 #include "ride/changetrack.h"
+#include "ride/checktrack.h"
+#include "ride/checktrigger.h"
 #include "ride/coaster_template.h"
+#include "ride/disablerenders.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
 #include "ride/forwardmove.h"
@@ -15,6 +18,9 @@ void register_ride_components() {
     types.add<Engine>("Engine");
     types.add<Engineref>("Engineref");
     types.add<Changetrack>("Changetrack");
+    types.add<Checktrack>("Checktrack");
+    types.add<Checktrigger>("Checktrigger");
+    types.add<Disablerenders>("Disablerenders");
     types.add<Vehicle>("Vehicle");
     types.add<Forwardmove>("Forwardmove");
     types.add<Cardrifting>("Cardrifting");

@@ -1,0 +1,137 @@
+// The finish stations and the fail hand-over of the lead car's receiver.
+//
+// A station counts 3 s after its volume, unless the train is stopped or crashed by then. The last
+// one completes the level; at the others the train stands 6 s while the camera watches from the
+// pick-up view, then it drives on and the station's gate swings open 2 s later.
+
+#include <string>
+
+#include "camera_controls/camfollow.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+#include "ride/engine.h"
+#include "ride/engineref.h"
+
+#if RIDE_HAS_LEVELCOMPLETE
+#include "menus/menupage.h"
+#endif
+
+namespace {
+
+void hide(pf::Object* o) {
+    if (o) o->set_active(false);
+}
+
+void hide(const pf::Handle<pf::Object>& o) { hide(o.get()); }
+
+}  // namespace
+
+void Engineref::Checkfinish() {
+    if (!_engineref || _engineref->Isstop || _engineref->Iscrashed) return;
+#if RIDE_HAS_UICONTROL
+    UIcontrol* ui = UIcontrol::Obj.get();
+    if (!ui) return;
+    ui->Checkleveltarget += 1;
+    pf::log("UIcontrol.Obj.Checkleveltarget " + std::to_string(ui->Checkleveltarget));
+    if (_camscriptref) {
+        Prevcamvalue = _camscriptref->Camview;
+        _camscriptref->Camview = 60;  // none of the follow views: the camera is left to the tweens
+    }
+    _engineref->Isstop = true;
+    if (_camscriptref) {
+        Prevpos = _camscriptref->object().position();
+        Prevrot = _camscriptref->object().euler_angles();
+    }
+    if (ui->Checkleveltarget == ui->Leveltarget)
+        Completelevel();
+    else
+        Stopatstation();
+    _engineref->Resetcart(true);
+    if (Finishpointparent) hide(Finishpointparent->find_child("Cartobj"));
+#endif
+}
+
+void Engineref::Completelevel() {
+#if RIDE_HAS_UICONTROL
+    UIcontrol& ui = *UIcontrol::Obj;
+    ui.Islevelcomplete = true;
+    if (_camscriptref) _camscriptref->Camview = 7;
+#if RIDE_HAS_LEVELCOMPLETE
+    const int level = Menupage::Levelselected - 1;
+    if (level >= 0 && level < static_cast<int>(ui.Totaltimervalues.size()))
+        Levelcomplete::Gametimer = ui.Totaltimervalues[level];
+    Levelcomplete::Finishtimer = ui.Timervalue;
+#endif
+    ui.Stoptimer();
+    Hidelevelcontrols();
+    pf::log("Levelcomplete");
+    invoke("Showlevelcomplete", 5);
+#endif
+}
+
+void Engineref::Stopatstation() {
+    invoke("Startagain", 6);
+#if RIDE_HAS_PASSENGERS
+    if (Charactercontrollernew::obj) Charactercontrollernew::obj->Movepassengerstocart();
+#endif
+    if (!_camscriptref || !_camscriptref->Pickpos) return;
+    pf::Object* camera = &_camscriptref->object();
+    const pf::Object& pick = *_camscriptref->Pickpos;
+    pf::tween::stop(camera);
+    pf::tween::rotate_to(camera, {{"rotation", pick.euler_angles()}, {"time", 2.0f}, {"easetype", "linear"},
+                                  {"islocal", true}});
+    pf::tween::move_to(camera,
+                       {{"position", pick.position()}, {"time", 2.0f}, {"easetype", "linear"}, {"islocal", true}});
+}
+
+void Engineref::Startagain() {
+    if (_camscriptref) _camscriptref->Camview = Prevcamvalue;
+    if (_engineref) _engineref->Isstop = false;
+    if (_camscriptref) {
+        pf::Object* camera = &_camscriptref->object();
+        pf::tween::move_to(camera, {{"position", Prevpos}, {"time", 1.0f}, {"easetype", "linear"}, {"islocal", true}});
+        pf::tween::rotate_to(camera, {{"rotation", Prevrot}, {"time", 1.0f}, {"easetype", "linear"}, {"islocal", true}});
+    }
+    if (_engineref) _engineref->Resetcart(false);
+    if (!Finishpointparent) return;
+    if (pf::Object* gate = Finishpointparent->find_child("Gate")) {
+        if (auto* block = gate->get_component_in_children<pf::Collider>(true)) block->set_enabled(false);
+        pf::tween::rotate_to(gate, {{"z", -80.0f}, {"time", 1.0f}, {"delay", 2.0f}, {"islocal", true}});
+    }
+    hide(Finishpointparent->find_child("Cartobj"));
+}
+
+void Engineref::Showlevelcomplete() { pf::scene::load("Levelcomplete"); }
+
+// ---- the fail hand-over ----
+
+// May run twice (a crash, then the time-up): each run hides the same controls and asks again.
+void Engineref::Levelfailednow() {
+    Hidelevelcontrols();
+    invoke("Showlevlfail", 2);
+}
+
+void Engineref::Showlevlfail() {
+#if RIDE_HAS_UICONTROL
+    if (UIcontrol::Obj) UIcontrol::Obj->Showlevelfailnow();
+#endif
+}
+
+void Engineref::Hidelevelcontrols() {
+#if RIDE_HAS_UICONTROL
+    UIcontrol* ui = UIcontrol::Obj.get();
+    if (!ui) return;
+    hide(ui->Horizontalset);
+    hide(ui->Verticalset);
+    hide(ui->Controlset);
+    if (ui->Timertext) hide(&ui->Timertext->object());
+    hide(ui->Pausebtn);
+#endif
+}
+
+void Engineref::Resetcam() { Camfollow::Iscamlong = false; }
+
+void Engineref::Showcrashpos() { pf::time::set_scale(1); }
