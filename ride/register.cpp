@@ -11,6 +11,7 @@
 #include "ride/engine.h"
 #include "ride/engineref.h"
 #include "ride/forwardmove.h"
+#include "ride/instanceplayer.h"
 #include "ride/vehicle.h"
 
 void register_ride_components() {
@@ -24,6 +25,7 @@ void register_ride_components() {
     types.add<Vehicle>("Vehicle");
     types.add<Forwardmove>("Forwardmove");
     types.add<Cardrifting>("Cardrifting");
+    types.add<Instanceplayer>("Instanceplayer");
     track::register_track_builder();
     if (pf::World::current_or_null()) coaster::register_coaster_templates();
 }

@@ -1,0 +1,41 @@
+#include "ride/instanceplayer.h"
+
+#include <string>
+
+#include "menus/menupage.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/resources.h"
+#include "platform/world.h"
+#include "ride/level_links.h"
+
+namespace {
+
+// The first coaster stands in for a chosen one that this build does not have, so that a level never
+// opens without a train.
+pf::Object* coaster_template() {
+    const std::string chosen = "Mainengine" + std::to_string(Menupage::Engineselected + 1);
+    if (pf::Object* t = pf::resources().find_template(chosen)) return t;
+    pf::log_warning("no coaster template " + chosen + "; the level uses Mainengine1");
+    return pf::resources().find_template("Mainengine1");
+}
+
+}  // namespace
+
+void Instanceplayer::describe(pf::Describe<Instanceplayer>& d) { d.field("CosterNum", &Instanceplayer::CosterNum); }
+
+void Instanceplayer::awake() {
+    pf::Object* train = coaster_template();
+    if (train) {
+        pf::Vec3 position = object().position();
+        pf::Quat rotation = object().rotation();
+#if RIDE_HAS_UICONTROL
+        if (UIcontrol::Savepointpos != pf::Vec3::zero()) {
+            position = UIcontrol::Savepointpos;
+            rotation = pf::Quat::euler(UIcontrol::Savepointrot);
+        }
+#endif
+        pf::instantiate(*train, position, rotation);
+    }
+    if (auto* r = object().get_component<pf::MeshRenderer>()) r->set_enabled(false);
+}

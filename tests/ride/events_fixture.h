@@ -1,0 +1,110 @@
+#pragma once
+// A train on a straight with the parts of a level that the track events reach: the HUD with its
+// control groups, timer and fail screen, and the ride camera. Volumes are trigger boxes; a test hands
+// them to a car's receiver directly, or lets the physics report them.
+
+#include <string>
+#include <vector>
+
+#include "camera_controls/camfollow.h"
+#include "camera_controls/register.h"
+#include "level_ui/register.h"
+#include "level_ui/uicontrol.h"
+#include "menus/menupage.h"
+#include "platform/log.h"
+#include "ride_fixture.h"
+
+namespace ridetest {
+
+class EventsTest : public RideTest {
+protected:
+    void SetUp() override {
+        RideTest::SetUp();
+        register_camera_controls_components();
+        register_level_ui_components();
+        UIcontrol::clear_save_point();
+        Menupage::Levelselected = 1;
+        Camfollow::Iscamlong = false;
+        previous_sink = pf::set_log_sink([this](pf::LogLevel, std::string_view l) { lines.emplace_back(l); });
+    }
+    void TearDown() override {
+        pf::set_log_sink(std::move(previous_sink));
+        UIcontrol::clear_save_point();
+        Camfollow::Iscamlong = false;
+    }
+
+    // The HUD of a level of `stations` finish stations and `limit` seconds.
+    UIcontrol* add_hud(int stations = 3, float limit = 300) {
+        pf::Object* hud = world.create_object("Hud");
+        ui = hud->add_component<UIcontrol>();
+        ui->Totalleveltarget = {stations};
+        ui->Totaltimervalues = {limit};
+        ui->Horizontalset = world.create_object("Horizontalset", hud);
+        ui->Verticalset = world.create_object("Verticalset", hud);
+        ui->Controlset = world.create_object("Controlset", hud);
+        ui->Pausebtn = world.create_object("Pausebtn", hud);
+        ui->Retrybtn = world.create_object("Retrybtn", hud);
+        ui->Levelfailset = world.create_object("Levelfailset", hud);
+        ui->Timertext = world.create_object("Timertext", hud)->add_component<pf::TextMesh>();
+        return ui;
+    }
+
+    Camfollow* add_camera() {
+        pf::Object* cam = world.create_object("Ridecamera");
+        cam->add_component<pf::Camera>();
+        camera = cam->add_component<Camfollow>();
+        return camera;
+    }
+
+    // A train on a straight of `length` with the HUD and the camera, past its first frame.
+    Engine* level_on_straight(float length = 300, int stations = 3) {
+        build_straight(length);
+        Engine* e = place_train({0, 0, 30});
+        add_hud(stations);
+        add_camera();
+        world.step(k_step);
+        return e;
+    }
+
+    // Lets the train go at once instead of after its 7 s hold.
+    void release(Engine& e) {
+        e.stop_all_sequences();
+        e.Resetcart(false);
+    }
+
+    // A trigger box named `name` with `tag`.
+    pf::Collider* volume(const std::string& name, const std::string& tag, pf::Vec3 at, pf::Object* parent = nullptr,
+                         pf::Vec3 size = {4, 3, 1}) {
+        pf::Object* o = world.create_object(name, parent);
+        o->set_tag(tag);
+        o->set_position(at);
+        auto* box = o->add_component<pf::BoxCollider>();
+        box->set_size(size);
+        box->set_trigger(true);
+        return box;
+    }
+
+    Engineref& car(const Engine& e, int index) const { return *e._engineref[index]; }
+    Engineref& lead(const Engine& e) const { return car(e, 0); }
+
+    bool logged(const std::string& line) const {
+        for (const auto& l : lines)
+            if (l == line) return true;
+        return false;
+    }
+
+    bool held(const Engine& e) const { return e.AllBases[0]->is_kinematic(); }
+    bool fail_screen_shown() const { return ui->Levelfailset->active_self(); }
+    bool controls_hidden() const {
+        return !ui->Horizontalset->active_self() && !ui->Verticalset->active_self() &&
+               !ui->Controlset->active_self() && !ui->Pausebtn->active_self() &&
+               !ui->Timertext->object().active_self();
+    }
+
+    UIcontrol* ui = nullptr;
+    Camfollow* camera = nullptr;
+    std::vector<std::string> lines;
+    pf::LogSink previous_sink;
+};
+
+}  // namespace ridetest
