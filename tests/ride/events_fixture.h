@@ -34,8 +34,8 @@ protected:
     }
 
     // The HUD of a level of `stations` finish stations and `limit` seconds.
-    UIcontrol* add_hud(int stations = 3, float limit = 300) {
-        pf::Object* hud = world.create_object("Hud");
+    UIcontrol* add_hud(int stations = 3, float limit = 300, pf::Object* parent = nullptr) {
+        pf::Object* hud = world.create_object("Hud", parent);
         ui = hud->add_component<UIcontrol>();
         ui->Totalleveltarget = {stations};
         ui->Totaltimervalues = {limit};
@@ -49,8 +49,8 @@ protected:
         return ui;
     }
 
-    Camfollow* add_camera() {
-        pf::Object* cam = world.create_object("Ridecamera");
+    Camfollow* add_camera(pf::Object* parent = nullptr) {
+        pf::Object* cam = world.create_object("Ridecamera", parent);
         cam->add_component<pf::Camera>();
         camera = cam->add_component<Camfollow>();
         return camera;
