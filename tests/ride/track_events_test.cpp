@@ -34,13 +34,19 @@ TEST_F(TrackEventsTest, OnlyTheLeadCarActsOnLevelVolumesButEveryCarCrashesOnObst
         car(*e, c.car).on_trigger_enter(*v);
         world.step(k_step);
         const std::string tag = c.tag;
-        if (tag == "Savepoint") EXPECT_EQ(UIcontrol::Savepointpos == pf::Vec3(7, 3, 90), c.acts) << label;
+        if (tag == "Savepoint") {
+            EXPECT_EQ(UIcontrol::Savepointpos == pf::Vec3(7, 3, 90), c.acts) << label;
+        }
         if (tag == "Finishpoint") {
             EXPECT_EQ(!v->object().active_self(), c.acts) << label;
             EXPECT_EQ(car(*e, c.car).is_invoking("Checkfinish"), c.acts) << label;
         }
-        if (tag == "Changetrack") EXPECT_EQ(e->Triggerobj.get() == &v->object(), c.acts) << label;
-        if (std::string(c.name) == "Brakenow") EXPECT_EQ(held(*e), c.acts) << label;
+        if (tag == "Changetrack") {
+            EXPECT_EQ(e->Triggerobj.get() == &v->object(), c.acts) << label;
+        }
+        if (std::string(c.name) == "Brakenow") {
+            EXPECT_EQ(held(*e), c.acts) << label;
+        }
         if (tag == "Obstacle") {
             EXPECT_TRUE(e->Iscrashed) << label;
             EXPECT_FALSE(v->is_trigger()) << label;  // the obstacle turned solid
