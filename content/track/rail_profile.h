@@ -13,10 +13,6 @@ constexpr float k_rail_half_gauge = 0.6f;   // rail line from the track's centre
 constexpr float k_tube_radius = 0.08f;
 constexpr float k_groove_half_width = 0.2085f;  // tube centre from the rail line
 constexpr float k_wheel_radius = 0.15f;
-// Each straight tube piece of a rail starts this much below the end of the piece before it and rises
-// to meet the next: a wheel rolls off the end of one piece onto the next, and never runs into the
-// next piece's rounded start (which would kick it out of the groove at speed).
-constexpr float k_tube_step = 0.003f;
 // Height of a seated wheel's centre above the tube centres (the track line).
 inline float wheel_seat_height() {
     const float reach = k_wheel_radius + k_tube_radius;

@@ -167,13 +167,9 @@ void build_piece(Object& target, const Path& path, int segment, const std::strin
             const float offset = side * k_rail_half_gauge + groove * k_groove_half_width;
             std::vector<Vec3> line;
             for (const Sample& s : span) line.push_back(s.position + s.right * offset);
-            for (size_t k = 0; k + 1 < line.size(); ++k) {
-                // Each tube piece starts a little away from the wheels, so that a wheel running along
-                // a piece never meets the rounded start of the next one head on.
-                const Vec3 towards_wheel =
-                    (span[k].right * (-groove * k_groove_half_width) + span[k].up * wheel_seat_height()).normalized();
-                add_capsule(*piece, line[k] - towards_wheel * k_tube_step, line[k + 1], ups[k]);
-            }
+            // Consecutive tube pieces share their end points: the physics joins them into one
+            // smooth tube, so a wheel never catches on the start of the next piece.
+            for (size_t k = 0; k + 1 < line.size(); ++k) add_capsule(*piece, line[k], line[k + 1], ups[k]);
             rails.tube(line, ups, k_tube_radius);
         }
     for (size_t k = 0; k + 1 < span.size(); ++k) {

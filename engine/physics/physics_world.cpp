@@ -43,6 +43,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     // Gravity, forces and drag are applied by `integrate`; Bullet only solves and moves.
     dynamics_->setGravity(btVector3(0, 0, 0));
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    detail::register_tube_contacts(*dispatcher_);
 }
 
 PhysicsWorld::~PhysicsWorld() {

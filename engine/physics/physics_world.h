@@ -69,6 +69,7 @@ private:
     void sync_joint(detail::JointProxy& j);
     void release_joint(detail::JointProxy& j);
     void refilter_layers();
+    void link_tubes();
     void refilter(btCollisionObject& object);
     void detach_body(detail::BodyProxy& b);
 
@@ -94,6 +95,7 @@ private:
     uint32_t next_id_ = 1;
     bool owners_dirty_ = false;
     bool joints_dirty_ = false;
+    bool tubes_dirty_ = false;  // a static capsule came, went, moved or changed
 
     std::array<uint32_t, 32> layer_masks_;
     uint32_t refilter_layer_bits_ = 0;

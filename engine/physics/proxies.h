@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics/shapes.h"
+#include "engine/physics/tube_contacts.h"
 #include "platform/physics.h"
 
 namespace pf::detail {
@@ -44,6 +45,7 @@ struct ColliderProxy {
     uint64_t chain_signature = 0;     // of the whole parent chain, at the last placement
     uint64_t relative_signature = 0;  // of the chain up to the owner's object
     Vec3 world_scale = Vec3::one();
+    TubeEnds tube;  // a static capsule's neighbours
     bool in_compound = false;
     bool warned = false;
 };

@@ -37,6 +37,7 @@ void PhysicsWorld::sync() {
     for (auto& j : joints_) sync_joint(*j);
     joints_dirty_ = false;
     refilter_layers();
+    if (tubes_dirty_) link_tubes();
 }
 
 // Components whose destruction was requested leave at once, not at the end of the frame.
@@ -123,6 +124,7 @@ void PhysicsWorld::update_standalone(ColliderProxy& c, bool moved, bool reshaped
         c.tag = {c.owner, &c, layer, trigger, false};
         apply_material(*c.standalone, *c.collider);
         dynamics_->addCollisionObject(c.standalone.get());
+        tubes_dirty_ = true;
         return;
     }
     bool refilter_needed = reshaped;
@@ -131,10 +133,12 @@ void PhysicsWorld::update_standalone(ColliderProxy& c, bool moved, bool reshaped
         c.tag = {c.owner, &c, layer, trigger, false};
         c.standalone->setCollisionFlags(flags);
         refilter_needed = true;
+        tubes_dirty_ = true;
     }
     if (moved || reshaped) {
         c.standalone->setWorldTransform(collider_pose(c));
         dynamics_->updateSingleAabb(c.standalone.get());
+        tubes_dirty_ = true;
     }
     apply_material(*c.standalone, *c.collider);
     if (refilter_needed) refilter(*c.standalone);
@@ -144,6 +148,7 @@ void PhysicsWorld::remove_standalone(ColliderProxy& c) {
     if (!c.standalone) return;
     dynamics_->removeCollisionObject(c.standalone.get());
     c.standalone.reset();
+    tubes_dirty_ = true;
 }
 
 // ---- bodies ----

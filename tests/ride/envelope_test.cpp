@@ -13,6 +13,7 @@ struct RideLog {
     float max_speed = 0;
     float first_off_at = -1;  // distance along the track where the wheels first left their seats
     float worst_seat = 0;
+    float held_drift = 0;  // how far the lead car moved during the 7 s hold
     std::vector<float> segment_min, segment_max;
 };
 
@@ -23,16 +24,19 @@ protected:
         log.segment_min.assign(layout.segments.size() + 1, 1e9f);
         log.segment_max.assign(layout.segments.size() + 1, 0);
         const int steps = static_cast<int>(seconds / k_step);
+        const pf::Vec3 start = e.Myrigidbody[0]->position();
         for (int i = 0; i < steps; ++i) {
             world.step(k_step);
             const float t = (i + 1) * k_step;
             const float v = lead_speed(e);
+            if (t < 6.99f) log.held_drift = std::max(log.held_drift, pf::distance(start, e.Myrigidbody[0]->position()));
             log.max_speed = std::max(log.max_speed, v);
             if (log.time_to_cap < 0 && v >= cap * 0.98f) log.time_to_cap = t;
             const track::Sample s = path->closest(e.Myrigidbody[0]->position());
             log.segment_min[s.segment] = std::min(log.segment_min[s.segment], v);
             log.segment_max[s.segment] = std::max(log.segment_max[s.segment], v);
             for (const auto& w : e.Allwheels) {
+                if (!w) continue;  // removed when the train left the track
                 pf::Vec2 err = seat_error(*w);
                 log.worst_seat = std::max({log.worst_seat, std::abs(err.x), std::abs(err.y)});
             }
@@ -42,10 +46,7 @@ protected:
     }
 };
 
-// Not yet met: at the speed cap the wheels are kicked out of their grooves where one rail piece
-// meets the next (speculative contacts with the next piece's rounded start) and where a curve's
-// full curvature begins. Enable once the rails hold the default coaster.
-TEST_F(EnvelopeTest, DISABLED_DefaultCoasterStaysOnTheRailsNearItsCap) {
+TEST_F(EnvelopeTest, DefaultCoasterStaysOnTheRailsNearItsCap) {
     Engine* e = place_train(build_test_level());
     Controlsdrag::Dragvalue = 2;
     RideLog log = ride(*e, 80, e->Maxspeed);
@@ -53,12 +54,13 @@ TEST_F(EnvelopeTest, DISABLED_DefaultCoasterStaysOnTheRailsNearItsCap) {
                 log.worst_seat, log.first_off_at);
     for (size_t k = 1; k < log.segment_min.size(); ++k)
         std::printf("segment %zu: %.1f .. %.1f\n", k, log.segment_min[k], log.segment_max[k]);
+    EXPECT_LT(log.held_drift, 1e-3f);
     EXPECT_LT(log.first_off_at, 0) << "left the rails at " << log.first_off_at << " m";
     EXPECT_LT(log.max_speed, e->Maxspeed * 1.1f);
     for (size_t k = 2; k < log.segment_min.size(); ++k) EXPECT_GT(log.segment_min[k], e->Maxspeed * 0.8f) << k;
 }
 
-TEST_F(EnvelopeTest, DISABLED_AFarFasterTuneLeavesTheRailsInTheSharpestCurve) {
+TEST_F(EnvelopeTest, AFarFasterTuneLeavesTheRailsInTheSharpestCurve) {
     coaster::Shape fast;
     fast.speed = 150;
     fast.maxspeed = 60;
@@ -72,6 +74,25 @@ TEST_F(EnvelopeTest, DISABLED_AFarFasterTuneLeavesTheRailsInTheSharpestCurve) {
     // The first curve after the long straight is the sharpest (radius 35).
     EXPECT_GE(log.first_off_at, path->segment_start(1));
     EXPECT_LT(log.first_off_at, path->segment_start(2));
+}
+
+TEST_F(EnvelopeTest, ThrottleZeroBrakesToRestAndTheBrakeReleaseLetsAHeldTrainGo) {
+    Engine* e = place_train(build_test_level());
+    Controlsdrag::Dragvalue = 2;
+    run(13);
+    ASSERT_GT(lead_speed(*e), e->Maxspeed * 0.9f);
+    Controlsdrag::Dragvalue = 0;
+    run(8);
+    EXPECT_LT(lead_speed(*e), 0.05f);
+    EXPECT_TRUE(on_rails(*e));
+    e->Resetcart(true);  // as a hold volume of the track does
+    Controlsdrag::Dragvalue = 1;
+    run(k_step);
+    Controlsdrag::Dragvalue = 0;
+    run(0.1f);
+    EXPECT_TRUE(e->AllBases[0]->is_kinematic());
+    run(0.1f);
+    for (const auto& base : e->AllBases) EXPECT_FALSE(base->is_kinematic());
 }
 
 }  // namespace
