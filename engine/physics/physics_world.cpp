@@ -40,6 +40,9 @@ PhysicsWorld::PhysicsWorld(World& world)
                                                           config_.get())),
       filter_(std::make_unique<Filter>(*this)) {
     layer_masks_.fill(physics::k_all_layers);
+    // Static colliders rest: Bullet refreshes only the bounds of what is awake, and the sync refreshes
+    // a static collider's bounds when it moves.
+    dynamics_->setForceUpdateAllAabbs(false);
     // Gravity, forces and drag are applied by `integrate`; Bullet only solves and moves.
     dynamics_->setGravity(btVector3(0, 0, 0));
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -105,6 +108,7 @@ void PhysicsWorld::add(Collider& collider) {
     auto p = std::make_unique<ColliderProxy>();
     p->collider = &collider;
     p->id = next_id_++;
+    p->kind = detail::kind_of(collider);
     p->tag.collider = p.get();
     collider.proxy_ = p.get();
     colliders_by_id_[p->id] = p.get();

@@ -35,6 +35,7 @@ public:
 struct ColliderProxy {
     Collider* collider = nullptr;
     uint32_t id = 0;
+    int kind = -1;  // detail::kind_of the collider
     BodyProxy* owner = nullptr;
     ShapeKey applied;
     OwnedShape shape;

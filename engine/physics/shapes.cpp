@@ -57,25 +57,34 @@ float volume_of(const btCollisionShape& shape) {
 
 }  // namespace
 
-bool is_mesh(const Collider& collider) { return dynamic_cast<const MeshCollider*>(&collider) != nullptr; }
 
-ShapeKey shape_key(const Collider& collider, Vec3 world_scale) {
+int kind_of(const Collider& collider) {
+    if (dynamic_cast<const BoxCollider*>(&collider)) return k_box;
+    if (dynamic_cast<const SphereCollider*>(&collider)) return k_sphere;
+    if (dynamic_cast<const CapsuleCollider*>(&collider)) return k_capsule;
+    if (dynamic_cast<const MeshCollider*>(&collider)) return k_mesh;
+    return -1;
+}
+
+bool is_mesh_kind(int kind) { return kind == k_mesh; }
+bool is_capsule_kind(int kind) { return kind == k_capsule; }
+
+ShapeKey shape_key(const Collider& collider, int kind, Vec3 world_scale) {
     ShapeKey key;
+    key.kind = kind;
     key.center = collider.center();
     key.scale = abs3(world_scale);
-    if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
-        key.kind = k_box;
-        key.dims = abs3(box->size());
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
-        key.kind = k_sphere;
-        key.dims = {std::fabs(sphere->radius()), 0, 0};
-    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
-        key.kind = k_capsule;
-        key.dims = {std::fabs(capsule->radius()), std::fabs(capsule->height()),
-                    static_cast<float>(capsule->direction())};
-    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&collider)) {
-        key.kind = k_mesh;
-        key.mesh = mesh->mesh().get();
+    switch (kind) {
+        case k_box: key.dims = abs3(static_cast<const BoxCollider&>(collider).size()); break;
+        case k_sphere: key.dims = {std::fabs(static_cast<const SphereCollider&>(collider).radius()), 0, 0}; break;
+        case k_capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+            key.dims = {std::fabs(capsule.radius()), std::fabs(capsule.height()),
+                        static_cast<float>(capsule.direction())};
+            break;
+        }
+        case k_mesh: key.mesh = static_cast<const MeshCollider&>(collider).mesh().get(); break;
+        default: break;
     }
     return key;
 }

@@ -25,10 +25,13 @@ struct OwnedShape {
     std::unique_ptr<btCollisionShape> shape;
 };
 
-ShapeKey shape_key(const Collider& collider, Vec3 world_scale);
+// The collider's kind of shape, found once when it joins (its class never changes).
+int kind_of(const Collider& collider);
+bool is_mesh_kind(int kind);
+bool is_capsule_kind(int kind);
+ShapeKey shape_key(const Collider& collider, int kind, Vec3 world_scale);
 // Null for a mesh collider without triangles.
 OwnedShape build_shape(const Collider& collider, const ShapeKey& key);
-bool is_mesh(const Collider& collider);
 // The shape's offset from its object, in the object's (unscaled) axes.
 inline Vec3 scaled_center(const ShapeKey& key) { return scale(key.center, key.scale); }
 

@@ -78,7 +78,7 @@ void PhysicsWorld::sync_collider(ColliderProxy& c) {
     if (moved) c.world_scale = o.lossy_scale();
     if (moved || owners_dirty_) resolve_owner(c);
 
-    detail::ShapeKey key = detail::shape_key(*c.collider, c.world_scale);
+    detail::ShapeKey key = detail::shape_key(*c.collider, c.kind, c.world_scale);
     const bool reshaped = !(key == c.applied);
     if (reshaped) {
         c.shape = detail::build_shape(*c.collider, key);
@@ -86,7 +86,7 @@ void PhysicsWorld::sync_collider(ColliderProxy& c) {
     }
     c.chain_signature = signature;
 
-    const bool mesh_on_body = c.owner && detail::is_mesh(*c.collider);
+    const bool mesh_on_body = c.owner && detail::is_mesh_kind(c.kind);
     if (mesh_on_body && !c.warned) {
         log_warning("physics: mesh collider on '" + o.path() + "' is below a rigid body and is ignored");
         c.warned = true;
@@ -119,12 +119,12 @@ void PhysicsWorld::update_standalone(ColliderProxy& c, bool moved, bool reshaped
         c.standalone->setUserPointer(&c.tag);
         c.standalone->setCollisionShape(c.shape.shape.get());
         c.standalone->setCollisionFlags(flags);
-        c.standalone->forceActivationState(DISABLE_DEACTIVATION);
+        c.standalone->forceActivationState(c.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         c.standalone->setWorldTransform(collider_pose(c));
         c.tag = {c.owner, &c, layer, trigger, false};
         apply_material(*c.standalone, *c.collider);
         dynamics_->addCollisionObject(c.standalone.get());
-        tubes_dirty_ = true;
+        tubes_dirty_ |= detail::is_capsule_kind(c.kind);
         return;
     }
     bool refilter_needed = reshaped;
@@ -132,13 +132,14 @@ void PhysicsWorld::update_standalone(ColliderProxy& c, bool moved, bool reshaped
     if (trigger != c.tag.trigger || layer != c.tag.layer || c.owner != c.tag.body) {
         c.tag = {c.owner, &c, layer, trigger, false};
         c.standalone->setCollisionFlags(flags);
+        c.standalone->forceActivationState(c.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         refilter_needed = true;
-        tubes_dirty_ = true;
+        tubes_dirty_ |= detail::is_capsule_kind(c.kind);
     }
     if (moved || reshaped) {
         c.standalone->setWorldTransform(collider_pose(c));
         dynamics_->updateSingleAabb(c.standalone.get());
-        tubes_dirty_ = true;
+        tubes_dirty_ |= detail::is_capsule_kind(c.kind);
     }
     apply_material(*c.standalone, *c.collider);
     if (refilter_needed) refilter(*c.standalone);
@@ -148,7 +149,7 @@ void PhysicsWorld::remove_standalone(ColliderProxy& c) {
     if (!c.standalone) return;
     dynamics_->removeCollisionObject(c.standalone.get());
     c.standalone.reset();
-    tubes_dirty_ = true;
+    tubes_dirty_ |= detail::is_capsule_kind(c.kind);
 }
 
 // ---- bodies ----
@@ -200,7 +201,7 @@ void PhysicsWorld::rebuild_compound(BodyProxy& b) {
     const btTransform to_body = pose_of(b.body->object()).inverse();
     for (auto& c : colliders_) {
         if (c->owner != &b) continue;
-        c->in_compound = !c->standalone && c->shape.shape && !c->collider->is_trigger() && !detail::is_mesh(*c->collider);
+        c->in_compound = !c->standalone && c->shape.shape && !c->collider->is_trigger() && !detail::is_mesh_kind(c->kind);
         if (!c->in_compound) continue;
         compound->addChildShape(to_body * collider_pose(*c), c->shape.shape.get());
         b.children.push_back(c.get());
