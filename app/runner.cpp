@@ -11,6 +11,7 @@
 #include "engine/scene/scene_flow.h"
 #include "engine/scene/state_dump.h"
 #include "level_ui/register.h"
+#include "menus/register.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -31,6 +32,7 @@ void register_game() {
     register_camera_controls_components();
     register_level_ui_components();
     register_level_ui_assets();
+    register_menus_components();
 }
 constexpr const char* k_fallback_scene = "Testtrack";
 

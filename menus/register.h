@@ -1,0 +1,4 @@
+#pragma once
+// Registers the component types of the menus and the scene flow by their game names.
+
+void register_menus_components();
