@@ -2,8 +2,9 @@
 // The centre line of a coaster track, built from a compact list of segments: straights, left and
 // right curves of a given radius and angle (entered and left through easements of growing
 // curvature), crests and dips (smooth vertical bumps), and ramps.
-// The line is sampled densely enough that the rails can be made of straight pieces between
-// samples; each sample carries the track's frame (forward along the track, right across it, up).
+// The rails are straight tube pieces between samples, which the physics joins into smooth tubes;
+// curves are sampled every few metres, close enough that the drawn pieces stay within a few
+// centimetres of the smooth rail the wheels run on. Each sample carries the track's frame (forward along the track, right across it, up).
 
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ struct Sample {
 struct Layout {
     pf::Vec3 start;
     float heading = 0;      // degrees about +y; 0 runs along +z, 90 along +x
-    float curve_step = 1;   // longest straight piece in curves, metres
+    float curve_step = 3;   // longest straight piece in curves, metres (3 cm off the arc at radius 35)
     float bump_step = 2.5f; // longest straight piece in crests, dips and ramps
     std::vector<Segment> segments;
 };

@@ -1,9 +1,11 @@
 #pragma once
 // Balls against capsules, worked out exactly (no iterative search), with one rule for tubes: static
-// capsules that meet end to end form one smooth tube. A ball near the seam of two such capsules
-// touches the tube once, on the piece it lies alongside; the rounded end of the piece it is not
-// alongside is inside the tube and gives no contact. Without this rule a ball rolling along a tube
-// catches on the start of every next piece and is kicked off.
+// capsules that meet end to end form one smooth tube. Its centre line passes through the shared end
+// points and keeps its direction there (the mean of the two pieces' directions), bending along each
+// piece as a cubic, so a ball rolling through a bend made of straight pieces is turned steadily
+// instead of being struck at every corner. A ball near a seam touches the tube once, on the piece it
+// lies alongside; the rounded end of the other piece is inside the tube and gives no contact (without
+// this a ball catches on the start of every next piece and is kicked off at speed).
 
 #include <btBulletCollisionCommon.h>
 
