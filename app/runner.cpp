@@ -34,7 +34,6 @@ void register_game() {
     register_level_ui_assets();
     register_menus_components();
 }
-constexpr const char* k_fallback_scene = "Testtrack";
 
 int validate(World& world, const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
     int bad = 0;
@@ -59,9 +58,10 @@ std::string start_scene(const RunOptions& o, SceneFlow& flow, const std::filesys
     }
     const std::string& first = flow.build_list().front();
     if (std::filesystem::exists(root / "scenes" / (first + ".json"))) return first;
-    err << "coaster: the start-up scene '" << first << "' is not built yet; starting '" << k_fallback_scene
-        << "'\n";
-    return k_fallback_scene;
+    // Without the menus, start in the level scene of the selected theme.
+    std::string level_scene = "Theme" + std::to_string(o.selection.theme_selected);
+    err << "coaster: the start-up scene '" << first << "' is not built yet; starting '" << level_scene << "'\n";
+    return level_scene;
 }
 
 // Simulated seconds per wall second and where the wall time went.

@@ -36,7 +36,10 @@ void register_content(World& world, const std::filesystem::path& content_root) {
     register_types();
     world.system<Resources>().set_content_root(content_root);
     register_procedural_pictures(world.system<Resources>());
-    world.system<SceneFlow>().set_build_list({std::begin(k_build_list), std::end(k_build_list)});
+    SceneFlow& flow = world.system<SceneFlow>();
+    flow.set_build_list({std::begin(k_build_list), std::end(k_build_list)});
+    // Until the theme scenes carry their own levels, every theme opens the test level.
+    for (const char* theme : {"Theme1", "Theme2", "Theme3", "Theme4"}) flow.set_scene_file(theme, "Testlevel");
 }
 
 }  // namespace pf

@@ -61,7 +61,21 @@ SceneRead SceneFlow::build(const std::string& name) {
         return r;
     }
     const auto& root = world_.system<Resources>().content_root();
-    return read_scene_file(world_, world_.system<Resources>(), root / "scenes" / (name + ".json"));
+    return read_scene_file(world_, world_.system<Resources>(), root / "scenes" / (file_of(name) + ".json"));
+}
+
+bool SceneFlow::set_scene_file(std::string name, std::string file) {
+    if (!is_plain_resource_name(file)) {
+        log_error("scene flow: '" + file + "' is not a plain scene file name");
+        return false;
+    }
+    files_[std::move(name)] = std::move(file);
+    return true;
+}
+
+std::string SceneFlow::file_of(const std::string& name) const {
+    auto it = files_.find(name);
+    return it == files_.end() ? name : it->second;
 }
 
 void SceneFlow::on_frame_end() {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     int index_of(std::string_view name) const;
     // A scene built in code instead of read from `scenes/NAME.json` of the content folder.
     void register_scene(std::string name, SceneBuilder builder);
+    // A scene of the build list read from `scenes/FILE.json` instead (several scenes may share a file).
+    // FILE must be a plain name; false otherwise.
+    bool set_scene_file(std::string name, std::string file);
 
     // Queues a change for the end of the frame; false (and a log line) for a name not in the list.
     bool request(std::string_view name, scene::LoadMode mode,
@@ -50,12 +54,14 @@ private:
     };
 
     SceneRead build(const std::string& name);
+    std::string file_of(const std::string& name) const;
     void replace(Pending& p);
     void drop(Pending& p);
 
     World& world_;
     std::vector<std::string> build_list_;
     std::vector<std::pair<std::string, SceneBuilder>> builders_;
+    std::map<std::string, std::string> files_;
     std::unique_ptr<Pending> pending_;
     scene::SceneInfo active_;
     std::vector<std::pair<int, scene::LoadedFn>> listeners_;

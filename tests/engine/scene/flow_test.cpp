@@ -93,6 +93,15 @@ TEST_F(Flow, BuildListRefusesNamesThatAreNotPlain) {
     EXPECT_EQ(flow.build_list().size(), 4u);
 }
 
+TEST_F(Flow, ScenesOfTheBuildListMayShareAFileButNeverLeaveTheFolder) {
+    EXPECT_TRUE(flow.set_scene_file("Startup", "Theme1"));
+    EXPECT_FALSE(flow.set_scene_file("Broken", "../secret"));
+    scene::load("Startup");
+    world.step(0.02f);
+    EXPECT_EQ(root_names(), (Names{"Keeper", "Track", "Train"}));
+    EXPECT_EQ(loaded.back(), "Startup#0");  // known by its own name and index
+}
+
 TEST_F(Flow, ScenesBuiltInCodeLoadLikeFiles) {
     flow.register_scene("Startup", [](Object& holder) { create_object("Controller", &holder); });
     scene::load(0);
