@@ -48,9 +48,7 @@ void Engine::describe(pf::Describe<Engine>& d) {
         .field("Triggerobj", &Engine::Triggerobj)
         .field("_Speedlinesparticle", &Engine::_Speedlinesparticle)
         .field("_Airparticle", &Engine::_Airparticle);
-#if RIDE_HAS_HELPLEVEL
     d.field("_Helpref", &Engine::_Helpref);
-#endif
     d.method("Movecart", &Engine::Movecart)
         .method("Resetcart", &Engine::Resetcart)
         .method("Iskinematicfalse", &Engine::Iskinematicfalse)
@@ -124,19 +122,15 @@ void Engine::Numberseats() {
 // ---- before the first frame ----
 
 void Engine::start() {
-#if RIDE_HAS_UICONTROL
     if (!_controldrag && UIcontrol::Obj && UIcontrol::Obj->Verticalset)
         _controldrag = UIcontrol::Obj->Verticalset->get_component<Controlsdrag>();
-#endif
     Crashedpos = pf::create_object("Crashedpos");
     Resetcart(true);
     Iskinematicfalse(7);
     pf::time::set_target_frame_rate(60);
     Secondsleft = 2;
     if (Enginesound) Enginesound->play();
-#if RIDE_HAS_HELPLEVEL
     if (Helplevel::Obj) _Helpref = Helplevel::Obj;
-#endif
     if (_Speedlinesparticle) _Speedlinesparticle->stop();
     if (_Airparticle) _Airparticle->set_active(false);
 }

@@ -35,9 +35,7 @@ void Engine::Damagecart(bool Isdamage, int Camvalue) {
     if (Iscrashed) return;
     Camfollow::Iscamlong = false;
     Resetcart(false);
-#if RIDE_HAS_UICONTROL
     if (UIcontrol::Obj && UIcontrol::Obj->Retrybtn) UIcontrol::Obj->Retrybtn->set_active(true);
-#endif
     if (Isdamage) {
         for (const auto& wheel : Allwheels)
             if (wheel) wheel->object().set_active(false);
@@ -48,9 +46,7 @@ void Engine::Damagecart(bool Isdamage, int Camvalue) {
     }
     Iscrashed = true;
     Isstop = true;
-#if RIDE_HAS_UICONTROL
     if (UIcontrol::Obj) UIcontrol::Obj->Stoptimer();
-#endif
     if (!_engineref.empty() && _engineref[0]) _engineref[0]->Levelfailednow();
     pf::physics::set_layer_collision(k_own_train_layer, k_passenger_layer, false);
 }

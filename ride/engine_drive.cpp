@@ -23,12 +23,10 @@ void Engine::Movecart() {
 }
 
 void Engine::Applytutorialclamps() {
-#if RIDE_HAS_HELPLEVEL
     if (!_Helpref || _Helpref->Levelnumber != 1) return;
     if (_Helpref->Helpcount == 1) Controlsdrag::Dragvalue = pf::clamp(Controlsdrag::Dragvalue, 0.0f, 1.2f);
     // Just above zero: the train neither drives noticeably nor brakes.
     if (_Helpref->Helpcount == 2) Controlsdrag::Dragvalue = 0.000001f;
-#endif
 }
 
 void Engine::Drivecar(pf::RigidBody& car, float dt) {

@@ -72,11 +72,9 @@ void Engineref::on_collision_enter(const pf::Collision& coll) {
 void Engineref::Leadcarentered(pf::Collider& col) {
     pf::Object& volume = col.object();
     if (volume.compare_tag("Savepoint")) {
-#if RIDE_HAS_UICONTROL
         UIcontrol::Savepointpos = volume.position();
         UIcontrol::Savepointrot = volume.euler_angles();
         if (UIcontrol::Obj) UIcontrol::Obj->Savepointreached();
-#endif
     }
     if (volume.compare_tag("Changetrack") && volume.get_component<Changetrack>() && _engineref)
         _engineref->Triggerobj = &volume;
@@ -147,7 +145,6 @@ void show_turn_hint(Help& help) {
 }  // namespace
 
 void Engineref::Tutorialvolume(pf::Object& volume) {
-#if RIDE_HAS_HELPLEVEL
     Helplevel* help = Helplevel::Obj.get();
     if (!help) return;
     if (volume.name() == "Braketrigger" && help->Levelnumber == 1 && help->Helpcount == 1) {
@@ -161,7 +158,4 @@ void Engineref::Tutorialvolume(pf::Object& volume) {
         show_turn_hint(*help);
         if (help->Showtutorialcollider) help->Showtutorialcollider->set_active(false);
     }
-#else
-    (void)volume;
-#endif
 }

@@ -31,7 +31,6 @@ void hide(const pf::Handle<pf::Object>& o) { hide(o.get()); }
 
 void Engineref::Checkfinish() {
     if (!_engineref || _engineref->Isstop || _engineref->Iscrashed) return;
-#if RIDE_HAS_UICONTROL
     UIcontrol* ui = UIcontrol::Obj.get();
     if (!ui) return;
     ui->Checkleveltarget += 1;
@@ -51,11 +50,9 @@ void Engineref::Checkfinish() {
         Stopatstation();
     _engineref->Resetcart(true);
     if (Finishpointparent) hide(Finishpointparent->find_child("Cartobj"));
-#endif
 }
 
 void Engineref::Completelevel() {
-#if RIDE_HAS_UICONTROL
     UIcontrol& ui = *UIcontrol::Obj;
     ui.Islevelcomplete = true;
     if (_camscriptref) _camscriptref->Camview = 7;
@@ -69,7 +66,6 @@ void Engineref::Completelevel() {
     Hidelevelcontrols();
     pf::log("Levelcomplete");
     invoke("Showlevelcomplete", 5);
-#endif
 }
 
 void Engineref::Stopatstation() {
@@ -115,13 +111,10 @@ void Engineref::Levelfailednow() {
 }
 
 void Engineref::Showlevlfail() {
-#if RIDE_HAS_UICONTROL
     if (UIcontrol::Obj) UIcontrol::Obj->Showlevelfailnow();
-#endif
 }
 
 void Engineref::Hidelevelcontrols() {
-#if RIDE_HAS_UICONTROL
     UIcontrol* ui = UIcontrol::Obj.get();
     if (!ui) return;
     hide(ui->Horizontalset);
@@ -129,7 +122,6 @@ void Engineref::Hidelevelcontrols() {
     hide(ui->Controlset);
     if (ui->Timertext) hide(&ui->Timertext->object());
     hide(ui->Pausebtn);
-#endif
 }
 
 void Engineref::Resetcam() { Camfollow::Iscamlong = false; }

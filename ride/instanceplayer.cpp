@@ -29,12 +29,10 @@ void Instanceplayer::awake() {
     if (train) {
         pf::Vec3 position = object().position();
         pf::Quat rotation = object().rotation();
-#if RIDE_HAS_UICONTROL
         if (UIcontrol::Savepointpos != pf::Vec3::zero()) {
             position = UIcontrol::Savepointpos;
             rotation = pf::Quat::euler(UIcontrol::Savepointrot);
         }
-#endif
         pf::instantiate(*train, position, rotation);
     }
     if (auto* r = object().get_component<pf::MeshRenderer>()) r->set_enabled(false);

@@ -1,22 +1,9 @@
 #pragma once
-// The train looks up two objects of the level interface: the HUD (for its throttle control set) and
-// the tutorial controller (for the tutorial's throttle clamps). Both come with the level interface
-// library; until their headers are there, the train runs without them, as in a level that has none.
+// The ride reaches the level interface through its statics: the HUD and the tutorial controller
+// (tested before use: a level may have neither).
 
-#if __has_include("level_ui/uicontrol.h")
-#include "level_ui/uicontrol.h"
-#define RIDE_HAS_UICONTROL 1
-#else
-#define RIDE_HAS_UICONTROL 0
-#endif
-
-#if __has_include("level_ui/helplevel.h")
 #include "level_ui/helplevel.h"
-#define RIDE_HAS_HELPLEVEL 1
-#else
-#define RIDE_HAS_HELPLEVEL 0
-class Helplevel;
-#endif
+#include "level_ui/uicontrol.h"
 
 // The passenger roster and the results scene's timers come with their own Parts; until their headers
 // are there, the track events run as in a level without passengers and leave the timers alone.

@@ -19,21 +19,22 @@ using Countdown = HudTest;
 
 TEST_F(Countdown, LimitOf60ShowsFiftyNineAtOnceAndFailsAfterSixtySeconds) {
     build(60);
-    Failrecorder* lead_car = add_train();
+    Engineref* lead_car = add_train();
     begin();
     EXPECT_EQ(ui->Timertext->text, "0:59");
     run(59.2f);
     EXPECT_EQ(ui->Timertext->text, "0:00");
     EXPECT_EQ(logged("Time up"), 0);
-    EXPECT_EQ(lead_car->calls, 0);
+    EXPECT_FALSE(lead_car->is_invoking("Showlevlfail"));
     run(1.0f);
     EXPECT_EQ(logged("Time up"), 1);
-    EXPECT_EQ(lead_car->calls, 1);
+    EXPECT_TRUE(lead_car->is_invoking("Showlevlfail"));  // the fail hand-over: the screen follows 2 s later
     EXPECT_FALSE(ui->is_invoking("Settimer"));
     EXPECT_EQ(ui->Timertext->text, "0:00");
+    EXPECT_FALSE(shown(ui->Levelfailset));
     run(3);
     EXPECT_EQ(logged("Time up"), 1) << "the countdown stops at time up";
-    EXPECT_EQ(lead_car->calls, 1);
+    EXPECT_TRUE(shown(ui->Levelfailset));
 }
 
 TEST_F(Countdown, PausingAddsNothingToTheCount) {
@@ -54,11 +55,12 @@ TEST_F(Countdown, PausingAddsNothingToTheCount) {
 TEST_F(Countdown, TutorialLevelStopsAtZeroWithoutFailing) {
     build(3);
     add_tutorial(1, 0);
-    Failrecorder* lead_car = add_train();
+    Engineref* lead_car = add_train();
     begin();
     run(5);
     EXPECT_EQ(logged("Time up"), 1);
-    EXPECT_EQ(lead_car->calls, 0);
+    EXPECT_FALSE(lead_car->is_invoking("Showlevlfail"));
+    EXPECT_FALSE(shown(ui->Levelfailset));
     EXPECT_EQ(ui->Timertext->text, "0:00");
     EXPECT_FALSE(ui->is_invoking("Settimer"));
 }

@@ -31,15 +31,6 @@
 
 namespace hud_test {
 
-// Stands in for the lead car's track-event receiver: records the fail hand-over sent by name.
-struct Failrecorder : pf::Component {
-    int calls = 0;
-    void Levelfailednow() { ++calls; }
-    static void describe(pf::Describe<Failrecorder>& d) {
-        d.method("Levelfailednow", &Failrecorder::Levelfailednow);
-    }
-};
-
 class HudTest : public ::testing::Test {
 public:
     static constexpr float k_frame = 1.0f / 60.0f;
@@ -57,7 +48,6 @@ public:
     HudTest() {
         register_level_ui_components();
         register_camera_controls_components();
-        pf::TypeRegistry::global().add<Failrecorder>("Failrecorder");
         register_level_ui_assets();
         previous_sink = pf::set_log_sink([this](pf::LogLevel, std::string_view l) { lines.emplace_back(l); });
         UIcontrol::clear_save_point();
@@ -151,13 +141,14 @@ public:
     }
 
     // A one-car train whose lead car records the fail hand-over of the track events.
-    Failrecorder* add_train() {
+    // A one-car train whose lead car's receiver takes the fail hand-over.
+    Engineref* add_train() {
         pf::Object* train = world.create_object("Train");
         pf::Object* car = world.create_object("Car", world.create_object("Carholder", train));
-        car->add_component<Engineref>()->Isengine = true;
-        auto* recorder = car->add_component<Failrecorder>();
+        auto* lead = car->add_component<Engineref>();
+        lead->Isengine = true;
         train->add_component<Engine>();
-        return recorder;
+        return lead;
     }
 
     Helplevel* add_tutorial(int level, int helpcount) {
