@@ -8,10 +8,7 @@ namespace {
 
 class SetupTest : public RideTest {};
 
-// Disabled: instancing a seven-car train whose root deactivates four car holders during its own
-// awake corrupts memory in the runtime (the next use of the world crashes); to be enabled with the
-// runtime fix.
-TEST_F(SetupTest, DISABLED_TrimmedTrailersLeaveTheListsButKeepTheirSeats) {
+TEST_F(SetupTest, TrimmedTrailersLeaveTheListsButKeepTheirSeats) {
     build_straight(60);
     coaster::Shape shape;
     shape.seats = {4, 4, 4, 4, 4, 4, 4};
