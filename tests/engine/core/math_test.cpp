@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/math.h"
+#include "tests/engine/core/expect_near.h"
 
 namespace pf {
 namespace {
-
-void expect_near(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(Rotation, EulerAppliesZThenXThenY) {
     // Each case: Euler angles, a vector, and where the rotation takes it (left-handed, +z forward).

@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/world.h"
+#include "tests/engine/core/expect_near.h"
 #include "tests/engine/core/recorder.h"
 
 namespace pf {
 namespace {
-
-void expect_near(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 struct Marker : Component {
     int value = 0;

@@ -1,0 +1,16 @@
+#pragma once
+// Component-wise closeness of vectors, for tests.
+
+#include <gtest/gtest.h>
+
+#include "platform/math.h"
+
+namespace pf {
+
+inline void expect_near(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace pf
