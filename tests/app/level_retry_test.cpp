@@ -1,0 +1,61 @@
+// A whole level run through the executable, driven only by pointer events: full throttle, past the
+// first save point, pause, quit page, "Exityes" crashes the train, the fail screen's retry goes
+// through the loading scene and reopens the level with the train at that save point.
+
+#include "app_fixture.h"
+#include "platform/math.h"
+
+namespace pf::test {
+namespace {
+
+using nlohmann::json;
+
+// The lead car's state in one dump: its world position and whether the train has crashed.
+struct Lead {
+    Vec3 position;
+    bool crashed = false;
+};
+
+Lead lead_in(const json& dump) {
+    Lead out;
+    for (const auto& o : dump["objects"])
+        for (const auto& c : o["components"]) {
+            if (c["type"] == "Engine") out.crashed = c["fields"]["Iscrashed"];
+            if (c["type"] == "Engineref" && c["fields"]["Isengine"] == true) {
+                auto p = o["position"];
+                out.position = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+            }
+        }
+    return out;
+}
+
+bool active(const json& dump, const std::string& path) {
+    json o = object_in(dump, path);
+    return !o.is_null() && o["active"] == true;
+}
+
+TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
+    std::string dump = file("dump.json");
+    Ran r = run("--scene Theme2 --level 1 --seconds 26 --save " + file("p.db") + " --input " +
+                std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
+                " --dump-at 12 --dump-at 15.5 --dump-at 19.9 --dump-at 26");
+    ASSERT_EQ(r.code, 0) << r.err;
+    json dumps = json::parse(read(dump));
+    ASSERT_EQ(dumps.size(), 4u);
+
+    EXPECT_GT(lead_in(dumps[0]).position.z, 41) << "the train is past the first save point (z 40)";
+    EXPECT_TRUE(active(dumps[1], "Hud/Quitpage"));
+    EXPECT_EQ(dumps[1]["time_scale"], 0);
+    EXPECT_TRUE(lead_in(dumps[2]).crashed);
+    EXPECT_TRUE(active(dumps[2], "Hud/Levelfailset"));
+
+    const json& reopened = dumps[3];
+    EXPECT_EQ(reopened["scene"]["name"], "Theme2");
+    Lead lead = lead_in(reopened);
+    EXPECT_FALSE(lead.crashed);
+    EXPECT_NEAR(lead.position.z, 40, 0.5) << "the train starts again at the save point";
+    EXPECT_FALSE(active(reopened, "Hud/Levelfailset"));
+}
+
+}  // namespace
+}  // namespace pf::test
