@@ -4,51 +4,51 @@
 namespace pf {
 
 void RigidBody::describe(Describe<RigidBody>& d) {
-    d.field("mass", &RigidBody::mass_)
-        .field("drag", &RigidBody::drag_)
-        .field("angular_drag", &RigidBody::angular_drag_)
-        .field("is_kinematic", &RigidBody::kinematic_)
-        .field("use_gravity", &RigidBody::use_gravity_)
-        .field("interpolate", &RigidBody::interpolate_);
+    d.field("Mass", &RigidBody::mass_)
+        .field("Drag", &RigidBody::drag_)
+        .field("Angulardrag", &RigidBody::angular_drag_)
+        .field("Iskinematic", &RigidBody::kinematic_)
+        .field("Usegravity", &RigidBody::use_gravity_)
+        .field("Interpolate", &RigidBody::interpolate_);
 }
 
 void Collider::describe(Describe<Collider>& d) {
-    d.field("is_trigger", &Collider::trigger_)
-        .field("center", &Collider::center_)
-        .field("friction", &Collider::friction_)
-        .field("bounciness", &Collider::bounciness_);
+    d.field("Istrigger", &Collider::trigger_)
+        .field("Center", &Collider::center_)
+        .field("Friction", &Collider::friction_)
+        .field("Bounciness", &Collider::bounciness_);
 }
 
-void BoxCollider::describe(Describe<BoxCollider>& d) { d.inherit<Collider>().field("size", &BoxCollider::size_); }
+void BoxCollider::describe(Describe<BoxCollider>& d) { d.inherit<Collider>().field("Size", &BoxCollider::size_); }
 
 void SphereCollider::describe(Describe<SphereCollider>& d) {
-    d.inherit<Collider>().field("radius", &SphereCollider::radius_);
+    d.inherit<Collider>().field("Radius", &SphereCollider::radius_);
 }
 
 void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
     d.inherit<Collider>()
-        .field("radius", &CapsuleCollider::radius_)
-        .field("height", &CapsuleCollider::height_)
-        .field("direction", &CapsuleCollider::direction_);
+        .field("Radius", &CapsuleCollider::radius_)
+        .field("Height", &CapsuleCollider::height_)
+        .field("Direction", &CapsuleCollider::direction_);
 }
 
 void MeshCollider::describe(Describe<MeshCollider>& d) { d.inherit<Collider>(); }
 
 void Joint::describe(Describe<Joint>& d) {
-    d.field("connected_body", &Joint::connected_body_)
-        .field("anchor", &Joint::anchor_)
-        .field("break_force", &Joint::break_force_)
-        .field("enable_collision", &Joint::enable_collision_);
+    d.field("Connectedbody", &Joint::connected_body_)
+        .field("Anchor", &Joint::anchor_)
+        .field("Breakforce", &Joint::break_force_)
+        .field("Enablecollision", &Joint::enable_collision_);
 }
 
 void FixedJoint::describe(Describe<FixedJoint>& d) { d.inherit<Joint>(); }
 
 void HingeJoint::describe(Describe<HingeJoint>& d) {
     d.inherit<Joint>()
-        .field("axis", &HingeJoint::axis_)
-        .field("use_limits", &HingeJoint::use_limits_)
-        .field("min_angle", &HingeJoint::min_angle_)
-        .field("max_angle", &HingeJoint::max_angle_);
+        .field("Axis", &HingeJoint::axis_)
+        .field("Uselimits", &HingeJoint::use_limits_)
+        .field("Minangle", &HingeJoint::min_angle_)
+        .field("Maxangle", &HingeJoint::max_angle_);
 }
 
 void BallJoint::describe(Describe<BallJoint>& d) { d.inherit<Joint>(); }
