@@ -1,6 +1,5 @@
-// A whole level run through the executable, driven only by pointer events: full throttle, past the
-// first save point, pause, quit page, "Exityes" crashes the train, the fail screen's retry goes
-// through the loading scene and reopens the level with the train at that save point.
+// Whole level runs through the executable, driven only by pointer events on the HUD, as a player
+// would drive them.
 
 #include "app_fixture.h"
 #include "platform/math.h"
@@ -14,6 +13,8 @@ using nlohmann::json;
 struct Lead {
     Vec3 position;
     bool crashed = false;
+    int stations = 0;  // finish stations reached (the HUD's count)
+    bool complete = false;
 };
 
 Lead lead_in(const json& dump) {
@@ -21,6 +22,10 @@ Lead lead_in(const json& dump) {
     for (const auto& o : dump["objects"])
         for (const auto& c : o["components"]) {
             if (c["type"] == "Engine") out.crashed = c["fields"]["Iscrashed"];
+            if (c["type"] == "UIcontrol") {
+                out.stations = c["fields"]["Checkleveltarget"];
+                out.complete = c["fields"]["Islevelcomplete"];
+            }
             if (c["type"] == "Engineref" && c["fields"]["Isengine"] == true) {
                 auto p = o["position"];
                 out.position = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
@@ -34,6 +39,24 @@ bool active(const json& dump, const std::string& path) {
     return !o.is_null() && o["active"] == true;
 }
 
+// Full throttle, a brake at the hold before the first station to be let go, full again, the steer
+// held right for the first junction (the through track ends at the obstacle), three stations.
+TEST_F(AppTest, TheTestLevelCanBeRiddenToItsLastStation) {
+    std::string dump = file("dump.json"), log = file("log.txt");
+    Ran r = run("--scene Theme2 --seconds 90 --save " + file("p.db") + " --input " + std::string(COASTER_TEST_SCRIPTS) +
+                "/ride_to_the_last_station.json --dump " + dump + " --dump-at 40 --dump-at 90 --log " + log);
+    ASSERT_EQ(r.code, 0) << r.err;
+    json dumps = json::parse(read(dump));
+    EXPECT_GT(lead_in(dumps[0]).position.x, 20) << "the first junction sent the train right";
+    Lead last = lead_in(dumps[1]);
+    EXPECT_FALSE(last.crashed);
+    EXPECT_EQ(last.stations, 3);
+    EXPECT_TRUE(last.complete);
+    EXPECT_NE(read(log).find("Levelcomplete"), std::string::npos) << "the results scene was asked for";
+}
+
+// Full throttle past the first save point, pause, quit page, "Exityes" crashes the train; the fail
+// screen's retry goes through the loading scene and reopens the level with the train at that save point.
 TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     std::string dump = file("dump.json");
     Ran r = run("--scene Theme2 --level 1 --seconds 26 --save " + file("p.db") + " --input " +
