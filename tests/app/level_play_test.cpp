@@ -55,6 +55,31 @@ TEST_F(AppTest, TheTestLevelCanBeRiddenToItsLastStation) {
     EXPECT_NE(read(log).find("Levelcomplete"), std::string::npos) << "the results scene was asked for";
 }
 
+// Each way of leaving the track by steering ends the ride: through the first junction unswitched
+// into the obstacle, or left at the second junction onto the dead-end siding and off its end.
+TEST_F(AppTest, TheTestLevelFailsWhereTheSteeringSendsTheTrainOffTheCourse) {
+    struct Case {
+        const char* script;
+        double at;
+        float min_z, max_z;  // where along the level the lead car stands when it is over
+    } cases[] = {
+        {"miss_the_first_junction.json", 45, 200, 220},
+        {"take_the_dead_end_siding.json", 72, -120, -60},
+    };
+    for (const Case& c : cases) {
+        std::string dump = file("dump.json");
+        Ran r = run("--scene Theme2 --seconds " + std::to_string(c.at) + " --save " + file("p.db") + " --input " +
+                    std::string(COASTER_TEST_SCRIPTS) + "/" + c.script + " --dump " + dump);
+        ASSERT_EQ(r.code, 0) << c.script << ": " << r.err;
+        json end = json::parse(read(dump));
+        Lead lead = lead_in(end);
+        EXPECT_TRUE(lead.crashed) << c.script;
+        EXPECT_TRUE(active(end, "Hud/Levelfailset")) << c.script;
+        EXPECT_GT(lead.position.z, c.min_z) << c.script;
+        EXPECT_LT(lead.position.z, c.max_z) << c.script;
+    }
+}
+
 // Full throttle past the first save point, pause, quit page, "Exityes" crashes the train; the fail
 // screen's retry goes through the loading scene and reopens the level with the train at that save point.
 TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
