@@ -109,15 +109,19 @@ public:
 
     // A trigger reports overlaps and pushes nothing; it may be switched at any time.
     bool is_trigger() const { return trigger_; }
-    void set_trigger(bool trigger) { trigger_ = trigger; }
+    void set_trigger(bool trigger) { trigger_ = trigger; ++edits_; }
     // Offset of the shape in the object's own axes.
     Vec3 center() const { return center_; }
-    void set_center(Vec3 c) { center_ = c; }
+    void set_center(Vec3 c) { center_ = c; ++edits_; }
     // Friction and bounciness of a pair are the products of both colliders' values.
     float friction() const { return friction_; }
-    void set_friction(float f) { friction_ = f < 0 ? 0 : f; }
+    void set_friction(float f) { friction_ = f < 0 ? 0 : f; ++edits_; }
     float bounciness() const { return bounciness_; }
-    void set_bounciness(float b) { bounciness_ = clamp01(b); }
+    void set_bounciness(float b) { bounciness_ = clamp01(b); ++edits_; }
+
+    // A count of the writes of collider fields so far (the physics looks again when it changes).
+    static uint64_t edits() { return edits_; }
+    static void note_edit() { ++edits_; }
 
     // The body this collider moves with: the nearest simulated RigidBody on its object or above.
     RigidBody* attached_rigidbody() const;
@@ -131,6 +135,8 @@ protected:
     Vec3 center_;
     float friction_ = 0.6f;
     float bounciness_ = 0;
+    // Bumped by every write of a collider's fields (setters and reflection), on any collider.
+    inline static uint64_t edits_ = 0;
 
 private:
     friend class PhysicsWorld;
@@ -142,7 +148,7 @@ class BoxCollider : public Collider {
 public:
     static void describe(Describe<BoxCollider>& d);
     Vec3 size() const { return size_; }
-    void set_size(Vec3 s) { size_ = s; }
+    void set_size(Vec3 s) { size_ = s; ++edits_; }
     const char* shape_name() const override { return "box"; }
 
 private:
@@ -153,7 +159,7 @@ class SphereCollider : public Collider {
 public:
     static void describe(Describe<SphereCollider>& d);
     float radius() const { return radius_; }
-    void set_radius(float r) { radius_ = r; }
+    void set_radius(float r) { radius_ = r; ++edits_; }
     const char* shape_name() const override { return "sphere"; }
 
 private:
@@ -166,12 +172,12 @@ class CapsuleCollider : public Collider {
 public:
     static void describe(Describe<CapsuleCollider>& d);
     float radius() const { return radius_; }
-    void set_radius(float r) { radius_ = r; }
+    void set_radius(float r) { radius_ = r; ++edits_; }
     // End to end, caps included.
     float height() const { return height_; }
-    void set_height(float h) { height_ = h; }
+    void set_height(float h) { height_ = h; ++edits_; }
     Axis direction() const { return direction_; }
-    void set_direction(Axis a) { direction_ = a; }
+    void set_direction(Axis a) { direction_ = a; ++edits_; }
     const char* shape_name() const override { return "capsule"; }
 
 private:
@@ -192,7 +198,10 @@ class MeshCollider : public Collider {
 public:
     static void describe(Describe<MeshCollider>& d);
     const std::shared_ptr<const TriangleMesh>& mesh() const { return mesh_; }
-    void set_mesh(std::shared_ptr<const TriangleMesh> mesh) { mesh_ = std::move(mesh); }
+    void set_mesh(std::shared_ptr<const TriangleMesh> mesh) {
+        mesh_ = std::move(mesh);
+        ++edits_;
+    }
     const char* shape_name() const override { return "mesh"; }
 
 private:

@@ -15,7 +15,16 @@ Object::~Object() {
     children_.clear();
 }
 
-void Object::set_layer(int layer) { layer_ = clamp(layer, 0, 31); }
+void Object::set_layer(int layer) {
+    layer_ = clamp(layer, 0, 31);
+    written();
+}
+
+void Object::written() {
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    ++o->subtree_writes_;
+}
 
 bool Object::active_in_hierarchy() const {
     for (const Object* o = this; o; o = o->parent_) {
@@ -121,6 +130,7 @@ void Object::set_parent(Object* new_parent, bool keep_world_placement) {
     Vec3 world_pos = position();
     Quat world_rot = rotation();
     Vec3 world_scale = lossy_scale();
+    ++hierarchy_version_;
 
     auto& from = parent_ ? parent_->children_ : world_->impl_->roots;
     auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
@@ -138,22 +148,26 @@ void Object::set_parent(Object* new_parent, bool keep_world_placement) {
                          safe_div(world_scale.z, parent_scale.z)});
     }
     ++transform_version_;
+    written();
     if (!is_template()) world_->refresh_activation(*this);
 }
 
 void Object::set_local_position(Vec3 p) {
     local_position_ = p;
     ++transform_version_;
+    written();
 }
 
 void Object::set_local_rotation(Quat q) {
     local_rotation_ = q.normalized();
     ++transform_version_;
+    written();
 }
 
 void Object::set_local_scale(Vec3 s) {
     local_scale_ = s;
     ++transform_version_;
+    written();
 }
 
 Vec3 Object::transform_point(Vec3 local) const {

@@ -113,6 +113,7 @@ void PhysicsWorld::add(Collider& collider) {
     collider.proxy_ = p.get();
     colliders_by_id_[p->id] = p.get();
     colliders_.push_back(std::move(p));
+    groups_dirty_ = true;
 }
 
 void PhysicsWorld::remove(Collider& collider) {
@@ -124,6 +125,7 @@ void PhysicsWorld::remove(Collider& collider) {
     collider.proxy_ = nullptr;
     colliders_by_id_.erase(p->id);
     std::erase_if(colliders_, [p](const auto& owned) { return owned.get() == p; });
+    groups_dirty_ = true;
 }
 
 void PhysicsWorld::add(Joint& joint) {

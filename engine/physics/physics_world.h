@@ -59,6 +59,7 @@ private:
     class Filter;
 
     void drop_dead();
+    void group_colliders();
     void sync_collider(detail::ColliderProxy& c);
     void resolve_owner(detail::ColliderProxy& c);
     void update_standalone(detail::ColliderProxy& c, bool moved, bool reshaped);
@@ -96,6 +97,19 @@ private:
     bool owners_dirty_ = false;
     bool joints_dirty_ = false;
     bool tubes_dirty_ = false;  // a static capsule came, went, moved or changed
+
+    // Colliders without a body, by root object, with the root's write count when last looked at;
+    // colliders of bodies are looked at every step.
+    struct StaticGroup {
+        const Object* root = nullptr;
+        uint64_t seen = 0;
+        std::vector<detail::ColliderProxy*> members;
+    };
+    std::vector<StaticGroup> static_groups_;
+    std::vector<detail::ColliderProxy*> moving_colliders_;
+    bool groups_dirty_ = true;  // colliders came or went
+    uint64_t seen_hierarchy_ = ~0ull;
+    uint64_t seen_edits_ = ~0ull;
 
     std::array<uint32_t, 32> layer_masks_;
     uint32_t refilter_layer_bits_ = 0;

@@ -1,4 +1,6 @@
 // Descriptions of the physics components for scene data, instancing and the state dump.
+#include <unordered_set>
+
 #include "platform/physics.h"
 
 namespace pf {
@@ -53,15 +55,31 @@ void HingeJoint::describe(Describe<HingeJoint>& d) {
 
 void BallJoint::describe(Describe<BallJoint>& d) { d.inherit<Joint>(); }
 
+namespace {
+
+// Writes of collider fields through reflection (scene data, instancing) count as edits, like the
+// setters, so that the physics looks at the colliders again.
+void count_field_writes(const TypeInfo& type) {
+    static std::unordered_set<const TypeInfo*> counted;
+    if (!counted.insert(&type).second) return;
+    for (FieldDesc& f : const_cast<TypeInfo&>(type).fields)
+        f.set = [inner = std::move(f.set)](Component& c, const Value& v) {
+            Collider::note_edit();
+            return inner(c, v);
+        };
+}
+
+}  // namespace
+
 void register_physics_types() {
     auto& registry = TypeRegistry::global();
-    registry.add<Collider>("Collider");
+    count_field_writes(registry.add<Collider>("Collider"));
     registry.add<Joint>("Joint");
     registry.add<RigidBody>("RigidBody");
-    registry.add<BoxCollider>("BoxCollider");
-    registry.add<SphereCollider>("SphereCollider");
-    registry.add<CapsuleCollider>("CapsuleCollider");
-    registry.add<MeshCollider>("MeshCollider");
+    count_field_writes(registry.add<BoxCollider>("BoxCollider"));
+    count_field_writes(registry.add<SphereCollider>("SphereCollider"));
+    count_field_writes(registry.add<CapsuleCollider>("CapsuleCollider"));
+    count_field_writes(registry.add<MeshCollider>("MeshCollider"));
     registry.add<FixedJoint>("FixedJoint");
     registry.add<HingeJoint>("HingeJoint");
     registry.add<BallJoint>("BallJoint");

@@ -1,5 +1,6 @@
 // Bringing the Bullet world up to date with the components and their transforms.
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/physics_world.h"
@@ -31,13 +32,46 @@ void apply_material(btCollisionObject& object, const Collider& c) {
 
 void PhysicsWorld::sync() {
     drop_dead();
-    for (auto& c : colliders_) sync_collider(*c);
+    // Colliders without a body are looked at again only when something below their root object was
+    // written, or after any change of the hierarchy, of the set of components or of collider fields.
+    const uint64_t hierarchy = Object::hierarchy_version();
+    const uint64_t edits = Collider::edits();
+    if (groups_dirty_ || owners_dirty_ || hierarchy != seen_hierarchy_ || edits != seen_edits_) {
+        for (auto& c : colliders_) sync_collider(*c);
+        group_colliders();
+        seen_hierarchy_ = hierarchy;
+        seen_edits_ = edits;
+    } else {
+        for (ColliderProxy* c : moving_colliders_) sync_collider(*c);
+        for (StaticGroup& g : static_groups_) {
+            if (g.root->subtree_writes() == g.seen) continue;
+            for (ColliderProxy* c : g.members) sync_collider(*c);
+            g.seen = g.root->subtree_writes();
+        }
+    }
     owners_dirty_ = false;
     for (auto& b : bodies_) sync_body(*b);
     for (auto& j : joints_) sync_joint(*j);
     joints_dirty_ = false;
     refilter_layers();
     if (tubes_dirty_) link_tubes();
+}
+
+void PhysicsWorld::group_colliders() {
+    moving_colliders_.clear();
+    static_groups_.clear();
+    std::unordered_map<const Object*, size_t> group_of;
+    for (auto& c : colliders_) {
+        if (c->owner) {
+            moving_colliders_.push_back(c.get());
+            continue;
+        }
+        const Object* root = c->collider->object().root();
+        auto [it, fresh] = group_of.try_emplace(root, static_groups_.size());
+        if (fresh) static_groups_.push_back({root, root->subtree_writes(), {}});
+        static_groups_[it->second].members.push_back(c.get());
+    }
+    groups_dirty_ = false;
 }
 
 // Components whose destruction was requested leave at once, not at the end of the frame.
