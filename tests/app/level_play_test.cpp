@@ -80,6 +80,20 @@ TEST_F(AppTest, TheTestLevelFailsWhereTheSteeringSendsTheTrainOffTheCourse) {
     }
 }
 
+// The same input and seed give the same ride, bit for bit: every object and every field alike.
+TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
+    std::vector<json> ends;
+    for (const char* name : {"a.json", "b.json"}) {
+        std::string dump = file(name);
+        Ran r = run("--scene Theme2 --seconds 20 --seed 7 --save " + file(std::string(name) + ".db") +
+                    " --input " + std::string(COASTER_TEST_SCRIPTS) + "/ride_to_the_last_station.json --dump " + dump);
+        ASSERT_EQ(r.code, 0) << r.err;
+        ends.push_back(json::parse(read(dump)));
+    }
+    EXPECT_GT(lead_in(ends[0]).position.z, 90) << "the train went somewhere";
+    EXPECT_TRUE(ends[0]["objects"] == ends[1]["objects"]);
+}
+
 // Full throttle past the first save point, pause, quit page, "Exityes" crashes the train; the fail
 // screen's retry goes through the loading scene and reopens the level with the train at that save point.
 TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
