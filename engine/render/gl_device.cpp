@@ -1,5 +1,8 @@
 #include "engine/render/gl_device.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/render/drawables.h"
 #include "engine/render/font_library.h"
 #include "engine/render/shaders.h"
@@ -14,6 +17,26 @@ struct GlDevice::GpuMesh {
     uint64_t version = 0;
     std::shared_ptr<LifeToken> life;
     ~GpuMesh() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+// One buffer holding every copy of an untextured run in world space, with the lighting worked out
+// per vertex as the mesh program does. The draw the software rasteriser then gets is one long
+// run of small vertices instead of a shader pass per copy.
+struct GlDevice::BakedRun {
+    std::vector<MeshInstance> instances;
+    std::shared_ptr<LifeToken> life;
+    uint64_t version = 0;
+    Vec3 light_direction;
+    Color light, ambient;
+    bool baked = false;
+    uint64_t used = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    ~BakedRun() {
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
         glDeleteVertexArrays(1, &vao);
@@ -61,7 +84,15 @@ std::unique_ptr<GlProgram> build(const char* vs, const char* fs, std::string& er
 }  // namespace
 
 GlDevice::GlDevice() {
-    mesh_program_ = build(shaders::mesh_vertex, shaders::mesh_fragment, error_);
+    for (int variant = 0; variant < 4; ++variant) {
+        std::string defines = std::string("#version 330 core\n#define LIT ") + (variant & 2 ? "1" : "0") +
+                              "\n#define TEXTURED " + (variant & 1 ? "1" : "0") + "\n";
+        mesh_programs_[variant] = build((defines + shaders::mesh_vertex).c_str(),
+                                        (defines + shaders::mesh_fragment).c_str(), error_);
+    }
+    baked_program_ = build(shaders::baked_vertex,
+                           ("#version 330 core\n#define TEXTURED 0\n" + std::string(shaders::mesh_fragment)).c_str(),
+                           error_);
     sky_program_ = build(shaders::sky_vertex, shaders::sky_fragment, error_);
     blend_program_ = build(shaders::fullscreen_vertex, shaders::blend_fragment, error_);
     flat_program_ = build(shaders::flat_vertex, shaders::flat_fragment, error_);
@@ -89,6 +120,7 @@ GlDevice::GlDevice() {
 }
 
 GlDevice::~GlDevice() {
+    baked_.clear();
     meshes_.clear();
     textures_.clear();
     glDeleteTextures(1, &white_);
@@ -201,15 +233,31 @@ GLuint GlDevice::font_atlas() {
 void GlDevice::forget_dead_resources() {
     std::erase_if(meshes_, [](const auto& e) { return !e.second->life->alive; });
     std::erase_if(textures_, [](const auto& e) { return !e.second->life->alive; });
+    std::erase_if(baked_, [&](const auto& e) { return e.second->used + 300 < frames_ || !e.second->life->alive; });
 }
 
-void GlDevice::set_view(const Mat4& view_projection, Vec3 light_direction, Color light, Color ambient) {
-    mesh_program_->use();
-    mesh_program_->set("u_view_projection", view_projection);
-    mesh_program_->set("u_light_direction", light_direction);
-    mesh_program_->set("u_light_color", Vec3{light.r, light.g, light.b});
-    mesh_program_->set("u_ambient", Vec3{ambient.r, ambient.g, ambient.b});
-    mesh_program_->set("u_texture", 0);
+void GlDevice::set_view(const Mat4& view_projection, Vec3 eye, Vec3 light_direction, Color light,
+                        Color ambient) {
+    eye_ = eye;
+    light_direction_ = light_direction;
+    light_ = light;
+    ambient_ = ambient;
+    if (baked_program_->valid()) {
+        baked_program_->use();
+        baked_program_->set("u_view_projection", view_projection);
+    }
+    for (int variant = 0; variant < 4; ++variant) {
+        GlProgram& p = *mesh_programs_[variant];
+        if (!p.valid()) continue;
+        p.use();
+        p.set("u_view_projection", view_projection);
+        if (variant & 2) {
+            p.set("u_light_direction", light_direction);
+            p.set("u_light_color", Vec3{light.r, light.g, light.b});
+            p.set("u_ambient", Vec3{ambient.r, ambient.g, ambient.b});
+        }
+        if (variant & 1) p.set("u_texture", 0);
+    }
 }
 
 void GlDevice::draw_mesh(const Mesh& mesh, const Mat4& model, const Surface& s) {
@@ -219,17 +267,116 @@ void GlDevice::draw_mesh(const Mesh& mesh, const Mat4& model, const Surface& s) 
 void GlDevice::draw_instances(const Mesh& mesh, const Texture* texture, bool lit,
                               const std::vector<MeshInstance>& instances) {
     if (mesh.indices.empty() || instances.empty()) return;
+    if (!texture && instances.size() > 1 && draw_baked(mesh, lit, instances)) return;
     GpuMesh& gpu = upload(mesh);
-    mesh_program_->use();
-    mesh_program_->set("u_textured", texture ? 1 : 0);
-    mesh_program_->set("u_lit", lit ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_of(texture));
+    mesh_programs_[(lit ? 2 : 0) + (texture ? 1 : 0)]->use();
+    if (texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture_of(texture));
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(MeshInstance), instances.data(), GL_STREAM_DRAW);
     glBindVertexArray(gpu.vao);
     glDrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
     ++draw_calls_;
+}
+
+namespace {
+struct BakedVertex {
+    Vec3 position;
+    Color color;
+};
+bool same_color(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+}  // namespace
+
+// A run is merged the second time in a row it comes exactly as before; until then, and for
+// whatever moves, it is drawn instanced.
+bool GlDevice::draw_baked(const Mesh& mesh, bool lit, const std::vector<MeshInstance>& instances) {
+    if (!baked_program_->valid()) return false;
+    auto& slot = baked_[{&mesh, lit}];
+    if (!slot) slot = std::make_unique<BakedRun>();
+    BakedRun& run = *slot;
+    run.used = frames_;
+    bool same_light = !lit || (run.light_direction.x == light_direction_.x &&
+                               run.light_direction.y == light_direction_.y &&
+                               run.light_direction.z == light_direction_.z && same_color(run.light, light_) &&
+                               same_color(run.ambient, ambient_));
+    bool same = run.life == mesh.life_token() && run.version == mesh.version() && same_light &&
+                run.instances.size() == instances.size() &&
+                std::memcmp(run.instances.data(), instances.data(), instances.size() * sizeof(MeshInstance)) == 0;
+    if (!same) {
+        run.instances = instances;
+        run.life = mesh.life_token();
+        run.version = mesh.version();
+        run.light_direction = light_direction_;
+        run.light = light_;
+        run.ambient = ambient_;
+        run.baked = false;
+        return false;
+    }
+    if (!run.baked) bake(run, mesh, lit);
+    baked_program_->use();
+    glBindVertexArray(run.vao);
+    glDrawElements(GL_TRIANGLES, run.count, GL_UNSIGNED_INT, nullptr);
+    ++draw_calls_;
+    return true;
+}
+
+void GlDevice::bake(BakedRun& run, const Mesh& mesh, bool lit) {
+    // Nearest copies first, so the depth test turns away what they hide before it is shaded.
+    std::vector<size_t> order(run.instances.size());
+    std::vector<float> distance(run.instances.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const float* m = run.instances[i].model.m;
+        Vec3 d{m[12] - eye_.x, m[13] - eye_.y, m[14] - eye_.z};
+        order[i] = i;
+        distance[i] = dot(d, d);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return distance[a] < distance[b]; });
+    std::vector<BakedVertex> vertices;
+    std::vector<uint32_t> indices;
+    vertices.reserve(order.size() * mesh.vertices.size());
+    indices.reserve(order.size() * mesh.indices.size());
+    Vec3 to_light = -run.light_direction;
+    for (size_t i : order) {
+        const MeshInstance& instance = run.instances[i];
+        const float* m = instance.model.m;
+        auto base = static_cast<uint32_t>(vertices.size());
+        for (const Vertex& v : mesh.vertices) {
+            Vec3 p = v.position;
+            BakedVertex out{{m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]},
+                            instance.color};
+            if (lit) {
+                Vec3 n = v.normal;
+                Vec3 world{m[0] * n.x + m[4] * n.y + m[8] * n.z, m[1] * n.x + m[5] * n.y + m[9] * n.z,
+                           m[2] * n.x + m[6] * n.y + m[10] * n.z};
+                float d = std::max(dot(world.normalized(), to_light), 0.0f);
+                out.color.r *= run.ambient.r + run.light.r * d;
+                out.color.g *= run.ambient.g + run.light.g * d;
+                out.color.b *= run.ambient.b + run.light.b * d;
+            }
+            vertices.push_back(out);
+        }
+        for (uint32_t index : mesh.indices) indices.push_back(base + index);
+    }
+    if (!run.vao) {
+        glGenVertexArrays(1, &run.vao);
+        glGenBuffers(1, &run.vbo);
+        glGenBuffers(1, &run.ibo);
+    }
+    glBindVertexArray(run.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, run.vbo);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(BakedVertex), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, run.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * 4, indices.data(), GL_STATIC_DRAW);
+    auto stride = GLsizei(sizeof(BakedVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BakedVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BakedVertex, color));
+    run.count = GLsizei(indices.size());
+    run.baked = true;
 }
 
 void GlDevice::draw_flat(const std::vector<FlatVertex>& vertices, GLuint picture, const Mat4& transform) {

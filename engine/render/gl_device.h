@@ -4,6 +4,7 @@
 // current OpenGL 3.3 core context for its whole life.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -73,7 +74,7 @@ public:
     // `picture` on unit 0 for picture vertices, the font atlas on unit 1 for glyph vertices.
     void draw_flat(const std::vector<FlatVertex>& vertices, GLuint picture, const Mat4& transform);
     void draw_sky(const Camera& camera, const Material* sky);
-    void set_view(const Mat4& view_projection, Vec3 light_direction, Color light, Color ambient);
+    void set_view(const Mat4& view_projection, Vec3 eye, Vec3 light_direction, Color light, Color ambient);
     GLuint texture_of(const Texture* texture);  // white when null
     // The mesh's bounds in its own space, kept with its GPU copy.
     const BoundingSphere& bounds_of(const Mesh& mesh);
@@ -83,13 +84,22 @@ private:
     struct GpuMesh;
     struct GpuTexture;
     struct Target;
+    struct BakedRun;
     GpuMesh& upload(const Mesh& mesh);
+    bool draw_baked(const Mesh& mesh, bool lit, const std::vector<MeshInstance>& instances);
+    void bake(BakedRun& run, const Mesh& mesh, bool lit);
     void resize(int width, int height);
     void apply_motion_blur();
     void forget_dead_resources();
 
     std::string error_;
-    std::unique_ptr<GlProgram> mesh_program_, sky_program_, blend_program_, flat_program_;
+    // The mesh program variants, by (lit ? 2 : 0) + (textured ? 1 : 0).
+    std::unique_ptr<GlProgram> mesh_programs_[4];
+    std::unique_ptr<GlProgram> baked_program_, sky_program_, blend_program_, flat_program_;
+    // Untextured runs by mesh and lighting, as drawn last time; merged once they repeat.
+    std::map<std::pair<const Mesh*, bool>, std::unique_ptr<BakedRun>> baked_;
+    Vec3 eye_, light_direction_;
+    Color light_, ambient_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
     std::unique_ptr<Target> frame_, blurred_[2];

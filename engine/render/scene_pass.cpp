@@ -149,7 +149,8 @@ void clear_for(GlDevice& device, const Camera& camera, const Material* sky) {
     }
 }
 
-// Opaque draws in runs of the same mesh, texture and lighting, one instanced draw per run.
+// Opaque draws in runs of the same mesh, texture and lighting, one instanced draw per run. The
+// order within a run stays that of the scene, so a still run repeats exactly and can be merged.
 void draw_batched(GlDevice& device, std::vector<MeshDraw>& draws) {
     auto key = [](const MeshDraw& m) { return std::tuple(m.mesh, m.surface.texture, m.surface.lit); };
     std::stable_sort(draws.begin(), draws.end(),
@@ -182,7 +183,7 @@ void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
                       ? Color{d.light->color.r * d.light->intensity, d.light->color.g * d.light->intensity,
                               d.light->color.b * d.light->intensity}
                       : Color{0.8f, 0.8f, 0.75f};
-    device.set_view(view_projection, light_dir, light, d.ambient);
+    device.set_view(view_projection, camera.object().position(), light_dir, light, d.ambient);
 
     View view(camera, view_projection, h);
     std::vector<MeshDraw> opaque, blended;

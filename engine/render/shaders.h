@@ -6,43 +6,67 @@ namespace pf::shaders {
 // Lit or unlit meshes, drawn instanced: per instance a placement, a colour and a texture offset and
 // scale; one sun and ambient. Lighting is worked out per vertex: the software rasteriser then
 // interpolates one colour instead of a normal, and the pixels do no lighting of their own.
-inline const char* mesh_vertex = R"(#version 330 core
+// Built in four variants by defining LIT and TEXTURED after the version line: an untextured
+// draw then neither passes texture coordinates nor samples, and an unlit one skips the normal.
+inline const char* mesh_vertex = R"(
 layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 i_model0;
 layout(location = 4) in vec4 i_model1;
 layout(location = 5) in vec4 i_model2;
 layout(location = 6) in vec4 i_model3;
 layout(location = 7) in vec4 i_color;
-layout(location = 8) in vec4 i_uv_transform;
 uniform mat4 u_view_projection;
-uniform int u_lit;
+out vec4 v_color;
+#if LIT
+layout(location = 1) in vec3 a_normal;
 uniform vec3 u_light_direction;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
+#endif
+#if TEXTURED
+layout(location = 2) in vec2 a_uv;
+layout(location = 8) in vec4 i_uv_transform;
 out vec2 v_uv;
-out vec4 v_color;
+#endif
 void main() {
     mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+#if TEXTURED
     v_uv = a_uv * i_uv_transform.zw + i_uv_transform.xy;
+#endif
     v_color = i_color;
-    if (u_lit != 0) {
-        float d = max(dot(normalize(mat3(model) * a_normal), -u_light_direction), 0.0);
-        v_color.rgb *= u_ambient + u_light_color * d;
-    }
+#if LIT
+    float d = max(dot(normalize(mat3(model) * a_normal), -u_light_direction), 0.0);
+    v_color.rgb *= u_ambient + u_light_color * d;
+#endif
     gl_Position = u_view_projection * (model * vec4(a_position, 1.0));
 }
 )";
 
-inline const char* mesh_fragment = R"(#version 330 core
-in vec2 v_uv;
+inline const char* mesh_fragment = R"(
 in vec4 v_color;
-uniform int u_textured;
-uniform sampler2D u_texture;
 out vec4 o_color;
+#if TEXTURED
+in vec2 v_uv;
+uniform sampler2D u_texture;
+#endif
 void main() {
-    o_color = u_textured != 0 ? v_color * texture(u_texture, v_uv) : v_color;
+#if TEXTURED
+    o_color = v_color * texture(u_texture, v_uv);
+#else
+    o_color = v_color;
+#endif
+}
+)";
+
+// Meshes whose copies were merged into one buffer in world space, lit once when merged.
+inline const char* baked_vertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_view_projection;
+out vec4 v_color;
+void main() {
+    v_color = a_color;
+    gl_Position = u_view_projection * vec4(a_position, 1.0);
 }
 )";
 

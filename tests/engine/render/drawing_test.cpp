@@ -127,5 +127,28 @@ TEST_F(DrawingTest, AlphaZeroHidesAlphaOneShows) {
     }
 }
 
+// Still copies of one mesh are merged into one buffer after a repeat; the picture stays the same,
+// and a copy that moves afterwards is drawn where it went.
+TEST_F(DrawingTest, StillLitBoxesLookTheSameOnceMergedAndFollowAMove) {
+    PF_NEED_GL();
+    add_camera({0, 0, -5});
+    render::set_sky(sky_of(k_blue));
+    MeshRenderer* left = add_box({-1, 0, 0}, k_red, ShaderKind::Lit);
+    add_box({1, 0, 0}, k_green, ShaderKind::Lit);
+    frame();
+    std::vector<uint8_t> first = pixels;
+    frame();
+    frame();
+    ASSERT_EQ(first.size(), pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        ASSERT_NEAR(int(first[i]), int(pixels[i]), 1) << "byte " << i;
+    int left_x = k_width / 2 - 10;
+    EXPECT_GT(pixel(left_x, k_height / 2).r, 0.3f);
+    left->object().set_position({-1, 5, 0});
+    frame();
+    frame();
+    EXPECT_TRUE(near_color(pixel(left_x, k_height / 2), k_blue));
+}
+
 }  // namespace
 }  // namespace pf::test
