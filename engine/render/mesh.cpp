@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "engine/render/mesh_detail.h"
@@ -74,11 +75,15 @@ void add_lathe(Mesh& m, const std::vector<Ring>& rings, int segments) {
                                   n,
                                   {float(s) / segments, float(r) / (rings.size() - 1)}});
         }
+    // A ring of radius zero (a pole, the centre of a cap) makes one triangle of each of its quads
+    // a sliver with no area: it covers no pixel, so it is left out instead of being processed.
+    auto point = [&](size_t r) { return std::abs(rings[r].radius) < 1e-5f; };
     auto row = static_cast<uint32_t>(segments + 1);
     for (uint32_t r = 0; r + 1 < rings.size(); ++r)
         for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
             uint32_t a = base + r * row + s, b = a + 1, c = a + row, d = c + 1;
-            for (uint32_t i : {a, b, d, a, d, c}) m.indices.push_back(i);
+            if (!point(r)) m.indices.insert(m.indices.end(), {a, b, d});
+            if (!point(r + 1)) m.indices.insert(m.indices.end(), {a, d, c});
         }
 }
 

@@ -49,6 +49,18 @@ TEST(MeshDetailTest, CoarserLevelsOfRoundShapesHaveFewerTriangles) {
     EXPECT_EQ(builtin_mesh_at_detail(MeshShape::None, 0), nullptr);
 }
 
+TEST(MeshDetailTest, RoundShapesHaveNoZeroAreaTriangles) {
+    for (MeshShape shape : {MeshShape::Sphere, MeshShape::Cylinder, MeshShape::Capsule})
+        for (int level = 0; level < k_mesh_detail_levels; ++level) {
+            const Mesh& m = *builtin_mesh_at_detail(shape, level);
+            for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                     c = m.vertices[m.indices[i + 2]].position;
+                EXPECT_GT(cross(b - a, c - a).length(), 1e-4f) << int(shape) << " level " << level << " at " << i;
+            }
+        }
+}
+
 TEST(MeshDetailTest, LargerOnScreenNeverMeansCoarser) {
     EXPECT_EQ(mesh_detail_for(500), 0);
     EXPECT_EQ(mesh_detail_for(1), k_mesh_detail_levels - 1);
