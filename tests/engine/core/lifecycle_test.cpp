@@ -18,6 +18,16 @@ Recorder* record(Object* o, Journal& j) {
     return o->add_component<Recorder>();
 }
 
+// A recorded parent "P" with a recorded child "C", past their first frame, the journal emptied.
+Object* started_parent_and_child(World& w, Journal& j) {
+    Object* parent = w.create_object("P");
+    record(parent, j);
+    record(w.create_object("C", parent), j);
+    w.step(k_step);
+    j.clear();
+    return parent;
+}
+
 TEST(Lifecycle, StartRunsBeforeTheFirstFixedStepAndUpdate) {
     World w;
     Journal j;
@@ -54,12 +64,7 @@ TEST(Lifecycle, InstancingWakesActiveObjectsInHierarchyOrderBeforeReturning) {
 TEST(Lifecycle, DeactivationAndReactivation) {
     World w;
     Journal j;
-    Object* parent = w.create_object("P");
-    Object* child = w.create_object("C", parent);
-    record(parent, j);
-    record(child, j);
-    w.step(k_step);
-    j.clear();
+    Object* parent = started_parent_and_child(w, j);
 
     parent->set_active(false);
     EXPECT_EQ(j.lines, (Lines{"P.on_disable", "C.on_disable"}));
@@ -103,12 +108,7 @@ TEST(Lifecycle, ComponentsOnInactiveOrDisabledWaitForActivation) {
 TEST(Lifecycle, DestroyIsDeferredToFrameEndAndRunsOnce) {
     World w;
     Journal j;
-    Object* parent = w.create_object("P");
-    Object* child = w.create_object("C", parent);
-    record(parent, j);
-    record(child, j);
-    w.step(k_step);
-    j.clear();
+    Object* parent = started_parent_and_child(w, j);
 
     // Destroying from inside an update: the rest of the frame skips the object.
     struct Killer : Component {
