@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/input_state.h"
+#include "runtime/input/input_state.h"
 
 namespace pf {
 

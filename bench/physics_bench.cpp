@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/physics/physics_world.h"
+#include "runtime/physics/physics_world.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 

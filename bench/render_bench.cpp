@@ -2,10 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/render/gl_context.h"
-#include "engine/render/gl_device.h"
-#include "engine/render/render_system.h"
-#include "engine/render/screen_state.h"
+#include "runtime/render/gl_context.h"
+#include "runtime/render/gl_device.h"
+#include "runtime/render/render_system.h"
+#include "runtime/render/screen_state.h"
 #include "platform/camera.h"
 #include "platform/render.h"
 #include "platform/ui.h"

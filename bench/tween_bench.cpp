@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/tween/tween_engine.h"
+#include "runtime/tween/tween_engine.h"
 #include "platform/tween.h"
 #include "platform/tween_targets.h"
 

@@ -2,11 +2,11 @@
 
 #include "content/pointer_drag.h"
 #include "content/trigger_counter.h"
-#include "engine/scene/scene_flow.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "platform/scene.h"
 
 #ifndef COASTER_CONTENT_DIR
 #define COASTER_CONTENT_DIR "content"
@@ -36,10 +36,9 @@ void register_content(World& world, const std::filesystem::path& content_root) {
     register_types();
     world.system<Resources>().set_content_root(content_root);
     register_procedural_pictures(world.system<Resources>());
-    SceneFlow& flow = world.system<SceneFlow>();
-    flow.set_build_list({std::begin(k_build_list), std::end(k_build_list)});
+    scene::set_build_list(world, {std::begin(k_build_list), std::end(k_build_list)});
     // Until the theme scenes carry their own levels, every theme opens the test level.
-    for (const char* theme : {"Theme1", "Theme2", "Theme3", "Theme4"}) flow.set_scene_file(theme, "Testlevel");
+    for (const char* theme : {"Theme1", "Theme2", "Theme3", "Theme4"}) scene::set_scene_file(world, theme, "Testlevel");
 }
 
 }  // namespace pf

@@ -1,7 +1,7 @@
 #pragma once
 // What the player does this frame: the mouse (the primary pointer), touches with phases, keys and
 // motion sensors. Screen positions are pixels with the origin at the bottom left, y up. The state
-// changes only at the start of a frame, when queued events are applied (see engine/input).
+// changes only at the start of a frame, when queued events are applied (see runtime/input).
 
 #include <string_view>
 #include <vector>

@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/value.h"
 
 namespace pf {
 class Object;
+class World;
 }
 
 namespace pf::scene {
@@ -32,6 +34,13 @@ struct LoadProgress {
     bool done = false;
     bool failed = false;  // the scene could not be built; the current one stays
 };
+
+// The game's scenes of `world` in build order. Names that could reach outside the content folder are
+// refused (false, nothing changed).
+bool set_build_list(World& world, std::vector<std::string> names);
+// Scene NAME of the build list is read from `scenes/FILE.json` (several scenes may share a file).
+// FILE must be a plain name; false otherwise.
+bool set_scene_file(World& world, std::string name, std::string file);
 
 // Requests a scene by name or build index. An unknown name or index is logged and changes nothing.
 void load(std::string_view name);

@@ -12,8 +12,8 @@
 
 #include "camera_controls/controlsdrag.h"
 #include "camera_controls/register.h"
-#include "engine/input/input_state.h"
-#include "engine/render/screen_state.h"
+#include "runtime/input/input_state.h"
+#include "runtime/render/screen_state.h"
 #include "level_ui/helplevel.h"
 #include "platform/camera.h"
 #include "platform/physics.h"

@@ -12,8 +12,8 @@
 
 #include "camera_controls/camfollow.h"
 #include "camera_controls/register.h"
-#include "engine/input/input_state.h"
-#include "engine/scene/scene_flow.h"
+#include "runtime/input/input_state.h"
+#include "runtime/scene/scene_flow.h"
 #include "level_ui/helplevel.h"
 #include "level_ui/register.h"
 #include "level_ui/uicontrol.h"

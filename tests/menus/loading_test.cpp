@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene/scene_flow.h"
+#include "runtime/scene/scene_flow.h"
 #include "menus/loading_new.h"
 #include "menus/register.h"
 #include "platform/render.h"

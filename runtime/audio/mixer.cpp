@@ -1,0 +1,91 @@
+#include "runtime/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/audio/audio_device.h"
+#include "platform/camera.h"
+
+namespace pf {
+
+AudioMixer::~AudioMixer() { delete device_; }
+
+float AudioMixer::distance_gain(float d, float min_distance, float max_distance) {
+    if (d <= min_distance) return 1;
+    if (d >= max_distance || max_distance <= min_distance) return 0;
+    return 1 - (d - min_distance) / (max_distance - min_distance);
+}
+
+namespace {
+const Object* listener_object(const World& world) {
+    for (Object* root : world.roots())
+        if (auto* l = root->get_component_in_children<AudioListener>()) return &l->object();
+    Camera* main = Camera::main();
+    return main ? &main->object() : nullptr;
+}
+}  // namespace
+
+float AudioMixer::gain_of(const AudioSource& s) const {
+    if (s.mute) return 0;
+    float gain = s.volume() * audio::master_volume();
+    if (s.spatial_blend <= 0) return gain;
+    const Object* listener = listener_object(world_);
+    if (!listener) return gain;
+    float d = distance(listener->position(), s.object().position());
+    float positional = distance_gain(d, s.min_distance, s.max_distance);
+    return gain * (1 - s.spatial_blend + s.spatial_blend * positional);
+}
+
+// Linear interpolation between neighbouring samples; the cursor steps by pitch (and rate ratio).
+void AudioMixer::mix_source(AudioSource& s, float* stereo, int frames) {
+    const AudioClip* clip = s.clip.get();
+    if (!clip || clip->samples.empty()) return s.set_playing(false);
+    const auto& samples = clip->samples;
+    const double length = double(samples.size());
+    const double step = std::max(0.0f, s.pitch) * double(clip->sample_rate) / k_sample_rate;
+    const float gain = gain_of(s);
+    double cursor = s.cursor();
+    for (int i = 0; i < frames; ++i) {
+        if (cursor >= length) {
+            if (!s.loop) return s.set_cursor(0), s.set_playing(false);
+            cursor = std::fmod(cursor, length);
+        }
+        auto at = size_t(cursor);
+        size_t next = at + 1 < samples.size() ? at + 1 : (s.loop ? 0 : at);
+        float t = float(cursor - double(at));
+        float v = (samples[at] + (samples[next] - samples[at]) * t) * gain;
+        stereo[2 * i] += v;
+        stereo[2 * i + 1] += v;
+        cursor += step;
+    }
+    s.set_cursor(cursor);
+}
+
+void AudioMixer::render(float* stereo, int frames) {
+    std::fill(stereo, stereo + 2 * frames, 0.0f);
+    // A source may stop (and so leave nothing to do) while mixing; copy the list first.
+    std::vector<AudioSource*> playing;
+    for (AudioSource* s : sources_)
+        if (s->is_playing()) playing.push_back(s);
+    for (AudioSource* s : playing) mix_source(*s, stereo, frames);
+    for (int i = 0; i < 2 * frames; ++i) stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
+}
+
+void AudioMixer::on_animate(float dt, float unscaled_dt) {
+    owed_frames_ += double(unscaled_dt) * k_sample_rate;
+    int frames = int(owed_frames_);
+    if (device_) frames = device_->frames_wanted(frames);
+    if (frames <= 0) return;
+    owed_frames_ = std::max(0.0, owed_frames_ - frames);
+    buffer_.resize(size_t(frames) * 2);
+    render(buffer_.data(), frames);
+    if (device_) device_->queue(buffer_.data(), frames);
+}
+
+bool AudioMixer::open_device() {
+    if (device_) return true;
+    device_ = AudioDevice::open(k_sample_rate);
+    return device_ != nullptr;
+}
+
+}  // namespace pf

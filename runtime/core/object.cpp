@@ -1,0 +1,264 @@
+#include "platform/object.h"
+
+#include <algorithm>
+
+#include "runtime/core/world_impl.h"
+#include "platform/log.h"
+
+namespace pf {
+
+Object::Object(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+Object::~Object() {
+    // Components go before children, as they may still look at them.
+    components_.clear();
+    children_.clear();
+}
+
+void Object::set_layer(int layer) {
+    layer_ = clamp(layer, 0, 31);
+    written();
+}
+
+void Object::written() {
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    ++o->subtree_writes_;
+}
+
+bool Object::active_in_hierarchy() const {
+    for (const Object* o = this; o; o = o->parent_) {
+        if (!o->active_self_ || o->template_root_) return false;
+    }
+    return true;
+}
+
+bool Object::is_template() const {
+    const Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return o->template_root_;
+}
+
+void Object::set_active(bool active) {
+    if (active_self_ == active) return;
+    active_self_ = active;
+    if (!is_template()) world_->refresh_activation(*this);
+}
+
+Object* Object::root() {
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+std::vector<Object*> Object::children() const {
+    std::vector<Object*> out;
+    out.reserve(children_.size());
+    for (const auto& c : children_)
+        if (!c->destroy_requested_) out.push_back(c.get());
+    return out;
+}
+
+int Object::child_count() const {
+    return static_cast<int>(std::count_if(children_.begin(), children_.end(),
+                                          [](const auto& c) { return !c->destroy_requested_; }));
+}
+
+Object* Object::child(int index) const {
+    for (const auto& c : children_) {
+        if (c->destroy_requested_) continue;
+        if (index-- == 0) return c.get();
+    }
+    return nullptr;
+}
+
+int Object::sibling_index() const {
+    if (!parent_) return 0;
+    int i = 0;
+    for (const auto& c : parent_->children_) {
+        if (c.get() == this) return i;
+        if (!c->destroy_requested_) ++i;
+    }
+    return i;
+}
+
+Object* Object::find_child(std::string_view path) const {
+    const Object* at = this;
+    while (at && !path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Object* next = nullptr;
+        for (const auto& c : at->children_) {
+            if (!c->destroy_requested_ && c->name_ == part) {
+                next = c.get();
+                break;
+            }
+        }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Object*>(at == this ? nullptr : at);
+}
+
+Object* Object::find_descendant(std::string_view name) const {
+    for (const auto& c : children_) {
+        if (c->destroy_requested_) continue;
+        if (c->name_ == name) return c.get();
+        if (Object* deeper = c->find_descendant(name)) return deeper;
+    }
+    return nullptr;
+}
+
+bool Object::is_child_of(const Object& ancestor) const {
+    for (const Object* o = parent_; o; o = o->parent_)
+        if (o == &ancestor) return true;
+    return false;
+}
+
+std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+
+void Object::set_parent(Object* new_parent, bool keep_world_placement) {
+    if (new_parent == parent_) return;
+    if (new_parent && (new_parent == this || new_parent->is_child_of(*this))) {
+        log_error("set_parent: '" + name_ + "' cannot become a child of its own descendant");
+        return;
+    }
+    if (new_parent && new_parent->is_template() != is_template()) {
+        log_error("set_parent: '" + name_ + "' cannot move between a template and the scene");
+        return;
+    }
+    Vec3 world_pos = position();
+    Quat world_rot = rotation();
+    Vec3 world_scale = lossy_scale();
+    ++hierarchy_version_;
+
+    auto& from = parent_ ? parent_->children_ : world_->impl_->roots;
+    auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+    std::unique_ptr<Object> self = std::move(*it);
+    from.erase(it);
+    parent_ = new_parent;
+    (new_parent ? new_parent->children_ : world_->impl_->roots).push_back(std::move(self));
+
+    if (keep_world_placement) {
+        set_position(world_pos);
+        set_rotation(world_rot);
+        Vec3 parent_scale = new_parent ? new_parent->lossy_scale() : Vec3::one();
+        auto safe_div = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : a; };
+        set_local_scale({safe_div(world_scale.x, parent_scale.x), safe_div(world_scale.y, parent_scale.y),
+                         safe_div(world_scale.z, parent_scale.z)});
+    }
+    ++transform_version_;
+    written();
+    if (!is_template()) world_->refresh_activation(*this);
+}
+
+void Object::set_local_position(Vec3 p) {
+    local_position_ = p;
+    ++transform_version_;
+    written();
+}
+
+void Object::set_local_rotation(Quat q) {
+    local_rotation_ = q.normalized();
+    ++transform_version_;
+    written();
+}
+
+void Object::set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    ++transform_version_;
+    written();
+}
+
+Vec3 Object::transform_point(Vec3 local) const {
+    Vec3 in_parent = local_position_ + local_rotation_ * pf::scale(local_scale_, local);
+    return parent_ ? parent_->transform_point(in_parent) : in_parent;
+}
+
+Vec3 Object::inverse_transform_point(Vec3 world) const {
+    Vec3 in_parent = parent_ ? parent_->inverse_transform_point(world) : world;
+    Vec3 unrotated = local_rotation_.inverse() * (in_parent - local_position_);
+    auto safe_div = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : 0.0f; };
+    return {safe_div(unrotated.x, local_scale_.x), safe_div(unrotated.y, local_scale_.y),
+            safe_div(unrotated.z, local_scale_.z)};
+}
+
+Vec3 Object::position() const { return parent_ ? parent_->transform_point(local_position_) : local_position_; }
+
+Quat Object::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
+
+Vec3 Object::lossy_scale() const {
+    return parent_ ? pf::scale(parent_->lossy_scale(), local_scale_) : local_scale_;
+}
+
+void Object::set_position(Vec3 p) { set_local_position(parent_ ? parent_->inverse_transform_point(p) : p); }
+
+void Object::set_rotation(Quat q) { set_local_rotation(parent_ ? parent_->rotation().inverse() * q : q); }
+
+void Object::set_position_and_rotation(Vec3 p, Quat q) {
+    set_position(p);
+    set_rotation(q);
+}
+
+void Object::translate(Vec3 delta, Space space) {
+    set_position(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Object::rotate(Vec3 euler_degrees, Space space) {
+    Quat r = Quat::euler(euler_degrees);
+    if (space == Space::Self)
+        set_local_rotation(local_rotation_ * r);
+    else
+        set_rotation(r * rotation());
+}
+
+void Object::look_at(Vec3 target, Vec3 up) {
+    Vec3 dir = target - position();
+    if (dir.length_squared() > 1e-12f) set_rotation(Quat::look_rotation(dir, up));
+}
+
+Component* Object::add_component(const TypeInfo& type) {
+    if (!type.create) {
+        log_error("add_component: type '" + type.name + "' cannot be created");
+        return nullptr;
+    }
+    return attach(type.create(), type);
+}
+
+Component* Object::attach(std::unique_ptr<Component> component, const TypeInfo& type) {
+    Component* c = component.get();
+    c->object_ = this;
+    c->type_ = &type;
+    components_.push_back(std::move(component));
+    if (destroy_requested_) {
+        c->destroy_requested_ = true;
+        c->mark_dead();
+        return c;
+    }
+    if (!is_template()) {
+        world_->register_component(*c);
+        if (active_in_hierarchy()) world_->refresh_activation(*this);
+    }
+    return c;
+}
+
+std::vector<Component*> Object::components() const {
+    std::vector<Component*> out;
+    for (const auto& c : components_)
+        if (!c->destroy_requested_) out.push_back(c.get());
+    return out;
+}
+
+bool Object::send_message(std::string_view method, const Value& arg) {
+    bool found = false;
+    for (Component* c : components()) {
+        if (c->destroy_requested_) continue;
+        if (const MethodDesc* m = c->type().method(method)) {
+            found = true;
+            m->call(*c, arg);
+        }
+    }
+    return found;
+}
+
+}  // namespace pf

@@ -1,0 +1,52 @@
+// Interpolated bodies: between steps their objects show a pose between the last two physics poses,
+// so that motion looks smooth at any frame rate. Fixed steps and the physics always see the real pose.
+#include "runtime/physics/bullet_convert.h"
+#include "runtime/physics/physics_world.h"
+#include "runtime/physics/signature.h"
+
+namespace pf {
+
+namespace {
+bool drawn_interpolated(const detail::BodyProxy& b) {
+    return b.body->interpolate() && !b.body->is_kinematic() && b.rb && b.rb->isInWorld();
+}
+}  // namespace
+
+void PhysicsWorld::on_frame_begin() {
+    restore_drawn_poses();
+    const Clock& c = world_.clock();
+    const double after_frame = c.accumulator + static_cast<double>(c.unscaled_delta) * c.time_scale;
+    if (after_frame < Clock::k_fixed_step - 1e-7) draw_interpolated(static_cast<float>(after_frame / Clock::k_fixed_step));
+}
+
+// After the last step of a frame (the frame loop leaves less than a step in the accumulator).
+void PhysicsWorld::draw_after_step() {
+    const double left = world_.clock().accumulator;
+    if (left < Clock::k_fixed_step - 1e-7) draw_interpolated(static_cast<float>(left / Clock::k_fixed_step));
+}
+
+void PhysicsWorld::draw_interpolated(float alpha) {
+    for (auto& b : bodies_) {
+        if (!drawn_interpolated(*b)) continue;
+        Object& o = b->body->object();
+        if (detail::chain_signature(&o) != b->chain_signature) continue;  // moved by the game: leave it
+        Vec3 p = lerp(to_pf(b->previous_pose.getOrigin()), to_pf(b->current_pose.getOrigin()), alpha);
+        Quat q = slerp(to_pf(b->previous_pose.getRotation()), to_pf(b->current_pose.getRotation()), alpha);
+        o.set_position_and_rotation(p, q);
+        b->drawn_signature = detail::chain_signature(&o);
+    }
+}
+
+void PhysicsWorld::restore_drawn_poses() {
+    for (auto& b : bodies_) {
+        if (!b->drawn_signature) continue;
+        Object& o = b->body->object();
+        if (detail::chain_signature(&o) == b->drawn_signature) {
+            o.set_position_and_rotation(to_pf(b->current_pose.getOrigin()), to_pf(b->current_pose.getRotation()));
+            b->chain_signature = detail::chain_signature(&o);
+        }
+        b->drawn_signature = 0;
+    }
+}
+
+}  // namespace pf

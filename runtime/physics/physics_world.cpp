@@ -1,0 +1,199 @@
+#include "runtime/physics/physics_world.h"
+
+#include <algorithm>
+
+#include "runtime/physics/bullet_convert.h"
+#include "runtime/physics/signature.h"
+#include "platform/log.h"
+
+namespace pf {
+
+using detail::BodyProxy;
+using detail::ColliderProxy;
+using detail::JointProxy;
+using detail::ObjectTag;
+
+// Decides which pairs of collision objects Bullet looks at: the layer matrix, never a body with
+// itself, triggers only where a body is involved, solid pairs only where one side is dynamic.
+class PhysicsWorld::Filter : public btOverlapFilterCallback {
+public:
+    explicit Filter(const PhysicsWorld& physics) : physics_(physics) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        auto* ta = static_cast<const ObjectTag*>(a->getUserPointer());
+        auto* tb = static_cast<const ObjectTag*>(b->getUserPointer());
+        return ta && tb && physics_.pair_wanted(*ta, *tb);
+    }
+
+private:
+    const PhysicsWorld& physics_;
+};
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          config_.get())),
+      filter_(std::make_unique<Filter>(*this)) {
+    layer_masks_.fill(physics::k_all_layers);
+    // Static colliders rest: Bullet refreshes only the bounds of what is awake, and the sync refreshes
+    // a static collider's bounds when it moves.
+    dynamics_->setForceUpdateAllAabbs(false);
+    // Gravity, forces and drag are applied by `integrate`; Bullet only solves and moves.
+    dynamics_->setGravity(btVector3(0, 0, 0));
+    dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    detail::register_tube_contacts(*dispatcher_);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& j : joints_) {
+        release_joint(*j);
+        j->joint->proxy_ = nullptr;
+    }
+    for (auto& c : colliders_) {
+        remove_standalone(*c);
+        c->collider->proxy_ = nullptr;
+    }
+    for (auto& b : bodies_) {
+        detach_body(*b);
+        b->body->proxy_ = nullptr;
+    }
+}
+
+bool PhysicsWorld::pair_wanted(const ObjectTag& a, const ObjectTag& b) const {
+    if (!layer_collision(a.layer, b.layer)) return false;
+    if (a.body && a.body == b.body) return false;
+    if (a.trigger || b.trigger) return a.body || b.body;
+    return a.dynamic || b.dynamic;
+}
+
+// ---- joining and leaving ----
+
+void PhysicsWorld::add(RigidBody& body) {
+    if (body.proxy_) return;
+    auto p = std::make_unique<BodyProxy>();
+    p->body = &body;
+    p->id = next_id_++;
+    p->tag.body = p.get();
+    body.proxy_ = p.get();
+    bodies_.push_back(std::move(p));
+    owners_dirty_ = joints_dirty_ = true;
+}
+
+void PhysicsWorld::remove(RigidBody& body) {
+    BodyProxy* p = body.proxy_;
+    if (!p) return;
+    for (auto& j : joints_)
+        if (j->a == p || j->b == p) release_joint(*j);
+    for (auto& c : colliders_)
+        if (c->owner == p) {
+            remove_standalone(*c);
+            c->owner = nullptr;
+            c->in_compound = false;
+        }
+    detach_body(*p);
+    body.velocity_ = to_pf(p->rb ? p->rb->getLinearVelocity() : btVector3(0, 0, 0));
+    body.angular_velocity_ = to_pf(p->rb ? p->rb->getAngularVelocity() : btVector3(0, 0, 0));
+    body.proxy_ = nullptr;
+    std::erase_if(bodies_, [p](const auto& owned) { return owned.get() == p; });
+    owners_dirty_ = joints_dirty_ = true;
+}
+
+void PhysicsWorld::add(Collider& collider) {
+    if (collider.proxy_) return;
+    auto p = std::make_unique<ColliderProxy>();
+    p->collider = &collider;
+    p->id = next_id_++;
+    p->kind = detail::kind_of(collider);
+    p->tag.collider = p.get();
+    collider.proxy_ = p.get();
+    colliders_by_id_[p->id] = p.get();
+    colliders_.push_back(std::move(p));
+    groups_dirty_ = true;
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+    ColliderProxy* p = collider.proxy_;
+    if (!p) return;
+    remove_standalone(*p);
+    if (p->owner && p->in_compound) p->owner->compound_dirty = true;
+    if (p->owner) std::erase(p->owner->children, p);
+    collider.proxy_ = nullptr;
+    colliders_by_id_.erase(p->id);
+    std::erase_if(colliders_, [p](const auto& owned) { return owned.get() == p; });
+    groups_dirty_ = true;
+}
+
+void PhysicsWorld::add(Joint& joint) {
+    if (joint.proxy_) return;
+    auto p = std::make_unique<JointProxy>();
+    p->joint = &joint;
+    p->id = next_id_++;
+    joint.proxy_ = p.get();
+    joints_.push_back(std::move(p));
+    joints_dirty_ = true;
+}
+
+void PhysicsWorld::remove(Joint& joint) {
+    JointProxy* p = joint.proxy_;
+    if (!p) return;
+    release_joint(*p);
+    joint.proxy_ = nullptr;
+    std::erase_if(joints_, [p](const auto& owned) { return owned.get() == p; });
+}
+
+ColliderProxy* PhysicsWorld::collider_by_id(uint32_t id) const {
+    auto it = colliders_by_id_.find(id);
+    return it == colliders_by_id_.end() ? nullptr : it->second;
+}
+
+ColliderProxy* PhysicsWorld::collider_at(const btCollisionObject* object, int child_index) const {
+    auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+    if (!tag) return nullptr;
+    if (tag->collider) return tag->collider;
+    if (!tag->body || tag->body->children.empty()) return nullptr;
+    const auto& children = tag->body->children;
+    return child_index >= 0 && child_index < static_cast<int>(children.size()) ? children[child_index] : children[0];
+}
+
+// ---- layers ----
+
+void PhysicsWorld::set_layer_collision(int a, int b, bool enabled) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        log_error("physics: layer collision " + std::to_string(a) + "/" + std::to_string(b) +
+                  ": layers are 0..31");
+        return;
+    }
+    if (layer_collision(a, b) == enabled) return;
+    auto set = [&](int x, int y) {
+        layer_masks_[x] = enabled ? (layer_masks_[x] | physics::layer_bit(y)) : (layer_masks_[x] & ~physics::layer_bit(y));
+    };
+    set(a, b);
+    set(b, a);
+    refilter_layer_bits_ |= physics::layer_bit(a) | physics::layer_bit(b);
+}
+
+bool PhysicsWorld::layer_collision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (layer_masks_[a] & physics::layer_bit(b)) != 0;
+}
+
+void PhysicsWorld::refilter(btCollisionObject& object) {
+    if (object.getBroadphaseHandle()) dynamics_->refreshBroadphaseProxy(&object);
+}
+
+void PhysicsWorld::refilter_layers() {
+    const uint32_t bits = refilter_layer_bits_;
+    refilter_layer_bits_ = 0;
+    if (!bits) return;
+    for (auto& b : bodies_)
+        if (b->rb && (bits & physics::layer_bit(b->tag.layer))) refilter(*b->rb);
+    for (auto& c : colliders_)
+        if (c->standalone && (bits & physics::layer_bit(c->tag.layer))) refilter(*c->standalone);
+}
+
+}  // namespace pf

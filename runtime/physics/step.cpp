@@ -1,0 +1,73 @@
+// One physics step: our integration of forces, gravity and drag, Bullet's solve, the pose write-back
+// and the reports.
+#include <algorithm>
+
+#include "runtime/physics/bullet_convert.h"
+#include "runtime/physics/physics_world.h"
+#include "runtime/physics/signature.h"
+
+namespace pf {
+
+using detail::BodyProxy;
+
+namespace {
+
+int depth_of(const Object& o) {
+    int depth = 0;
+    for (const Object* p = o.parent(); p; p = p->parent()) ++depth;
+    return depth;
+}
+
+}  // namespace
+
+void PhysicsWorld::on_physics_step(float dt) {
+    last_dt_ = dt;
+    restore_drawn_poses();
+    sync();
+    integrate(dt);
+    dynamics_->stepSimulation(dt, 0, dt);
+    write_back();
+    reports_.collect(*this, *dispatcher_);
+    break_joints();
+    reports_.deliver();
+    draw_after_step();
+}
+
+// Velocities for the step, in Bullet's own order (forces, then damping, then the solver):
+// v = (v + a dt) / (1 + k dt), and the same for the angular velocity.
+void PhysicsWorld::integrate(float dt) {
+    for (auto& b : bodies_) {
+        if (!b->rb || !b->rb->isInWorld()) continue;
+        RigidBody& body = *b->body;
+        btRigidBody& rb = *b->rb;
+        b->velocity_before = to_pf(rb.getLinearVelocity());
+        if (!body.kinematic_) {
+            Vec3 a = body.pending_acceleration_ + (body.use_gravity_ ? gravity_ : Vec3{});
+            Vec3 v = (to_pf(rb.getLinearVelocity()) + a * dt) * (1.0f / (1.0f + body.drag_ * dt));
+            Vec3 alpha = to_pf(rb.getInvInertiaTensorWorld() * to_bt(body.pending_torque_)) +
+                         body.pending_angular_acceleration_;
+            Vec3 w = (to_pf(rb.getAngularVelocity()) + alpha * dt) * (1.0f / (1.0f + body.angular_drag_ * dt));
+            rb.setLinearVelocity(to_bt(v));
+            rb.setAngularVelocity(to_bt(w));
+        }
+        body.pending_acceleration_ = body.pending_torque_ = body.pending_angular_acceleration_ = Vec3{};
+    }
+}
+
+// Dynamic bodies move their objects; parents first, so that a body below another is placed last.
+void PhysicsWorld::write_back() {
+    std::vector<std::pair<int, BodyProxy*>> order;
+    for (auto& b : bodies_)
+        if (b->rb && b->rb->isInWorld() && !b->body->kinematic_) order.emplace_back(depth_of(b->body->object()), b.get());
+    std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [depth, b] : order) {
+        const btTransform& pose = b->rb->getWorldTransform();
+        b->previous_pose = b->current_pose;
+        b->current_pose = pose;
+        b->target->pose = pose;
+        b->body->object().set_position_and_rotation(to_pf(pose.getOrigin()), to_pf(pose.getRotation()));
+    }
+    for (auto& b : bodies_) b->chain_signature = detail::chain_signature(&b->body->object());
+}
+
+}  // namespace pf

@@ -1,0 +1,464 @@
+#include "runtime/render/gl_device.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/render/drawables.h"
+#include "runtime/render/font_library.h"
+#include "runtime/render/shaders.h"
+#include "platform/log.h"
+
+namespace pf {
+
+struct GlDevice::GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    BoundingSphere bounds;
+    uint64_t version = 0;
+    std::shared_ptr<LifeToken> life;
+    ~GpuMesh() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+// One buffer holding every copy of an untextured run in world space, with the lighting worked out
+// per vertex as the mesh program does. The draw the software rasteriser then gets is one long
+// run of small vertices instead of a shader pass per copy.
+struct GlDevice::BakedRun {
+    std::vector<MeshInstance> instances;
+    std::shared_ptr<LifeToken> life;
+    uint64_t version = 0;
+    Vec3 light_direction;
+    Color light, ambient;
+    bool baked = false;
+    uint64_t used = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    ~BakedRun() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+struct GlDevice::GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0;
+    std::shared_ptr<LifeToken> life;
+    ~GpuTexture() { glDeleteTextures(1, &id); }
+};
+
+struct GlDevice::Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    Target(int w, int h, bool with_depth) {
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        if (with_depth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+    }
+    ~Target() {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+    }
+};
+
+namespace {
+std::unique_ptr<GlProgram> build(const char* vs, const char* fs, std::string& error) {
+    auto p = std::make_unique<GlProgram>(vs, fs);
+    if (!p->valid()) error += p->error();
+    return p;
+}
+}  // namespace
+
+GlDevice::GlDevice() {
+    for (int variant = 0; variant < 4; ++variant) {
+        std::string defines = std::string("#version 330 core\n#define LIT ") + (variant & 2 ? "1" : "0") +
+                              "\n#define TEXTURED " + (variant & 1 ? "1" : "0") + "\n";
+        mesh_programs_[variant] = build((defines + shaders::mesh_vertex).c_str(),
+                                        (defines + shaders::mesh_fragment).c_str(), error_);
+    }
+    baked_program_ = build(shaders::baked_vertex,
+                           ("#version 330 core\n#define TEXTURED 0\n" + std::string(shaders::mesh_fragment)).c_str(),
+                           error_);
+    sky_program_ = build(shaders::sky_vertex, shaders::sky_fragment, error_);
+    blend_program_ = build(shaders::fullscreen_vertex, shaders::blend_fragment, error_);
+    flat_program_ = build(shaders::flat_vertex, shaders::flat_fragment, error_);
+    if (!error_.empty()) log_error("render: shader build failed: " + error_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glGenBuffers(1, &instance_vbo_);
+    glGenVertexArrays(1, &empty_vao_);
+    glGenVertexArrays(1, &flat_vao_);
+    glGenBuffers(1, &flat_vbo_);
+    glBindVertexArray(flat_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flat_vbo_);
+    auto stride = GLsizei(sizeof(FlatVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(FlatVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(FlatVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(FlatVertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(FlatVertex, coverage));
+    glBindVertexArray(0);
+}
+
+GlDevice::~GlDevice() {
+    baked_.clear();
+    meshes_.clear();
+    textures_.clear();
+    glDeleteTextures(1, &white_);
+    if (atlas_) glDeleteTextures(1, &atlas_);
+    glDeleteBuffers(1, &flat_vbo_);
+    glDeleteBuffers(1, &instance_vbo_);
+    glDeleteVertexArrays(1, &flat_vao_);
+    glDeleteVertexArrays(1, &empty_vao_);
+}
+
+void GlDevice::resize(int width, int height) {
+    if (frame_ && width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    frame_ = std::make_unique<Target>(width, height, true);
+    for (auto& b : blurred_) b = std::make_unique<Target>(width, height, false);
+    blur_history_valid_ = false;
+}
+
+GlDevice::GpuMesh& GlDevice::upload(const Mesh& mesh) {
+    auto& slot = meshes_[&mesh];
+    if (slot && slot->life == mesh.life_token() && slot->version == mesh.version()) return *slot;
+    if (!slot || slot->life != mesh.life_token()) {
+        slot = std::make_unique<GpuMesh>();
+        glGenVertexArrays(1, &slot->vao);
+        glGenBuffers(1, &slot->vbo);
+        glGenBuffers(1, &slot->ibo);
+    }
+    slot->life = mesh.life_token();
+    slot->version = mesh.version();
+    slot->count = GLsizei(mesh.indices.size());
+    if (!mesh.vertices.empty())
+        slot->bounds = bounding_sphere_of(&mesh.vertices[0].position, mesh.vertices.size(), sizeof(Vertex));
+    glBindVertexArray(slot->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
+    glBufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(Vertex), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * 4, mesh.indices.data(), GL_STATIC_DRAW);
+    auto stride = GLsizei(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, uv));
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    auto istride = GLsizei(sizeof(MeshInstance));
+    for (int column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(3 + column);
+        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, istride,
+                              (void*)(offsetof(MeshInstance, model) + column * 16));
+        glVertexAttribDivisor(3 + column, 1);
+    }
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, istride, (void*)offsetof(MeshInstance, color));
+    glVertexAttribDivisor(7, 1);
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride, (void*)offsetof(MeshInstance, uv_offset));
+    glVertexAttribDivisor(8, 1);
+    return *slot;
+}
+
+const BoundingSphere& GlDevice::bounds_of(const Mesh& mesh) { return upload(mesh).bounds; }
+
+GLuint GlDevice::texture_of(const Texture* texture) {
+    if (!texture) return white_;
+    auto& slot = textures_[texture];
+    if (slot && slot->life == texture->life_token() && slot->version == texture->version()) return slot->id;
+    if (!slot || slot->life != texture->life_token()) {
+        slot = std::make_unique<GpuTexture>();
+        glGenTextures(1, &slot->id);
+    }
+    slot->life = texture->life_token();
+    slot->version = texture->version();
+    glBindTexture(GL_TEXTURE_2D, slot->id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixels().data());
+    GLint filter = texture->smooth ? GL_LINEAR : GL_NEAREST;
+    GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return slot->id;
+}
+
+GLuint GlDevice::font_atlas() {
+    FontLibrary& fonts = FontLibrary::global();
+    if (!atlas_) {
+        glGenTextures(1, &atlas_);
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    if (atlas_version_ != fonts.atlas_version()) {
+        atlas_version_ = fonts.atlas_version();
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::k_atlas_size, FontLibrary::k_atlas_size, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, fonts.atlas().data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    return atlas_;
+}
+
+// GPU copies of meshes and textures whose asset is gone are dropped now and then.
+void GlDevice::forget_dead_resources() {
+    std::erase_if(meshes_, [](const auto& e) { return !e.second->life->alive; });
+    std::erase_if(textures_, [](const auto& e) { return !e.second->life->alive; });
+    std::erase_if(baked_, [&](const auto& e) { return e.second->used + 300 < frames_ || !e.second->life->alive; });
+}
+
+void GlDevice::set_view(const Mat4& view_projection, Vec3 eye, Vec3 light_direction, Color light,
+                        Color ambient) {
+    eye_ = eye;
+    light_direction_ = light_direction;
+    light_ = light;
+    ambient_ = ambient;
+    if (baked_program_->valid()) {
+        baked_program_->use();
+        baked_program_->set("u_view_projection", view_projection);
+    }
+    for (int variant = 0; variant < 4; ++variant) {
+        GlProgram& p = *mesh_programs_[variant];
+        if (!p.valid()) continue;
+        p.use();
+        p.set("u_view_projection", view_projection);
+        if (variant & 2) {
+            p.set("u_light_direction", light_direction);
+            p.set("u_light_color", Vec3{light.r, light.g, light.b});
+            p.set("u_ambient", Vec3{ambient.r, ambient.g, ambient.b});
+        }
+        if (variant & 1) p.set("u_texture", 0);
+    }
+}
+
+void GlDevice::draw_mesh(const Mesh& mesh, const Mat4& model, const Surface& s) {
+    draw_instances(mesh, s.texture, s.lit, {{model, s.color, s.uv_offset, s.uv_scale}});
+}
+
+void GlDevice::draw_instances(const Mesh& mesh, const Texture* texture, bool lit,
+                              const std::vector<MeshInstance>& instances) {
+    if (mesh.indices.empty() || instances.empty()) return;
+    if (!texture && instances.size() > 1 && draw_baked(mesh, lit, instances)) return;
+    GpuMesh& gpu = upload(mesh);
+    mesh_programs_[(lit ? 2 : 0) + (texture ? 1 : 0)]->use();
+    if (texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture_of(texture));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, instances.size() * sizeof(MeshInstance), instances.data(), GL_STREAM_DRAW);
+    glBindVertexArray(gpu.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
+    ++draw_calls_;
+}
+
+namespace {
+struct BakedVertex {
+    Vec3 position;
+    Color color;
+};
+bool same_color(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+}  // namespace
+
+// A run is merged the second time in a row it comes exactly as before; until then, and for
+// whatever moves, it is drawn instanced.
+bool GlDevice::draw_baked(const Mesh& mesh, bool lit, const std::vector<MeshInstance>& instances) {
+    if (!baked_program_->valid()) return false;
+    auto& slot = baked_[{&mesh, lit}];
+    if (!slot) slot = std::make_unique<BakedRun>();
+    BakedRun& run = *slot;
+    run.used = frames_;
+    bool same_light = !lit || (run.light_direction.x == light_direction_.x &&
+                               run.light_direction.y == light_direction_.y &&
+                               run.light_direction.z == light_direction_.z && same_color(run.light, light_) &&
+                               same_color(run.ambient, ambient_));
+    bool same = run.life == mesh.life_token() && run.version == mesh.version() && same_light &&
+                run.instances.size() == instances.size() &&
+                std::memcmp(run.instances.data(), instances.data(), instances.size() * sizeof(MeshInstance)) == 0;
+    if (!same) {
+        run.instances = instances;
+        run.life = mesh.life_token();
+        run.version = mesh.version();
+        run.light_direction = light_direction_;
+        run.light = light_;
+        run.ambient = ambient_;
+        run.baked = false;
+        return false;
+    }
+    if (!run.baked) bake(run, mesh, lit);
+    baked_program_->use();
+    glBindVertexArray(run.vao);
+    glDrawElements(GL_TRIANGLES, run.count, GL_UNSIGNED_INT, nullptr);
+    ++draw_calls_;
+    return true;
+}
+
+void GlDevice::bake(BakedRun& run, const Mesh& mesh, bool lit) {
+    // Nearest copies first, so the depth test turns away what they hide before it is shaded.
+    std::vector<size_t> order(run.instances.size());
+    std::vector<float> distance(run.instances.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const float* m = run.instances[i].model.m;
+        Vec3 d{m[12] - eye_.x, m[13] - eye_.y, m[14] - eye_.z};
+        order[i] = i;
+        distance[i] = dot(d, d);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return distance[a] < distance[b]; });
+    std::vector<BakedVertex> vertices;
+    std::vector<uint32_t> indices;
+    vertices.reserve(order.size() * mesh.vertices.size());
+    indices.reserve(order.size() * mesh.indices.size());
+    Vec3 to_light = -run.light_direction;
+    for (size_t i : order) {
+        const MeshInstance& instance = run.instances[i];
+        const float* m = instance.model.m;
+        auto base = static_cast<uint32_t>(vertices.size());
+        for (const Vertex& v : mesh.vertices) {
+            Vec3 p = v.position;
+            BakedVertex out{{m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]},
+                            instance.color};
+            if (lit) {
+                Vec3 n = v.normal;
+                Vec3 world{m[0] * n.x + m[4] * n.y + m[8] * n.z, m[1] * n.x + m[5] * n.y + m[9] * n.z,
+                           m[2] * n.x + m[6] * n.y + m[10] * n.z};
+                float d = std::max(dot(world.normalized(), to_light), 0.0f);
+                out.color.r *= run.ambient.r + run.light.r * d;
+                out.color.g *= run.ambient.g + run.light.g * d;
+                out.color.b *= run.ambient.b + run.light.b * d;
+            }
+            vertices.push_back(out);
+        }
+        for (uint32_t index : mesh.indices) indices.push_back(base + index);
+    }
+    if (!run.vao) {
+        glGenVertexArrays(1, &run.vao);
+        glGenBuffers(1, &run.vbo);
+        glGenBuffers(1, &run.ibo);
+    }
+    glBindVertexArray(run.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, run.vbo);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(BakedVertex), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, run.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * 4, indices.data(), GL_STATIC_DRAW);
+    auto stride = GLsizei(sizeof(BakedVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BakedVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(BakedVertex, color));
+    run.count = GLsizei(indices.size());
+    run.baked = true;
+}
+
+void GlDevice::draw_flat(const std::vector<FlatVertex>& vertices, GLuint picture, const Mat4& transform) {
+    if (vertices.empty()) return;
+    GLuint atlas = font_atlas();
+    flat_program_->use();
+    flat_program_->set("u_transform", transform);
+    flat_program_->set("u_picture", 0);
+    flat_program_->set("u_atlas", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, picture ? picture : white_);
+    glBindVertexArray(flat_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flat_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(FlatVertex), vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+    ++draw_calls_;
+}
+
+void GlDevice::apply_motion_blur() {
+    float amount = render::motion_blur_amount();
+    if (amount <= 0) {
+        blur_history_valid_ = false;
+        return;
+    }
+    Target& previous = *blurred_[blurred_current_];
+    blurred_current_ ^= 1;
+    Target& current = *blurred_[blurred_current_];
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, current.fbo);
+    glViewport(0, 0, width_, height_);
+    blend_program_->use();
+    blend_program_->set("u_current", 0);
+    blend_program_->set("u_previous", 1);
+    blend_program_->set("u_amount", blur_history_valid_ ? amount : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, previous.color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frame_->color);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    blur_history_valid_ = true;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, current.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->fbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_->fbo);
+}
+
+void GlDevice::present(int window_width, int window_height) {
+    if (!frame_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, window_width, window_height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<uint8_t> GlDevice::read_pixels() const {
+    std::vector<uint8_t> pixels(size_t(width_) * height_ * 4);
+    if (!frame_) return pixels;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void GlDevice::draw(World& world, int width, int height) {
+    resize(width, height);
+    draw_calls_ = 0;
+    if (++frames_ % 300 == 0) forget_dead_resources();
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_->fbo);
+    glViewport(0, 0, width, height);
+    // A full clear is kept even where the sky repaints everything: a tiled software rasteriser
+    // then starts each tile fresh instead of loading the last frame.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Drawables d = gather_drawables(world);
+    for (Camera* camera : d.cameras) draw_camera(*this, *camera, d);
+    apply_motion_blur();
+    draw_interface(*this, d.canvases, width, height);
+}
+
+}  // namespace pf

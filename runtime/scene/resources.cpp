@@ -1,0 +1,95 @@
+#include "platform/resources.h"
+
+#include "runtime/scene/scene_reader.h"
+#include "platform/log.h"
+
+namespace pf {
+
+Resources& resources() { return World::current().system<Resources>(); }
+
+bool is_plain_resource_name(std::string_view name) {
+    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+    for (char ch : name) {
+        bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                     ch == '_' || ch == '-' || ch == ' ' || ch == '(' || ch == ')' || ch == '.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+Asset* Resources::add_asset(std::unique_ptr<Asset> asset) {
+    Key key{std::string(asset->kind()), asset->name()};
+    auto& slot = assets_[key];
+    slot = std::move(asset);
+    return slot.get();
+}
+
+void Resources::register_procedural(std::string kind, std::string name, AssetFactory factory) {
+    factories_[{std::move(kind), std::move(name)}] = std::move(factory);
+}
+
+Asset* Resources::find_asset(std::string_view kind, std::string_view name) {
+    Key key{std::string(kind), std::string(name)};
+    if (auto it = assets_.find(key); it != assets_.end()) return it->second.get();
+    if (kind == TemplateAsset::asset_kind) {
+        Object* root = find_template(name);
+        return root ? add_asset(std::make_unique<TemplateAsset>(std::string(name), root)) : nullptr;
+    }
+    auto factory = factories_.find(key);
+    if (factory == factories_.end()) return nullptr;
+    std::unique_ptr<Asset> made = factory->second();
+    if (!made) return nullptr;
+    return add_asset(std::move(made));
+}
+
+bool Resources::has_asset(std::string_view kind, std::string_view name) const {
+    Key key{std::string(kind), std::string(name)};
+    if (kind == TemplateAsset::asset_kind) return has_template(name);
+    return assets_.count(key) > 0 || factories_.count(key) > 0;
+}
+
+void Resources::add_template(Object& root) { templates_[root.name()] = Handle<Object>(&root); }
+
+void Resources::register_template(std::string name, TemplateBuilder builder) {
+    template_builders_[std::move(name)] = std::move(builder);
+}
+
+Object* Resources::find_template(std::string_view name) {
+    if (auto it = templates_.find(name); it != templates_.end() && it->second) return it->second.get();
+    if (auto it = template_builders_.find(name); it != template_builders_.end()) {
+        Object* root = world_.create_template(std::string(name));
+        it->second(*root);
+        add_template(*root);
+        return root;
+    }
+    return load_template_file(std::string(name));
+}
+
+bool Resources::has_template(std::string_view name) const {
+    if (auto it = templates_.find(name); it != templates_.end() && it->second) return true;
+    if (template_builders_.count(name)) return true;
+    if (content_root_.empty() || !is_plain_resource_name(name)) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(content_root_ / "templates" / (std::string(name) + ".json"), ec);
+}
+
+Object* Resources::load_template_file(const std::string& name) {
+    if (content_root_.empty() || !is_plain_resource_name(name)) return nullptr;
+    std::filesystem::path file = content_root_ / "templates" / (name + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+    if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
+        log_error("template '" + name + "' contains itself");
+        return nullptr;
+    }
+    loading_.push_back(name);
+    SceneRead read = read_template_file(world_, *this, file);
+    loading_.pop_back();
+    for (const SceneError& e : read.errors) log_error(e.text());
+    if (!read.root) return nullptr;
+    if (read.root->name() != name) read.root->set_name(name);
+    add_template(*read.root);
+    return read.root;
+}
+
+}  // namespace pf

@@ -1,0 +1,437 @@
+#include "runtime/scene/scene_reader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "runtime/scene/builders.h"
+#include "runtime/scene/json_value.h"
+#include "platform/log.h"
+
+namespace pf {
+
+namespace {
+
+using nlohmann::json;
+
+const char* const k_object_keys[] = {"name",     "tag",       "layer", "active",     "persistent",
+                                     "position", "rotation",  "scale", "components", "children",
+                                     "template", "overrides", "build"};
+
+bool is_object_key(const std::string& key) {
+    for (const char* k : k_object_keys)
+        if (key == k) return true;
+    return false;
+}
+
+// Reads one document into a template tree, collecting every error on the way.
+class Reader {
+public:
+    Reader(World& world, Resources& resources, std::string label)
+        : world_(world), resources_(resources), label_(std::move(label)) {}
+
+    SceneRead scene(const json& doc, const std::string& holder_name);
+    SceneRead template_of(const json& doc);
+    void error(std::string path, std::string field, std::string message) {
+        read_.errors.push_back({label_, std::move(path), std::move(field), std::move(message)});
+    }
+
+private:
+    struct PendingRef {
+        Handle<Component> component;
+        const FieldDesc* field;
+        json value;
+        std::string path;
+    };
+
+    SceneRead finish(Object* top);
+    Object* read_object(const json& j, Object* parent);
+    Object* create(const json& j, Object* parent, const std::string& path);
+    void read_keys(const json& j, Object& o, const std::string& path);
+    void read_transform(const json& j, Object& o, const std::string& path);
+    void read_components(const json& list, Object& o, const std::string& path);
+    void read_fields(const json& fields, Component& c, const std::string& path);
+    void read_overrides(const json& list, Object& instance, const std::string& path);
+    void run_builder(const json& build, Object& o, const std::string& path);
+    void resolve_references();
+    std::optional<Value> resolve(const FieldDesc& f, const json& j, const PendingRef& ref);
+    Object* find_path(const std::string& path) const;
+    std::string doc_path(const Object& o) const;
+    std::optional<Vec3> vec3_key(const json& j, const char* key, const std::string& path);
+
+    World& world_;
+    Resources& resources_;
+    std::string label_;
+    SceneRead read_;
+    Object* top_ = nullptr;
+    bool top_is_holder_ = false;
+    std::vector<PendingRef> refs_;
+};
+
+SceneRead Reader::scene(const json& doc, const std::string& holder_name) {
+    top_ = world_.create_template(holder_name);
+    top_->set_active(false);
+    top_is_holder_ = true;
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects") error("", it.key(), "unknown key (a scene file holds \"objects\")");
+    const json* objects = doc.contains("objects") ? &doc["objects"] : nullptr;
+    if (!objects || !objects->is_array()) {
+        error("", "objects", "expected a list of objects");
+    } else {
+        for (const json& o : *objects) read_object(o, top_);
+    }
+    return finish(top_);
+}
+
+SceneRead Reader::template_of(const json& doc) {
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "template") error("", it.key(), "unknown key (a template file holds \"template\")");
+    if (!doc.contains("template") || !doc["template"].is_object()) {
+        error("", "template", "expected one object");
+        return finish(nullptr);
+    }
+    const json& j = doc["template"];
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+    if (name.empty()) error("", "name", "the template needs a name");
+    top_ = world_.create_template(name);
+    read_keys(j, *top_, name);
+    return finish(top_);
+}
+
+SceneRead Reader::finish(Object* top) {
+    resolve_references();
+    if (top && read_.errors.empty()) {
+        read_.root = top;
+    } else if (top) {
+        world_.destroy_immediately(top);
+    }
+    return std::move(read_);
+}
+
+Object* Reader::read_object(const json& j, Object* parent) {
+    std::string parent_path = doc_path(*parent);
+    if (!j.is_object()) {
+        error(parent_path, "children", "expected an object, got " + describe_json(j));
+        return nullptr;
+    }
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+    std::string path = parent_path.empty() ? name : parent_path + "/" + name;
+    if (name.empty()) error(path.empty() ? parent_path : path, "name", "every object needs a name");
+    Object* o = create(j, parent, path);
+    o->set_name(name);
+    read_keys(j, *o, path);
+    return o;
+}
+
+// A plain object, or a copy of the named template.
+Object* Reader::create(const json& j, Object* parent, const std::string& path) {
+    if (!j.contains("template")) return world_.create_object("", parent);
+    const json& t = j["template"];
+    Object* source = t.is_string() ? resources_.find_template(t.get<std::string>()) : nullptr;
+    if (!t.is_string())
+        error(path, "template", "expected a template name, got " + describe_json(t));
+    else if (!source)
+        error(path, "template", "missing asset: no template '" + t.get<std::string>() + "'");
+    return source ? world_.instantiate(*source, parent) : world_.create_object("", parent);
+}
+
+void Reader::read_keys(const json& j, Object& o, const std::string& path) {
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!is_object_key(it.key())) error(path, it.key(), "unknown key");
+    if (j.contains("tag")) {
+        if (j["tag"].is_string())
+            o.set_tag(j["tag"].get<std::string>());
+        else
+            error(path, "tag", "expected a string, got " + describe_json(j["tag"]));
+    }
+    if (j.contains("layer")) {
+        const json& l = j["layer"];
+        if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31)
+            o.set_layer(l.get<int>());
+        else
+            error(path, "layer", "expected a whole number 0..31, got " + describe_json(l));
+    }
+    if (j.contains("active")) {
+        if (j["active"].is_boolean())
+            o.set_active(j["active"].get<bool>());
+        else
+            error(path, "active", "expected true or false, got " + describe_json(j["active"]));
+    }
+    if (j.contains("persistent")) {
+        bool root = top_is_holder_ && o.parent() == top_;
+        if (!j["persistent"].is_boolean())
+            error(path, "persistent", "expected true or false");
+        else if (!root)
+            error(path, "persistent", "only root objects of a scene can survive loads");
+        else if (j["persistent"].get<bool>())
+            read_.persistent_roots.push_back(o.name());
+    }
+    read_transform(j, o, path);
+    if (j.contains("components")) read_components(j["components"], o, path);
+    if (j.contains("children")) {
+        if (!j["children"].is_array())
+            error(path, "children", "expected a list of objects");
+        else
+            for (const json& c : j["children"]) read_object(c, &o);
+    }
+    if (j.contains("overrides")) {
+        if (!j.contains("template"))
+            error(path, "overrides", "only a template instance has overrides");
+        else
+            read_overrides(j["overrides"], o, path);
+    }
+    if (j.contains("build")) run_builder(j["build"], o, path);
+}
+
+std::optional<Vec3> Reader::vec3_key(const json& j, const char* key, const std::string& path) {
+    if (!j.contains(key)) return std::nullopt;
+    std::string why;
+    auto v = plain_value_from_json(FieldKind::Vec3, j[key], why);
+    if (!v) error(path, key, why);
+    return v ? std::optional<Vec3>(*v->as<Vec3>()) : std::nullopt;
+}
+
+void Reader::read_transform(const json& j, Object& o, const std::string& path) {
+    if (auto p = vec3_key(j, "position", path)) o.set_local_position(*p);
+    if (auto r = vec3_key(j, "rotation", path)) o.set_local_euler_angles(*r);
+    if (auto s = vec3_key(j, "scale", path)) o.set_local_scale(*s);
+}
+
+void Reader::read_components(const json& list, Object& o, const std::string& path) {
+    if (!list.is_array()) return error(path, "components", "expected a list of components");
+    for (const json& c : list) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            error(path, "components", "each component needs a \"type\", got " + describe_json(c));
+            continue;
+        }
+        std::string type_name = c["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::global().find(type_name);
+        if (!type || !type->create) {
+            error(path, type_name, type ? "component type cannot be created" : "unknown component type");
+            continue;
+        }
+        for (auto it = c.begin(); it != c.end(); ++it)
+            if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
+                error(path, type_name + "." + it.key(), "unknown key (fields go inside \"fields\")");
+        Component* comp = o.add_component(*type);
+        if (c.contains("enabled")) {
+            if (c["enabled"].is_boolean())
+                comp->set_enabled(c["enabled"].get<bool>());
+            else
+                error(path, type_name + ".enabled", "expected true or false");
+        }
+        if (c.contains("fields")) read_fields(c["fields"], *comp, path);
+    }
+}
+
+void Reader::read_fields(const json& fields, Component& c, const std::string& path) {
+    const TypeInfo& type = c.type();
+    if (!fields.is_object()) return error(path, type.name, "\"fields\" must be an object");
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        std::string label = type.name + "." + it.key();
+        const FieldDesc* f = type.field(it.key());
+        if (!f) {
+            error(path, label, "unknown field");
+            continue;
+        }
+        const json& v = it.value();
+        bool refs = is_reference_kind(f->kind);
+        if (f->is_array && !v.is_array()) {
+            error(path, label, "expected a list, got " + describe_json(v));
+        } else if (refs) {
+            refs_.push_back({Handle<Component>(&c), f, v, path});
+        } else {
+            Value::List items;
+            std::string why;
+            bool ok = true;
+            for (const json& e : f->is_array ? v : json::array({v})) {
+                auto item = plain_value_from_json(f->kind, e, why);
+                if (!item) {
+                    ok = false;
+                    break;
+                }
+                items.push_back(*item);
+            }
+            if (!ok)
+                error(path, label, why);
+            else if (!f->set(c, f->is_array ? Value(items) : items.front()))
+                error(path, label, "value does not fit");
+        }
+    }
+}
+
+void Reader::read_overrides(const json& list, Object& instance, const std::string& path) {
+    if (!list.is_array()) return error(path, "overrides", "expected a list");
+    for (const json& ov : list) {
+        std::string sub = ov.contains("path") && ov["path"].is_string() ? ov["path"].get<std::string>() : "";
+        std::string type = ov.contains("type") && ov["type"].is_string() ? ov["type"].get<std::string>() : "";
+        std::string at = sub.empty() ? path : path + "/" + sub;
+        Object* target = sub.empty() ? &instance : instance.find_child(sub);
+        if (!target) {
+            error(at, "overrides", "dangling reference: the template has no object '" + sub + "'");
+            continue;
+        }
+        Component* comp = nullptr;
+        for (Component* c : target->components())
+            if (c->type().name == type) {
+                comp = c;
+                break;
+            }
+        if (!comp)
+            error(at, type.empty() ? "overrides" : type, "no component of this type to override");
+        else if (ov.contains("fields"))
+            read_fields(ov["fields"], *comp, at);
+    }
+}
+
+void Reader::run_builder(const json& build, Object& o, const std::string& path) {
+    if (!build.is_object() || !build.contains("builder") || !build["builder"].is_string())
+        return error(path, "build", "expected {\"builder\": NAME, ...}");
+    std::string name = build["builder"].get<std::string>();
+    const scene::Builder* builder = find_builder(name);
+    if (!builder) return error(path, "build.builder", "missing asset: no builder '" + name + "'");
+    scene::BuildArgs args;
+    for (auto it = build.begin(); it != build.end(); ++it)
+        if (it.key() != "builder") args[it.key()] = loose_value_from_json(it.value());
+    std::string why = (*builder)(o, args);
+    if (!why.empty()) error(path, "build", why);
+}
+
+Object* Reader::find_path(const std::string& path) const {
+    if (!top_ || path.empty()) return nullptr;
+    if (top_is_holder_) return top_->find_child(path);
+    const std::string& root = top_->name();
+    if (path == root) return top_;
+    if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/')
+        return top_->find_child(path.substr(root.size() + 1));
+    return nullptr;
+}
+
+std::string Reader::doc_path(const Object& o) const {
+    if (top_is_holder_ && &o == top_) return "";
+    std::string p = o.path();
+    if (top_is_holder_) p = p.substr(top_->name().size() + 1);
+    return p;
+}
+
+std::optional<Value> Reader::resolve(const FieldDesc& f, const json& j, const PendingRef& ref) {
+    std::string label = ref.component->type().name + "." + f.name;
+    if (j.is_null()) return Value();
+    if (!j.is_string()) {
+        error(ref.path, label,
+              std::string("expected ") + (f.kind == FieldKind::Asset ? "an asset name" : "an object path") +
+                  " or null, got " + describe_json(j));
+        return std::nullopt;
+    }
+    std::string name = j.get<std::string>();
+    if (f.kind == FieldKind::Asset) {
+        Asset* a = resources_.find_asset(f.ref_asset_kind, name);
+        if (!a) error(ref.path, label, "missing asset: no " + f.ref_asset_kind + " '" + name + "'");
+        return a ? std::optional<Value>(Value(Handle<Asset>(a))) : std::nullopt;
+    }
+    Object* target = find_path(name);
+    if (!target) {
+        error(ref.path, label, "dangling reference: no object '" + name + "' in this file");
+        return std::nullopt;
+    }
+    if (f.kind == FieldKind::Object) return Value(Handle<Object>(target));
+    Component* c = f.find_component ? f.find_component(*target) : nullptr;
+    if (!c) {
+        const TypeInfo* want = TypeRegistry::global().find(f.ref_component);
+        error(ref.path, label,
+              "dangling reference: '" + name + "' has no " + (want ? want->name : "such component"));
+        return std::nullopt;
+    }
+    return Value(Handle<Component>(c));
+}
+
+void Reader::resolve_references() {
+    for (const PendingRef& ref : refs_) {
+        if (!ref.component) continue;
+        Value::List items;
+        bool ok = true;
+        for (const json& e : ref.field->is_array ? ref.value : json::array({ref.value})) {
+            auto v = resolve(*ref.field, e, ref);
+            if (!v) {
+                ok = false;
+                continue;
+            }
+            items.push_back(*v);
+        }
+        if (!ok) continue;
+        Value v = ref.field->is_array ? Value(items) : items.front();
+        if (!ref.field->set(*ref.component, v))
+            error(ref.path, ref.component->type().name + "." + ref.field->name,
+                  "the referenced target does not fit this field");
+    }
+}
+
+std::optional<json> parse(const std::string& text, const std::string& label,
+                          std::vector<SceneError>& errors) {
+    try {
+        json doc = json::parse(text);
+        if (doc.is_object()) return doc;
+        errors.push_back({label, "", "", "unreadable JSON: the top level must be an object"});
+    } catch (const json::parse_error& e) {
+        errors.push_back({label, "", "", std::string("unreadable JSON: ") + e.what()});
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> read_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+SceneRead unreadable_file(const std::filesystem::path& file) {
+    SceneRead r;
+    r.errors.push_back({file.string(), "", "", "cannot read the file"});
+    return r;
+}
+
+}  // namespace
+
+SceneRead read_scene_text(World& world, Resources& resources, const std::string& text,
+                          const std::string& label, const std::string& holder_name) {
+    SceneRead failed;
+    auto doc = parse(text, label, failed.errors);
+    if (!doc) return failed;
+    return Reader(world, resources, label).scene(*doc, holder_name);
+}
+
+SceneRead read_template_text(World& world, Resources& resources, const std::string& text,
+                             const std::string& label) {
+    SceneRead failed;
+    auto doc = parse(text, label, failed.errors);
+    if (!doc) return failed;
+    return Reader(world, resources, label).template_of(*doc);
+}
+
+SceneRead read_scene_file(World& world, Resources& resources, const std::filesystem::path& file) {
+    auto text = read_text(file);
+    if (!text) return unreadable_file(file);
+    return read_scene_text(world, resources, *text, file.string(), "scene:" + file.stem().string());
+}
+
+SceneRead read_template_file(World& world, Resources& resources, const std::filesystem::path& file) {
+    auto text = read_text(file);
+    if (!text) return unreadable_file(file);
+    return read_template_text(world, resources, *text, file.string());
+}
+
+std::vector<SceneError> validate_file(World& world, Resources& resources, const std::filesystem::path& file) {
+    auto text = read_text(file);
+    if (!text) return unreadable_file(file).errors;
+    std::vector<SceneError> errors;
+    auto doc = parse(*text, file.string(), errors);
+    if (!doc) return errors;
+    bool is_template = doc->contains("template") && !doc->contains("objects");
+    SceneRead r = is_template ? read_template_text(world, resources, *text, file.string())
+                              : read_scene_text(world, resources, *text, file.string(), "validate");
+    if (r.root) world.destroy_immediately(r.root);
+    return r.errors;
+}
+
+}  // namespace pf

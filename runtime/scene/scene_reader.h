@@ -1,0 +1,45 @@
+#pragma once
+// Reads scene and template files into template trees. Nothing reaches the running scene here: a scene
+// is read into a detached holder template whose children are the scene's roots, so that a file with
+// any error can be thrown away whole.
+//
+// Scene file:    {"objects": [OBJECT, ...]}
+// Template file: {"template": OBJECT}
+// OBJECT:        {"name": "Cart", "tag": "Player", "layer": 9, "active": true, "persistent": false,
+//                 "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//                 "components": [{"type": "Name", "enabled": true, "fields": {"Field": VALUE}}],
+//                 "children": [OBJECT, ...],
+//                 "template": "Name", "overrides": [{"path": "Body", "type": "Name", "fields": {...}}],
+//                 "build": {"builder": "Name", ...arguments}}
+// VALUE by field kind: bool, int, float, string as in JSON; vec2/vec3 [x, y(, z)]; color [r, g, b(, a)];
+// quat [x, y, z, w]; object and component references as a path from the top of the file
+// ("Track/Rail1"), or null; assets by name, or null; array fields as JSON arrays.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/scene/scene_error.h"
+#include "platform/resources.h"
+
+namespace pf {
+
+struct SceneRead {
+    Object* root = nullptr;  // null when there were errors (nothing is left behind)
+    std::vector<SceneError> errors;
+    std::vector<std::string> persistent_roots;  // names of roots marked "persistent"
+};
+
+// `label` names the source in errors. The scene holder is a template named `holder_name`.
+SceneRead read_scene_text(World& world, Resources& resources, const std::string& text,
+                          const std::string& label, const std::string& holder_name);
+SceneRead read_scene_file(World& world, Resources& resources, const std::filesystem::path& file);
+SceneRead read_template_text(World& world, Resources& resources, const std::string& text,
+                             const std::string& label);
+SceneRead read_template_file(World& world, Resources& resources, const std::filesystem::path& file);
+
+// Reads a scene or template file (whichever it holds) and reports every error, building nothing
+// that stays.
+std::vector<SceneError> validate_file(World& world, Resources& resources, const std::filesystem::path& file);
+
+}  // namespace pf

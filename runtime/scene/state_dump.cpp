@@ -1,0 +1,83 @@
+#include "runtime/scene/state_dump.h"
+
+#include "runtime/scene/json_value.h"
+#include "runtime/scene/scene_flow.h"
+#include "platform/selection.h"
+#include "platform/store.h"
+
+namespace pf {
+
+namespace {
+
+using nlohmann::json;
+
+json vec3(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+json dump_component(const Component& c) {
+    json fields = json::object();
+    for (const FieldDesc& f : c.type().fields) fields[f.name] = value_to_json(f.get(c));
+    return {{"type", c.type().name}, {"enabled", c.enabled()}, {"fields", fields}};
+}
+
+void dump_tree(const Object& o, json& out) {
+    out.push_back(dump_object(o));
+    for (const Object* child : o.children()) dump_tree(*child, out);
+}
+
+json store_values(const Store& store) {
+    json values = json::object();
+    for (const auto& key : store.keys())
+        values[key] = store.is_string(key) ? json(store.get_string(key)) : json(store.get_int(key));
+    return values;
+}
+
+json dump_selection(const Selection& s) {
+    return {{"level", s.level_selected},
+            {"coaster", s.engine_selected},
+            {"theme", s.theme_selected},
+            {"offset", s.level_offset},
+            {"level_index", s.level_index},
+            {"mute", s.mute},
+            {"upgrade_page_shown", s.upgrade_page_shown}};
+}
+
+}  // namespace
+
+json dump_object(const Object& o) {
+    json components = json::array();
+    for (const Component* c : o.components()) components.push_back(dump_component(*c));
+    return {{"path", o.path()},
+            {"name", o.name()},
+            {"active", o.active_self()},
+            {"active_in_hierarchy", o.active_in_hierarchy()},
+            {"position", vec3(o.position())},
+            {"rotation", vec3(o.euler_angles())},
+            {"local_position", vec3(o.local_position())},
+            {"local_scale", vec3(o.local_scale())},
+            {"layer", o.layer()},
+            {"tag", o.tag()},
+            {"persistent", o.persistent()},
+            {"components", components}};
+}
+
+json dump_state(const World& world, const Store* store) {
+    json objects = json::array();
+    for (const Object* r : world.roots()) dump_tree(*r, objects);
+    const Clock& clock = world.clock();
+    json out = {{"time", clock.time},
+                {"unscaled_time", clock.unscaled_time},
+                {"frame", clock.frame},
+                {"time_scale", clock.time_scale},
+                {"selection", dump_selection(selection())},
+                {"objects", objects}};
+    if (const SceneFlow* flow = world.find_system<SceneFlow>())
+        out["scene"] = {{"name", flow->active().name}, {"build_index", flow->active().build_index}};
+    if (store) {
+        out["store"] = {{"path", store->path().string()},
+                        {"saving", store->is_saving()},
+                        {"values", store_values(*store)}};
+    }
+    return out;
+}
+
+}  // namespace pf

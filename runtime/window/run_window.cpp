@@ -1,0 +1,169 @@
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "runtime/audio/mixer.h"
+#include "runtime/render/gl_context.h"
+#include "runtime/render/gl_device.h"
+#include "runtime/render/render_system.h"
+#include "runtime/render/screen_state.h"
+#include "runtime/window/sdl_input.h"
+#include "platform/camera.h"
+#include "platform/host.h"
+#include "platform/log.h"
+#include "platform/screen_projection.h"
+#include "platform/window.h"
+
+namespace pf {
+
+bool parse_window_size(const std::string& text, WindowOptions& options) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    options.width = w;
+    options.height = h;
+    return true;
+}
+
+// Input scripts aim at objects through the cameras drawn here.
+void use_cameras_for_screen_points() {
+    set_world_to_screen([](const Object& camera, Vec3 p) -> std::optional<Vec2> {
+        const Camera* c = camera.get_component<Camera>();
+        if (!c) return std::nullopt;
+        Vec3 s = c->world_to_screen_point(p);
+        if (s.z <= 0) return std::nullopt;
+        return Vec2{s.x, s.y};
+    });
+}
+
+namespace {
+
+void open_sensors() {
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        SDL_SensorType t = SDL_SensorGetDeviceType(i);
+        if (t == SDL_SENSOR_ACCEL || t == SDL_SENSOR_GYRO) SDL_SensorOpen(i);
+    }
+}
+
+class WindowRun {
+public:
+    WindowRun(World& world, const WindowOptions& o) : world_(world), options_(o) {}
+    int run();
+
+private:
+    bool open();
+    bool handle_events();
+    void follow_screen_settings();
+    void track_size();
+    bool take_screenshot();
+    void pace(std::chrono::steady_clock::time_point frame_start);
+
+    World& world_;
+    const WindowOptions& options_;
+    std::unique_ptr<GlContext> context_;
+    std::unique_ptr<GlDevice> device_;
+    std::unique_ptr<SdlInput> input_;
+    bool full_screen_ = false, never_sleep_ = false;
+};
+
+bool WindowRun::open() {
+    std::string why;
+    context_ = GlContext::create({options_.width, options_.height, true, options_.full_screen, options_.title}, why);
+    if (!context_) return log_error("window: " + why), false;
+    device_ = std::make_unique<GlDevice>();
+    if (!device_->valid()) return log_error("window: " + device_->error()), false;
+    bool headless_shot = !options_.screenshot_path.empty();
+    SDL_GL_SetSwapInterval(headless_shot ? 0 : 1);
+    screen_state().full_screen = full_screen_ = options_.full_screen;
+    world_.system<RenderSystem>().attach(device_.get());
+    input_ = std::make_unique<SdlInput>(world_.system<InputState>());
+    if (options_.sound && !world_.system<AudioMixer>().open_device()) log("window: playing without sound");
+    use_cameras_for_screen_points();
+    open_sensors();
+    track_size();
+    return true;
+}
+
+void WindowRun::track_size() {
+    int w = 0, h = 0;
+    context_->drawable_size(w, h);
+    screen_state().width = w;
+    screen_state().height = h;
+    world_.system<InputState>().set_screen_size({float(w), float(h)});
+}
+
+// False when the window is closed.
+bool WindowRun::handle_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) return false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) track_size();
+        input_->feed(e, {float(screen_state().width), float(screen_state().height)});
+    }
+    return true;
+}
+
+void WindowRun::follow_screen_settings() {
+    const ScreenState& s = screen_state();
+    if (s.full_screen != full_screen_) {
+        context_->set_full_screen(full_screen_ = s.full_screen);
+        track_size();
+    }
+    if (s.never_sleep != never_sleep_) {
+        never_sleep_ = s.never_sleep;
+        never_sleep_ ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+    }
+}
+
+bool WindowRun::take_screenshot() {
+    bool ok = write_png(options_.screenshot_path, device_->width(), device_->height(), device_->read_pixels());
+    if (!ok) log_error("window: cannot write the screenshot " + options_.screenshot_path);
+    return ok;
+}
+
+void WindowRun::pace(std::chrono::steady_clock::time_point frame_start) {
+    int fps = world_.clock().target_frame_rate;
+    if (fps <= 0 || !options_.screenshot_path.empty()) return;
+    auto frame = std::chrono::microseconds(1000000 / fps);
+    std::this_thread::sleep_until(frame_start + frame);
+}
+
+int WindowRun::run() {
+    if (!open()) return 1;
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    // A screenshot run steps a fixed 1/60 s so the picture at time T is the same every time.
+    bool fixed = !options_.screenshot_path.empty();
+    int result = 0;
+    while (handle_events()) {
+        auto start = clock::now();
+        float dt = fixed ? 1.0f / 60.0f : std::min(0.1f, std::chrono::duration<float>(start - last).count());
+        last = start;
+        follow_screen_settings();
+        if (options_.before_frame) options_.before_frame(world_);
+        world_.step(dt);
+        double now = world_.clock().unscaled_time;
+        if (fixed && now + 1e-6 >= options_.screenshot_at) {
+            result = take_screenshot() ? 0 : 1;
+            break;
+        }
+        device_->present(screen_state().width, screen_state().height);
+        context_->swap();
+        if (options_.run_seconds > 0 && now >= options_.run_seconds) break;
+        if (host::exit_requested()) break;
+        pace(start);
+    }
+    world_.system<RenderSystem>().attach(nullptr);
+    return result;
+}
+
+}  // namespace
+
+int run_window(World& world, const WindowOptions& options) { return WindowRun(world, options).run(); }
+
+}  // namespace pf

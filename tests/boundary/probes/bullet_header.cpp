@@ -1,0 +1,3 @@
+#include <btBulletDynamicsCommon.h>
+
+int boundary_probe() { return 0; }

@@ -1,0 +1,4 @@
+#include "platform/object.h"
+#include "ride/engine.h"
+
+int boundary_probe() { return 0; }

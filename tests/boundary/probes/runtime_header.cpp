@@ -1,0 +1,3 @@
+#include "runtime/scene/scene_flow.h"
+
+int boundary_probe() { return 0; }

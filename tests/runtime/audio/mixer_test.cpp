@@ -1,0 +1,124 @@
+// The mixer without a device: sums, pitch, volume, loops, distance and the headless play state.
+
+#include <gtest/gtest.h>
+
+#include "runtime/audio/mixer.h"
+#include "platform/audio.h"
+
+namespace pf {
+namespace {
+
+class MixerTest : public ::testing::Test {
+protected:
+    void SetUp() override { register_audio_types(); }
+
+    // A source on its own object playing a constant clip of `value` for `frames` samples.
+    AudioSource* source(float value, int frames) {
+        clips.push_back(std::make_unique<AudioClip>("c", std::vector<float>(frames, value), AudioMixer::k_sample_rate));
+        AudioSource* s = world.create_object("Source")->add_component<AudioSource>();
+        s->clip = clips.back().get();
+        return s;
+    }
+    std::vector<float> mix(int frames) {
+        std::vector<float> out(size_t(frames) * 2);
+        world.system<AudioMixer>().render(out.data(), frames);
+        return out;
+    }
+    // Output frames until the first silent one.
+    static int sounding_frames(const std::vector<float>& stereo) {
+        for (size_t i = 0; i < stereo.size() / 2; ++i)
+            if (stereo[2 * i] == 0) return int(i);
+        return int(stereo.size() / 2);
+    }
+
+    World world;
+    std::vector<std::unique_ptr<AudioClip>> clips;
+};
+
+TEST_F(MixerTest, TwoSourcesAdd) {
+    source(0.25f, 100)->play();
+    source(0.125f, 100)->play();
+    auto out = mix(10);
+    EXPECT_FLOAT_EQ(out[0], 0.375f);
+    EXPECT_FLOAT_EQ(out[1], 0.375f);
+}
+
+TEST_F(MixerTest, PitchScalesTheLengthOfAClip) {
+    struct Case {
+        float pitch;
+        int expected_frames;
+    };
+    for (Case c : {Case{1, 1000}, Case{2, 500}, Case{0.5f, 2000}}) {
+        AudioSource* s = source(0.5f, 1000);
+        s->pitch = c.pitch;
+        s->play();
+        auto out = mix(3000);
+        EXPECT_NEAR(sounding_frames(out), c.expected_frames, 2) << "pitch " << c.pitch;
+        EXPECT_FALSE(s->is_playing());
+        world.destroy_immediately(&s->object());
+    }
+}
+
+TEST_F(MixerTest, VolumeZeroIsSilenceAndStoppedSourcesAreSilent) {
+    AudioSource* quiet = source(0.5f, 100);
+    quiet->set_volume(0);
+    quiet->play();
+    source(0.5f, 100);  // never played
+    for (float v : mix(50)) EXPECT_EQ(v, 0);
+    EXPECT_TRUE(quiet->is_playing());
+}
+
+TEST_F(MixerTest, LoopRepeatsUntilStopped) {
+    AudioSource* s = source(0.5f, 100);
+    s->loop = true;
+    s->play();
+    auto out = mix(1000);
+    EXPECT_EQ(sounding_frames(out), 1000);
+    EXPECT_TRUE(s->is_playing());
+    s->stop();
+    for (float v : mix(10)) EXPECT_EQ(v, 0);
+}
+
+TEST_F(MixerTest, PositionalSourceFadesBetweenMinAndMaxDistance) {
+    struct Case {
+        float distance, gain;
+    };
+    for (Case c : {Case{0, 1}, Case{5, 1}, Case{7.5f, 0.5f}, Case{10, 0}, Case{50, 0}})
+        EXPECT_FLOAT_EQ(AudioMixer::distance_gain(c.distance, 5, 10), c.gain) << c.distance;
+
+    world.create_object("Ears")->add_component<AudioListener>();
+    AudioSource* s = source(1, 100);
+    s->spatial_blend = 1;
+    s->min_distance = 5;
+    s->max_distance = 10;
+    s->object().set_position({0, 0, 7.5f});
+    s->play();
+    EXPECT_FLOAT_EQ(mix(1)[0], 0.5f);
+}
+
+// Headless, time still passes for sound: a one-second clip stops after a second of frames.
+TEST_F(MixerTest, HeadlessSourcesKeepTheirPlayState) {
+    AudioSource* s = source(0.5f, AudioMixer::k_sample_rate);
+    s->play();
+    world.simulate(0.5f);
+    EXPECT_TRUE(s->is_playing());
+    EXPECT_NEAR(s->time(), 0.5f, 0.05f);
+    world.simulate(0.6f);
+    EXPECT_FALSE(s->is_playing());
+}
+
+TEST(SynthTest, EveryKindMakesAnAudibleClipAndUnknownKindsNone) {
+    for (const std::string& kind : audio::synthesized_kinds()) {
+        auto clip = audio::synthesize(kind);
+        ASSERT_TRUE(clip) << kind;
+        float peak = 0;
+        for (float v : clip->samples) peak = std::max(peak, std::abs(v));
+        EXPECT_GT(peak, 0.05f) << kind;
+        EXPECT_LE(peak, 1.0f) << kind;
+    }
+    EXPECT_EQ(audio::synthesized_kinds().size(), 11u);
+    EXPECT_FALSE(audio::synthesize("no such sound"));
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "platform/world.h"
+#include "tests/runtime/core/expect_near.h"
+#include "tests/runtime/core/recorder.h"
+
+namespace pf {
+namespace {
+
+struct Marker : Component {
+    int value = 0;
+    Handle<Object> target;
+    Handle<Marker> partner;
+    std::vector<Handle<Object>> list;
+    static void describe(Describe<Marker>& d) {
+        d.field("value", &Marker::value).field("target", &Marker::target);
+        d.field("partner", &Marker::partner).field("list", &Marker::list);
+    }
+};
+
+struct OtherMarker : Marker {};
+
+TEST(Hierarchy, ChildrenKeepOrderAndAreFoundByNameOrPath) {
+    World w;
+    Object* root = w.create_object("Train");
+    Object* a = w.create_object("Car", root);
+    Object* b = w.create_object("Car2", root);
+    Object* seat = w.create_object("Seat", b);
+    EXPECT_EQ(root->children(), (std::vector<Object*>{a, b}));
+    EXPECT_EQ(root->find_child("Car2"), b);
+    EXPECT_EQ(root->find_child("Car2/Seat"), seat);
+    EXPECT_EQ(root->find_child("Seat"), nullptr);  // not a direct child
+    EXPECT_EQ(root->find_descendant("Seat"), seat);
+    EXPECT_EQ(w.find("Train/Car2/Seat"), seat);
+    EXPECT_EQ(seat->path(), "Train/Car2/Seat");
+    EXPECT_EQ(b->sibling_index(), 1);
+}
+
+TEST(Hierarchy, ActiveInHierarchyFollowsEveryAncestor) {
+    World w;
+    Object* root = w.create_object("root");
+    Object* mid = w.create_object("mid", root);
+    Object* leaf = w.create_object("leaf", mid);
+    mid->set_active(false);
+    EXPECT_TRUE(leaf->active_self());
+    EXPECT_FALSE(leaf->active_in_hierarchy());
+    EXPECT_EQ(w.find("root/mid/leaf"), nullptr);  // only active objects are found
+    mid->set_active(true);
+    EXPECT_TRUE(leaf->active_in_hierarchy());
+}
+
+TEST(Transform, WorldValuesComposeThroughParents) {
+    World w;
+    Object* parent = w.create_object("p");
+    parent->set_local_position({10, 0, 0});
+    parent->set_local_euler_angles({0, 90, 0});
+    parent->set_local_scale({2, 2, 2});
+    Object* child = w.create_object("c", parent);
+    child->set_local_position({0, 0, 1});
+    expect_near(child->position(), {12, 0, 0});  // forward of the parent is world +x, scaled by 2
+    expect_near(child->forward(), Vec3::right());
+    expect_near(child->lossy_scale(), {2, 2, 2});
+    child->set_position({10, 4, 0});
+    expect_near(child->local_position(), {0, 2, 0});
+    expect_near(child->inverse_transform_point(child->transform_point({1, 2, 3})), {1, 2, 3});
+}
+
+TEST(Transform, SetParentKeepsOrResetsWorldPlacement) {
+    World w;
+    Object* parent = w.create_object("p");
+    parent->set_position({5, 0, 0});
+    parent->set_euler_angles({0, 180, 0});
+    for (bool keep : {true, false}) {
+        Object* o = w.create_object("o");
+        o->set_position({1, 2, 3});
+        o->set_euler_angles({0, 30, 0});
+        o->set_parent(parent, keep);
+        if (keep) {
+            expect_near(o->position(), {1, 2, 3});
+            expect_near(o->euler_angles(), {0, 30, 0});
+        } else {
+            expect_near(o->local_position(), {1, 2, 3});
+            expect_near(o->position(), {4, 2, -3});
+        }
+        o->set_parent(nullptr, true);
+        EXPECT_EQ(o->parent(), nullptr);
+    }
+}
+
+TEST(Components, FoundByTypeOnSelfAndChildrenWithOrWithoutInactive) {
+    World w;
+    Object* root = w.create_object("root");
+    Object* off = w.create_object("off", root);
+    Object* on = w.create_object("on", root);
+    Marker* m_root = root->add_component<Marker>();
+    OtherMarker* m_off = off->add_component<OtherMarker>();
+    Marker* m_on = on->add_component<Marker>();
+    off->set_active(false);
+
+    EXPECT_EQ(root->get_component<Marker>(), m_root);
+    EXPECT_EQ(off->get_component<Marker>(), m_off);  // a derived type counts
+    EXPECT_EQ(root->get_components_in_children<Marker>(), (std::vector<Marker*>{m_root, m_on}));
+    EXPECT_EQ(root->get_components_in_children<Marker>(true), (std::vector<Marker*>{m_root, m_off, m_on}));
+    EXPECT_EQ(root->get_component_in_children<OtherMarker>(), nullptr);
+    EXPECT_EQ(root->get_component_in_children<OtherMarker>(true), m_off);
+    EXPECT_EQ(on->get_component_in_parent<Marker>(), m_on);
+}
+
+TEST(Instancing, DeepCopyRemapsInnerReferencesAndKeepsOuterOnes) {
+    World w;
+    Object* outside = w.create_object("outside");
+    Object* tpl = w.create_template("Train");
+    Object* car = w.create_object("Car", tpl);
+    Object* seat = w.create_object("Seat", car);
+    seat->set_local_position({0, 1, 0});
+    seat->set_active(false);
+    Marker* root_marker = tpl->add_component<Marker>();
+    Marker* car_marker = car->add_component<Marker>();
+    root_marker->value = 7;
+    root_marker->target = seat;
+    root_marker->partner = car_marker;
+    root_marker->list = {Handle<Object>(car), Handle<Object>(outside)};
+    car_marker->target = outside;
+
+    EXPECT_FALSE(tpl->active_in_hierarchy());
+    Object* a = w.instantiate(*tpl);
+    Object* b = w.instantiate(*tpl, {5, 0, 0}, Quat::identity());
+    for (Object* copy : {a, b}) {
+        ASSERT_NE(copy, tpl);
+        Object* copy_car = copy->find_child("Car");
+        Object* copy_seat = copy->find_child("Car/Seat");
+        ASSERT_TRUE(copy_car && copy_seat);
+        EXPECT_FALSE(copy_seat->active_self());
+        auto* m = copy->get_component<Marker>();
+        EXPECT_EQ(m->value, 7);
+        EXPECT_EQ(m->target.get(), copy_seat);
+        EXPECT_EQ(m->partner.get(), copy_car->get_component<Marker>());
+        EXPECT_EQ(m->list[0].get(), copy_car);
+        EXPECT_EQ(m->list[1].get(), outside);  // outside the template: kept as it was
+        EXPECT_EQ(copy_car->get_component<Marker>()->target.get(), outside);
+    }
+    expect_near(b->position(), {5, 0, 0});
+    // Independent copies.
+    a->get_component<Marker>()->value = 1;
+    EXPECT_EQ(b->get_component<Marker>()->value, 7);
+    EXPECT_EQ(root_marker->value, 7);
+}
+
+TEST(Handles, TestFalseFromTheDestroyRequestAndMemoryGoesAtFrameEnd) {
+    World w;
+    Object* o = w.create_object("o");
+    Object* child = w.create_object("child", o);
+    Marker* m = child->add_component<Marker>();
+    Handle<Object> ho = o, hc = child;
+    Handle<Marker> hm = m;
+    Handle<Component> as_base = hm;
+    EXPECT_TRUE(ho && hc && hm && as_base);
+    w.destroy(o);
+    EXPECT_FALSE(ho);
+    EXPECT_FALSE(hc);
+    EXPECT_FALSE(hm);
+    EXPECT_FALSE(as_base);
+    EXPECT_EQ(hm.get(), nullptr);
+    EXPECT_TRUE(w.roots().empty());
+    w.step(1 / 60.f);
+    EXPECT_FALSE(ho);
+    EXPECT_EQ(w.find("o"), nullptr);
+
+    // Destroying a single component leaves its object.
+    Object* keep = w.create_object("keep");
+    Handle<Marker> lone = keep->add_component<Marker>();
+    w.destroy(lone.get());
+    EXPECT_FALSE(lone);
+    EXPECT_EQ(keep->get_component<Marker>(), nullptr);
+    w.step(1 / 60.f);
+    EXPECT_TRUE(keep->components().empty());
+}
+
+TEST(Reflection, FieldsAreReadAndWrittenThroughValues) {
+    World w;
+    Object* o = w.create_object("o");
+    Marker* m = o->add_component<Marker>();
+    const TypeInfo& info = m->type();
+    const FieldDesc* value = info.field("value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->kind, FieldKind::Int);
+    EXPECT_TRUE(value->set(*m, Value(42)));
+    EXPECT_EQ(m->value, 42);
+    EXPECT_FALSE(value->set(*m, Value("text")));  // wrong kind: refused, field unchanged
+    EXPECT_EQ(m->value, 42);
+    const FieldDesc* partner = info.field("partner");
+    EXPECT_EQ(partner->kind, FieldKind::Component);
+    EXPECT_EQ(partner->find_component(*o), m);
+    EXPECT_TRUE(info.field("list")->is_array);
+    TypeRegistry::global().add<Marker>("Marker");
+    EXPECT_EQ(TypeRegistry::global().find("Marker"), &info);
+}
+
+}  // namespace
+}  // namespace pf

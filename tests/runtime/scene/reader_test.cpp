@@ -1,0 +1,110 @@
+#include <nlohmann/json.hpp>
+
+#include "runtime/scene/state_dump.h"
+#include "scene_fixture.h"
+
+namespace pf::test {
+namespace {
+
+using nlohmann::json;
+
+const char* k_scene = R"({
+  "objects": [
+    {"name": "Track", "tag": "Rail", "layer": 9, "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "children": [{"name": "Rail1", "active": false, "position": [0, 0, 5],
+                   "components": [{"type": "Marker", "fields": {"Count": 4}}]}]},
+    {"name": "Car", "persistent": true,
+     "components": [{"type": "Everything", "enabled": false, "fields": {
+        "Flag": true, "Count": -3, "Speed": 2.5, "Label": "lead", "Size": [1, 2], "Offset": [0, 1, 0],
+        "Tint": [1, 0, 0], "Turn": [0, 0, 0, 1], "Target": "Track/Rail1", "Mark": "Track/Rail1",
+        "Sound": "Hum", "Speeds": [1, 2.5], "Targets": ["Track", "Track/Rail1"]}}]}
+  ]
+})";
+
+json find_object(const json& dump, const std::string& path) {
+    for (const json& o : dump["objects"])
+        if (o["path"] == path) return o;
+    return nullptr;
+}
+
+TEST_F(SceneTest, SceneFromJsonDumpsWhatTheFileSays) {
+    SceneRead read = read_scene_text(world, resources(), k_scene, "round.json", "holder");
+    ASSERT_TRUE(read.root) << (read.errors.empty() ? "" : read.errors[0].text());
+    instantiate_scene(world, read);
+    world.destroy_immediately(read.root);
+    json dump = dump_state(world, nullptr);
+
+    json track = find_object(dump, "Track");
+    EXPECT_EQ(track["tag"], "Rail");
+    EXPECT_EQ(track["layer"], 9);
+    EXPECT_EQ(track["position"], json::array({1, 2, 3}));
+    EXPECT_NEAR(track["rotation"][1].get<float>(), 90, 1e-3);
+
+    json rail = find_object(dump, "Track/Rail1");
+    EXPECT_EQ(rail["active"], false);
+    // (0, 0, 5) turned 90 degrees about y lands at +x.
+    EXPECT_NEAR(rail["position"][0].get<float>(), 6, 1e-4);
+    EXPECT_NEAR(rail["position"][2].get<float>(), 3, 1e-4);
+    EXPECT_EQ(rail["components"][0]["fields"]["Count"], 4);
+
+    json car = find_object(dump, "Car");
+    EXPECT_EQ(car["persistent"], true);
+    json everything = car["components"][0];
+    EXPECT_EQ(everything["enabled"], false);
+    json expected = json::parse(k_scene)["objects"][1]["components"][0]["fields"];
+    expected["Tint"] = json::array({1, 0, 0, 1});
+    EXPECT_EQ(everything["fields"], expected);
+}
+
+TEST_F(SceneTest, TemplateInstancedTwiceGivesIndependentCopies) {
+    write("templates/Cart.json", R"({"template": {"name": "Cart",
+        "components": [{"type": "Everything", "fields": {"Target": "Cart/Body", "Mark": "Cart/Body"}}],
+        "children": [{"name": "Body", "components": [{"type": "Marker", "fields": {"Count": 1}}]}]}})");
+    SceneRead read = read_scene_text(world, resources(), R"({"objects": [
+        {"name": "Cart1", "template": "Cart", "position": [0, 0, 10]},
+        {"name": "Cart2", "template": "Cart",
+         "overrides": [{"path": "Body", "type": "Marker", "fields": {"Count": 7}}]}]})",
+                                     "two.json", "holder");
+    ASSERT_TRUE(read.root) << (read.errors.empty() ? "" : read.errors[0].text());
+    instantiate_scene(world, read);
+
+    Object* body1 = world.find("Cart1/Body");
+    Object* body2 = world.find("Cart2/Body");
+    ASSERT_TRUE(body1 && body2);
+    auto* e1 = world.find("Cart1")->get_component<Everything>();
+    auto* e2 = world.find("Cart2")->get_component<Everything>();
+    EXPECT_EQ(e1->Target.get(), body1);
+    EXPECT_EQ(e2->Target.get(), body2);
+    EXPECT_EQ(e1->Mark.get(), body1->get_component<Marker>());
+    EXPECT_EQ(e2->Mark.get(), body2->get_component<Marker>());
+    EXPECT_EQ(body1->get_component<Marker>()->Count, 1);
+    EXPECT_EQ(body2->get_component<Marker>()->Count, 7);
+    EXPECT_FLOAT_EQ(body1->position().z, 10);
+    // The stored template is untouched by the override.
+    EXPECT_EQ(resources().find_template("Cart")->find_child("Body")->get_component<Marker>()->Count, 1);
+}
+
+TEST_F(SceneTest, ProceduralAssetsAndBuildersAreFoundByName) {
+    scene::register_builder("row", [](Object& target, const scene::BuildArgs& args) -> std::string {
+        auto it = args.find("count");
+        if (it == args.end() || !it->second.is<int>()) return "\"count\" must be a whole number";
+        for (int i = 0; i < it->second.to_int(); ++i) create_object("Piece" + std::to_string(i), &target);
+        return {};
+    });
+    Clip* hum = resources().find<Clip>("Hum");
+    ASSERT_TRUE(hum);
+    EXPECT_EQ(resources().find<Clip>("Hum"), hum);  // built once
+    SceneRead read = read_scene_text(
+        world, resources(), R"({"objects": [{"name": "Row", "build": {"builder": "row", "count": 3}}]})",
+        "row.json", "holder");
+    ASSERT_TRUE(read.root);
+    EXPECT_EQ(read.root->find_child("Row")->child_count(), 3);
+    SceneRead bad = read_scene_text(
+        world, resources(), R"({"objects": [{"name": "Row", "build": {"builder": "row", "count": "x"}}]})",
+        "row.json", "holder2");
+    ASSERT_EQ(bad.errors.size(), 1u);
+    EXPECT_EQ(bad.errors[0].text(), "row.json: Row: build: \"count\" must be a whole number");
+}
+
+}  // namespace
+}  // namespace pf::test

@@ -1,0 +1,98 @@
+#pragma once
+// Component and asset types with one field of each kind, and a content folder in a temporary
+// directory, for the scene data tests.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "runtime/scene/scene_flow.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/world.h"
+
+namespace pf::test {
+
+struct Clip : Asset {
+    static constexpr const char* asset_kind = "clip";
+    using Asset::Asset;
+    std::string_view kind() const override { return asset_kind; }
+};
+
+struct Marker : Component {
+    int Count = 0;
+    static void describe(Describe<Marker>& d) { d.field("Count", &Marker::Count); }
+};
+
+struct Everything : Component {
+    bool Flag = false;
+    int Count = 0;
+    float Speed = 0;
+    std::string Label;
+    Vec2 Size;
+    Vec3 Offset;
+    Color Tint;
+    Quat Turn;
+    Handle<Object> Target;
+    Handle<Marker> Mark;
+    Handle<Clip> Sound;
+    std::vector<float> Speeds;
+    std::vector<Handle<Object>> Targets;
+    static void describe(Describe<Everything>& d) {
+        d.field("Flag", &Everything::Flag)
+            .field("Count", &Everything::Count)
+            .field("Speed", &Everything::Speed);
+        d.field("Label", &Everything::Label)
+            .field("Size", &Everything::Size)
+            .field("Offset", &Everything::Offset);
+        d.field("Tint", &Everything::Tint)
+            .field("Turn", &Everything::Turn)
+            .field("Target", &Everything::Target);
+        d.field("Mark", &Everything::Mark)
+            .field("Sound", &Everything::Sound)
+            .field("Speeds", &Everything::Speeds);
+        d.field("Targets", &Everything::Targets);
+    }
+};
+
+inline void register_fixture_types() {
+    TypeRegistry::global().add<Marker>("Marker");
+    TypeRegistry::global().add<Everything>("Everything");
+}
+
+// A world with a content folder of its own and every log line kept.
+struct SceneTest : ::testing::Test {
+    World world;
+    std::filesystem::path root;
+    std::vector<std::string> lines;
+    LogSink previous;
+
+    SceneTest() {
+        register_fixture_types();
+        root = std::filesystem::temp_directory_path() /
+               ("scene_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "scenes");
+        std::filesystem::create_directories(root / "templates");
+        resources().set_content_root(root);
+        resources().register_procedural("clip", "Hum", [] { return std::make_unique<Clip>("Hum"); });
+        previous = set_log_sink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
+    }
+    ~SceneTest() override {
+        set_log_sink(std::move(previous));
+        std::filesystem::remove_all(root);
+    }
+    void write(const std::string& relative, const std::string& text) {
+        std::ofstream(root / relative) << text;
+    }
+    bool logged(const std::string& part) const {
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+}  // namespace pf::test
