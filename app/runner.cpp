@@ -8,8 +8,6 @@
 #include "app/input_script.h"
 #include "camera_controls/register.h"
 #include "content/content.h"
-#include "runtime/scene/scene_flow.h"
-#include "runtime/scene/state_dump.h"
 #include "level_ui/register.h"
 #include "menus/register.h"
 #include "platform/host.h"
@@ -19,6 +17,8 @@
 #include "platform/store.h"
 #include "platform/window.h"
 #include "ride/register.h"
+#include "runtime/scene/scene_flow.h"
+#include "runtime/scene/state_dump.h"
 
 namespace pf {
 
@@ -60,7 +60,8 @@ std::string start_scene(const RunOptions& o, SceneFlow& flow, const std::filesys
     if (std::filesystem::exists(root / "scenes" / (first + ".json"))) return first;
     // Without the menus, start in the level scene of the selected theme.
     std::string level_scene = "Theme" + std::to_string(o.selection.theme_selected);
-    err << "coaster: the start-up scene '" << first << "' is not built yet; starting '" << level_scene << "'\n";
+    err << "coaster: the start-up scene '" << first << "' is not built yet; starting '" << level_scene
+        << "'\n";
     return level_scene;
 }
 
@@ -70,11 +71,12 @@ std::string bench_line(const std::string& scene, const World& world, double wall
     double simulated = world.clock().unscaled_time;
     auto share = [&](double part) { return wall > 0 ? 100.0 * part / wall : 0.0; };
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "bench: %s: %.1f s simulated in %.3f s: %.0f times real time; physics %.0f%%, game logic %.0f%%, "
-                  "elsewhere %.0f%%",
-                  scene.c_str(), simulated, wall, wall > 0 ? simulated / wall : 0.0, share(p.physics), share(p.game),
-                  share(wall - p.physics - p.game));
+    std::snprintf(
+        line, sizeof line,
+        "bench: %s: %.1f s simulated in %.3f s: %.0f times real time; physics %.0f%%, game logic %.0f%%, "
+        "elsewhere %.0f%%",
+        scene.c_str(), simulated, wall, wall > 0 ? simulated / wall : 0.0, share(p.physics), share(p.game),
+        share(wall - p.physics - p.game));
     return line;
 }
 
@@ -84,9 +86,12 @@ long headless_frame_count(const RunOptions& o) {
     return static_cast<long>(std::ceil(seconds / o.frame_time - 1e-6));
 }
 
-bool write_json(const std::string& path, const nlohmann::json& j, std::ostream& err) {
+// Writes what `write` puts out, and a line end, to the file at `path`.
+template <class Write>
+bool write_dump(const std::string& path, Write&& write, std::ostream& err) {
     std::ofstream f(path);
-    f << j.dump(2) << '\n';
+    write(f);
+    f << '\n';
     if (f) return true;
     err << "coaster: cannot write the dump to " << path << '\n';
     return false;
@@ -99,7 +104,8 @@ public:
 
     // Fixed frames, as fast as the machine allows.
     int play_headless(long frames) {
-        if (!has_world_to_screen()) use_cameras_for_screen_points();  // unless the embedding program chose one
+        if (!has_world_to_screen())
+            use_cameras_for_screen_points();  // unless the embedding program chose one
         const double dt = o_.frame_time;
         for (long i = 0; i < frames; ++i) {
             if (!before_frame(i * dt)) return k_exit_bad_input;
@@ -150,17 +156,17 @@ private:
     Store* store() { return o_.dump_file.empty() ? nullptr : &saved_progress(); }
 
     void take_due_dumps(double now) {
-        while (next_dump_ < o_.dump_at.size() && o_.dump_at[next_dump_] <= now + 1e-9) {
-            nlohmann::json d = dump_state(world_, store());
-            d["at"] = o_.dump_at[next_dump_++];
-            dumps_.push_back(std::move(d));
-        }
+        while (next_dump_ < o_.dump_at.size() && o_.dump_at[next_dump_] <= now + 1e-9)
+            dumps_.take(world_, store(), o_.dump_at[next_dump_++]);
     }
 
     bool finish_dumps() {
         if (o_.dump_file.empty()) return true;
-        if (o_.dump_at.empty()) return write_json(o_.dump_file, dump_state(world_, store()), err_);
-        return write_json(o_.dump_file, dumps_, err_);
+        if (o_.dump_at.empty())
+            return write_dump(
+                o_.dump_file, [&](std::ostream& f) { write_state(f, world_, store()); }, err_);
+        return write_dump(
+            o_.dump_file, [&](std::ostream& f) { dumps_.write(f); }, err_);
     }
 
     const RunOptions& o_;
@@ -168,7 +174,7 @@ private:
     std::optional<ScriptPlayer> player_;
     std::ostream& err_;
     size_t next_dump_ = 0;
-    nlohmann::json dumps_ = nlohmann::json::array();
+    StateDumps dumps_;
 };
 
 std::optional<ScriptPlayer> load_script(const std::string& path, bool& ok, std::ostream& err) {

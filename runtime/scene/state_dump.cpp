@@ -1,9 +1,13 @@
 #include "runtime/scene/state_dump.h"
 
-#include "runtime/scene/json_value.h"
-#include "runtime/scene/scene_flow.h"
+#include <nlohmann/json.hpp>
+#include <ostream>
+
 #include "platform/selection.h"
 #include "platform/store.h"
+#include "platform/world.h"
+#include "runtime/scene/json_value.h"
+#include "runtime/scene/scene_flow.h"
 
 namespace pf {
 
@@ -17,11 +21,6 @@ json dump_component(const Component& c) {
     json fields = json::object();
     for (const FieldDesc& f : c.type().fields) fields[f.name] = value_to_json(f.get(c));
     return {{"type", c.type().name}, {"enabled", c.enabled()}, {"fields", fields}};
-}
-
-void dump_tree(const Object& o, json& out) {
-    out.push_back(dump_object(o));
-    for (const Object* child : o.children()) dump_tree(*child, out);
 }
 
 json store_values(const Store& store) {
@@ -41,8 +40,6 @@ json dump_selection(const Selection& s) {
             {"upgrade_page_shown", s.upgrade_page_shown}};
 }
 
-}  // namespace
-
 json dump_object(const Object& o) {
     json components = json::array();
     for (const Component* c : o.components()) components.push_back(dump_component(*c));
@@ -58,6 +55,11 @@ json dump_object(const Object& o) {
             {"tag", o.tag()},
             {"persistent", o.persistent()},
             {"components", components}};
+}
+
+void dump_tree(const Object& o, json& out) {
+    out.push_back(dump_object(o));
+    for (const Object* child : o.children()) dump_tree(*child, out);
 }
 
 json dump_state(const World& world, const Store* store) {
@@ -79,5 +81,28 @@ json dump_state(const World& world, const Store* store) {
     }
     return out;
 }
+
+constexpr int k_indent = 2;
+
+}  // namespace
+
+void write_state(std::ostream& out, const World& world, const Store* store) {
+    out << dump_state(world, store).dump(k_indent);
+}
+
+struct StateDumps::Pictures {
+    json list = json::array();
+};
+
+StateDumps::StateDumps() : pictures_(std::make_unique<Pictures>()) {}
+StateDumps::~StateDumps() = default;
+
+void StateDumps::take(const World& world, const Store* store, double at) {
+    json picture = dump_state(world, store);
+    picture["at"] = at;
+    pictures_->list.push_back(std::move(picture));
+}
+
+void StateDumps::write(std::ostream& out) const { out << pictures_->list.dump(k_indent); }
 
 }  // namespace pf

@@ -1,4 +1,5 @@
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "runtime/scene/state_dump.h"
 #include "scene_fixture.h"
@@ -32,7 +33,9 @@ TEST_F(SceneTest, SceneFromJsonDumpsWhatTheFileSays) {
     ASSERT_TRUE(read.root) << (read.errors.empty() ? "" : read.errors[0].text());
     instantiate_scene(world, read);
     world.destroy_immediately(read.root);
-    json dump = dump_state(world, nullptr);
+    std::ostringstream text;
+    write_state(text, world, nullptr);
+    json dump = json::parse(text.str());
 
     json track = find_object(dump, "Track");
     EXPECT_EQ(track["tag"], "Rail");
