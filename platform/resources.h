@@ -35,7 +35,7 @@ public:
     // Fills a fresh template root (already named) with its objects and components.
     using TemplateBuilder = std::function<void(Object& root)>;
 
-    explicit Resources(World& world) : world_(world) {}
+    explicit Resources(World& world) : System(SystemOrder::Resources), world_(world) {}
 
     // Where scene and template files live; empty: no files.
     void set_content_root(std::filesystem::path root) { content_root_ = std::move(root); }

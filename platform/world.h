@@ -3,14 +3,14 @@
 // timed sequences. One World is current at a time (the game's code reaches it through the free
 // functions below); tests make their own.
 //
-// One frame, in order:
-//   1. systems sample input                        (System::on_frame_begin)
+// One frame, in order (the systems of a step in their SystemOrder):
+//   1. input is sampled, interpolated bodies placed (System::on_frame_begin)
 //   2. pending `start`s run
 //   3. zero or more fixed steps of 0.02 s scaled time: `fixed_update` on all, then the physics step
 //      and its trigger and collision reports        (System::on_physics_step)
 //   4. `update` on all
 //   5. due calls by name, then resumed timed sequences
-//   6. tweens advance                              (System::on_animate)
+//   6. the frame's sound is mixed, tweens advance  (System::on_animate)
 //   7. `late_update` on all
 //   8. rendering                                   (System::on_render)
 //   9. deferred destruction
@@ -28,15 +28,34 @@
 
 namespace pf {
 
-// An engine backend hooked into the frame loop (physics, tweens, input, rendering, scene flow).
+// The place of each runtime backend within every phase of the frame. Within a phase the systems run
+// in this order, whatever the order in which they were created; each place holds one system.
+enum class SystemOrder : uint8_t {
+    Input,           // takes the input events of the frame
+    Physics,         // interpolated poses at the frame's start; the physics step
+    Sound,           // mixes the sound of the frame
+    Tweens,          // advances the tweens
+    RenderSettings,  // the drawing settings of the scene
+    Rendering,       // draws the frame
+    Resources,       // the assets
+    SceneFlow,       // a requested scene change at the frame's end
+};
+constexpr int k_system_places = static_cast<int>(SystemOrder::SceneFlow) + 1;
+
+// A runtime backend hooked into the frame loop (physics, tweens, input, rendering, scene flow).
 class System {
 public:
+    explicit System(SystemOrder order) : order_(order) {}
     virtual ~System() = default;
+    SystemOrder order() const { return order_; }
     virtual void on_frame_begin() {}
     virtual void on_physics_step(float dt) {}
     virtual void on_animate(float dt, float unscaled_dt) {}
     virtual void on_render() {}
     virtual void on_frame_end() {}
+
+private:
+    SystemOrder order_;
 };
 
 struct Clock {
@@ -44,12 +63,12 @@ struct Clock {
     static constexpr int k_max_steps_per_frame = 10;
 
     float time_scale = 1;
-    double time = 0;           // scaled time since the world started
+    double time = 0;  // scaled time since the world started
     double unscaled_time = 0;
-    double fixed_time = 0;     // scaled time of the last fixed step
-    float delta = 0;           // scaled frame time (the step length inside a fixed step)
+    double fixed_time = 0;  // scaled time of the last fixed step
+    float delta = 0;        // scaled frame time (the step length inside a fixed step)
     float unscaled_delta = 0;
-    uint64_t frame = 0;        // frames completed so far
+    uint64_t frame = 0;          // frames completed so far
     int target_frame_rate = -1;  // -1: as fast as the platform likes
     bool in_fixed_step = false;
     double accumulator = 0;
@@ -106,7 +125,7 @@ public:
     const Clock& clock() const { return clock_; }
     const FrameProfile& profile() const { return profile_; }
 
-    // Backends, created on first use and kept for the world's life; run in the order created.
+    // Backends, created on first use and kept for the world's life; run in their declared order.
     template <class T>
     T& system();
     template <class T>
@@ -114,7 +133,8 @@ public:
         return static_cast<T*>(find_system(typeid(T)));
     }
     System* find_system(std::type_index type) const;
-    void add_system(std::unique_ptr<System> system, std::type_index type);
+    // One system per SystemOrder place: a second one for a taken place is kept but never runs.
+    void add_system(std::unique_ptr<System> system, const std::type_info& type);
 
     // Calls by name and sequences (used by Component).
     void schedule_call(Component& target, std::string_view method, float delay, float period, bool repeating);
@@ -144,8 +164,8 @@ private:
         Vec3 position;
         Quat rotation;
     };
-    std::vector<Object*> clone_trees(const std::vector<const Object*>& sources, Object* parent, bool as_template,
-                                     const Placement* placement);
+    std::vector<Object*> clone_trees(const std::vector<const Object*>& sources, Object* parent,
+                                     bool as_template, const Placement* placement);
 
     Clock clock_;
     FrameProfile profile_;

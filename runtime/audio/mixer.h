@@ -16,7 +16,7 @@ class AudioDevice;
 class AudioMixer : public System {
 public:
     static constexpr int k_sample_rate = 44100;
-    explicit AudioMixer(World& world) : world_(world) {}
+    explicit AudioMixer(World& world) : System(SystemOrder::Sound), world_(world) {}
     ~AudioMixer() override;
 
     void add(AudioSource& s) { sources_.push_back(&s); }

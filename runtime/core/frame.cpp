@@ -3,16 +3,17 @@
 #include <chrono>
 #include <cmath>
 
-#include "runtime/core/world_impl.h"
 #include "platform/log.h"
+#include "runtime/core/world_impl.h"
 
 namespace pf {
 
 namespace {
-// By index: a hook may create a new system (which is appended), and that must not invalidate the walk.
+// In their declared order. A hook may create a new system: one placed later runs in this same walk.
 template <class Systems, class Fn>
-void each_system(Systems& systems, Fn fn) {
-    for (size_t i = 0; i < systems.size(); ++i) fn(*systems[i].second);
+void each_system(const Systems& systems_in_order, Fn fn) {
+    for (System* s : systems_in_order)
+        if (s) fn(*s);
 }
 }  // namespace
 
@@ -32,7 +33,7 @@ void World::step(float unscaled_dt) {
     const float scaled_dt = unscaled_dt * c.time_scale;
     const double frame_start_time = c.time;
 
-    each_system(impl_->systems, [](System& s) { s.on_frame_begin(); });
+    each_system(impl_->systems_in_order, [](System& s) { s.on_frame_begin(); });
     timed(p.game, [&] { run_starts(); });
 
     c.accumulator += scaled_dt;
@@ -45,7 +46,7 @@ void World::step(float unscaled_dt) {
         c.time = c.fixed_time;
         timed(p.game, [&] { run_phase(k_phase_fixed_update); });
         timed(p.physics, [&] {
-            each_system(impl_->systems, [](System& s) { s.on_physics_step(Clock::k_fixed_step); });
+            each_system(impl_->systems_in_order, [](System& s) { s.on_physics_step(Clock::k_fixed_step); });
         });
         c.in_fixed_step = false;
         timed(p.game, [&] { run_starts(); });
@@ -61,11 +62,11 @@ void World::step(float unscaled_dt) {
         run_calls();
         run_sequences();
     });
-    each_system(impl_->systems, [&](System& s) { s.on_animate(scaled_dt, unscaled_dt); });
+    each_system(impl_->systems_in_order, [&](System& s) { s.on_animate(scaled_dt, unscaled_dt); });
     timed(p.game, [&] { run_phase(k_phase_late_update); });
-    each_system(impl_->systems, [](System& s) { s.on_render(); });
+    each_system(impl_->systems_in_order, [](System& s) { s.on_render(); });
     timed(p.game, [&] { flush_destroyed(); });
-    each_system(impl_->systems, [](System& s) { s.on_frame_end(); });
+    each_system(impl_->systems_in_order, [](System& s) { s.on_frame_end(); });
     impl_->in_frame = false;
     ++c.frame;
     p.total += std::chrono::duration<double>(wall::now() - frame_began).count();
@@ -78,7 +79,8 @@ void World::simulate(float seconds, float dt) {
 
 // ---- calls by name ----
 
-void World::schedule_call(Component& target, std::string_view method, float delay, float period, bool repeating) {
+void World::schedule_call(Component& target, std::string_view method, float delay, float period,
+                          bool repeating) {
     const MethodDesc* m = target.type().method(method);
     if (!m) {
         log_error("invoke: " + target.type().name + " on '" + target.object().name() + "' has no method '" +
@@ -99,7 +101,8 @@ void World::schedule_call(Component& target, std::string_view method, float dela
 
 void World::cancel_calls(const Component& target, std::string_view method, bool all_methods) {
     for (auto& call : impl_->calls)
-        if (call->target_ptr == &target && (all_methods || call->method->name == method)) call->cancelled = true;
+        if (call->target_ptr == &target && (all_methods || call->method->name == method))
+            call->cancelled = true;
 }
 
 bool World::has_calls(const Component& target, std::string_view method, bool all_methods) const {

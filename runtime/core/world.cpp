@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "runtime/core/world_impl.h"
 #include "platform/log.h"
+#include "runtime/core/world_impl.h"
 
 namespace pf {
 
@@ -96,7 +96,13 @@ System* World::find_system(std::type_index type) const {
     return nullptr;
 }
 
-void World::add_system(std::unique_ptr<System> system, std::type_index type) {
+void World::add_system(std::unique_ptr<System> system, const std::type_info& type) {
+    System*& place = impl_->systems_in_order[static_cast<size_t>(system->order())];
+    if (place)
+        log_error("world: " + demangled_type_name(type) +
+                  " is given the frame place of another system; it never runs");
+    else
+        place = system.get();
     impl_->systems.emplace_back(type, std::move(system));
 }
 
@@ -220,7 +226,8 @@ void World::flush_destroyed() {
 
         // Only the topmost requested objects are removed from their parents; the rest go with them.
         auto below_another = [&](Object* o) {
-            return std::any_of(objects.begin(), objects.end(), [o](Object* other) { return o->is_child_of(*other); });
+            return std::any_of(objects.begin(), objects.end(),
+                               [o](Object* other) { return o->is_child_of(*other); });
         };
         std::erase_if(objects, below_another);
         std::erase_if(components, [&](Component* c) {
@@ -236,7 +243,8 @@ void World::flush_destroyed() {
                 Object* o = stack.back();
                 stack.pop_back();
                 for (auto& c : o->components_) dying.push_back(c.get());
-                for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+                for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+                    stack.push_back(it->get());
             }
         }
         dying.insert(dying.end(), components.begin(), components.end());
@@ -261,7 +269,8 @@ void World::flush_destroyed() {
             std::erase_if(c->object_->components_, [c](const auto& p) { return p.get() == c; });
         }
         for (Object* o : objects) {
-            auto& from = o->parent_ ? o->parent_->children_ : (o->template_root_ ? impl_->templates : impl_->roots);
+            auto& from =
+                o->parent_ ? o->parent_->children_ : (o->template_root_ ? impl_->templates : impl_->roots);
             std::erase_if(from, [o](const auto& p) { return p.get() == o; });
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The private state of World, shared by the files of runtime/core.
 
+#include <array>
 #include <memory>
 #include <typeindex>
 #include <utility>
@@ -37,7 +38,8 @@ struct World::Impl {
     std::vector<SequenceEntry> sequences;
     std::vector<Object*> destroy_objects;
     std::vector<Component*> destroy_components;
-    std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems;
+    std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems;  // in the order created
+    std::array<System*, k_system_places> systems_in_order{};                   // by SystemOrder
     uint64_t next_call_order = 0;
     int resuming_depth = 0;
     bool in_frame = false;
@@ -47,7 +49,8 @@ struct World::Impl {
         return in_frame ? static_cast<int64_t>(clock.frame) : static_cast<int64_t>(clock.frame) - 1;
     }
     std::vector<Component*>& phase_list(uint32_t phase) {
-        return phase == k_phase_fixed_update ? phase_fixed : (phase == k_phase_update ? phase_update : phase_late);
+        return phase == k_phase_fixed_update ? phase_fixed
+                                             : (phase == k_phase_update ? phase_update : phase_late);
     }
 };
 

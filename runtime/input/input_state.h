@@ -15,13 +15,29 @@ namespace pf {
 
 class InputState : public System {
 public:
-    explicit InputState(World& world) {}
+    explicit InputState(World&) : System(SystemOrder::Input) {}
 
-    struct MouseButton { int button; bool pressed; Vec2 position; };
-    struct MouseMove { Vec2 position; };
-    struct TouchEvent { int finger_id; input::TouchPhase phase; Vec2 position; };
-    struct KeyEvent { std::string name; bool pressed; };
-    struct Sensors { Vec3 acceleration; Vec3 rotation_rate; };
+    struct MouseButton {
+        int button;
+        bool pressed;
+        Vec2 position;
+    };
+    struct MouseMove {
+        Vec2 position;
+    };
+    struct TouchEvent {
+        int finger_id;
+        input::TouchPhase phase;
+        Vec2 position;
+    };
+    struct KeyEvent {
+        std::string name;
+        bool pressed;
+    };
+    struct Sensors {
+        Vec3 acceleration;
+        Vec3 rotation_rate;
+    };
     using Event = std::variant<MouseButton, MouseMove, TouchEvent, KeyEvent, Sensors>;
 
     void queue(Event e) { queued_.push_back(std::move(e)); }

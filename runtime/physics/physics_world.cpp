@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/log.h"
 #include "runtime/physics/bullet_convert.h"
 #include "runtime/physics/signature.h"
-#include "platform/log.h"
 
 namespace pf {
 
@@ -31,7 +31,8 @@ private:
 };
 
 PhysicsWorld::PhysicsWorld(World& world)
-    : world_(world),
+    : System(SystemOrder::Physics),
+      world_(world),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
@@ -157,7 +158,8 @@ ColliderProxy* PhysicsWorld::collider_at(const btCollisionObject* object, int ch
     if (tag->collider) return tag->collider;
     if (!tag->body || tag->body->children.empty()) return nullptr;
     const auto& children = tag->body->children;
-    return child_index >= 0 && child_index < static_cast<int>(children.size()) ? children[child_index] : children[0];
+    return child_index >= 0 && child_index < static_cast<int>(children.size()) ? children[child_index]
+                                                                               : children[0];
 }
 
 // ---- layers ----
@@ -170,7 +172,8 @@ void PhysicsWorld::set_layer_collision(int a, int b, bool enabled) {
     }
     if (layer_collision(a, b) == enabled) return;
     auto set = [&](int x, int y) {
-        layer_masks_[x] = enabled ? (layer_masks_[x] | physics::layer_bit(y)) : (layer_masks_[x] & ~physics::layer_bit(y));
+        layer_masks_[x] =
+            enabled ? (layer_masks_[x] | physics::layer_bit(y)) : (layer_masks_[x] & ~physics::layer_bit(y));
     };
     set(a, b);
     set(b, a);

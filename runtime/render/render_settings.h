@@ -8,7 +8,7 @@ namespace pf {
 
 class RenderSettings : public System {
 public:
-    explicit RenderSettings(World&) {}
+    explicit RenderSettings(World&) : System(SystemOrder::RenderSettings) {}
     Handle<Material> sky;
     Color ambient{0.35f, 0.35f, 0.4f, 1};
 };

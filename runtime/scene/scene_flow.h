@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/scene/scene_reader.h"
 #include "platform/scene.h"
+#include "runtime/scene/scene_reader.h"
 
 namespace pf {
 
@@ -19,7 +19,7 @@ public:
     // Fills a scene holder (a template whose children become the scene's roots) in code.
     using SceneBuilder = std::function<void(Object& holder)>;
 
-    explicit SceneFlow(World& world) : world_(world) {}
+    explicit SceneFlow(World& world) : System(SystemOrder::SceneFlow), world_(world) {}
 
     // Scene names in build order; names that could reach outside the content folder are refused.
     bool set_build_list(std::vector<std::string> names);

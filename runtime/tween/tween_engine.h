@@ -8,14 +8,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/tween/track.h"
 #include "platform/world.h"
+#include "runtime/tween/track.h"
 
 namespace pf {
 
 class TweenEngine : public System {
 public:
-    explicit TweenEngine(World& world) : world_(world) {}
+    explicit TweenEngine(World& world) : System(SystemOrder::Tweens), world_(world) {}
 
     // Takes a prepared tween; it advances from the next animate phase on.
     void add(std::unique_ptr<tween::Tween> tween);
