@@ -7,9 +7,7 @@ function(coaster_include_root name)
   set(root ${COASTER_INCLUDE_ROOTS}/${name})
   file(MAKE_DIRECTORY ${root})
   foreach(folder ${ARGN})
-    if(NOT EXISTS ${root}/${folder})
-      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
-    endif()
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)  # replaces an older link
   endforeach()
 endfunction()
 

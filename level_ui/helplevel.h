@@ -1,8 +1,8 @@
 #pragma once
-// The tutorial controller of the two teaching levels: its data as the HUD, the controls and the train
-// read it. Only the fields are here; the lessons themselves (the steps, hints and freezes) come with
-// the tutorial. `Obj` is set when a tutorial level's controller wakes, and is absent in every other
-// level, so "a tutorial exists" is `if (Helplevel::Obj)`.
+// The tutorial controller of the two teaching levels: the lesson step and the hint objects that the
+// HUD, the controls and the train read and advance. It holds data and runs no steps of its own.
+// `Obj` is set when a tutorial level's controller wakes, and is absent in every other level, so "a
+// tutorial exists" is `if (Helplevel::Obj)`.
 
 #include "platform/component.h"
 

@@ -37,7 +37,8 @@ void Checktrack::start() {
 
 void Checktrack::Checktracknow() {
     if (Camfollow::Obj) Prevcam = Camfollow::Obj->Camview;
-    hit = pf::physics::raycast(object().position(), -object().up(), k_ray_length, static_cast<uint32_t>(_maskval));
+    hit = pf::physics::raycast(object().position(), -object().up(), k_ray_length,
+                               static_cast<uint32_t>(_maskval));
     Engine* train = Engine::Obj.get();
     if (hit && hit->object && is_track(*hit->object)) {
         cancel_invoke("Checklevelfail");
@@ -45,7 +46,8 @@ void Checktrack::Checktracknow() {
         if (Camfollow::Obj) Camfollow::Obj->Camview = Prevcam;
         return;
     }
-    if (hit && hit->object) pf::log("Off track" + hit->object->name() + " " + std::to_string(hit->object->layer()));
+    if (hit && hit->object)
+        pf::log("Off track" + hit->object->name() + " " + std::to_string(hit->object->layer()));
     // From now on only the fail test checks, every 3 s.
     cancel_invoke("Checktracknow");
     cancel_invoke("Checklevelfail");
@@ -56,9 +58,6 @@ void Checktrack::Checktracknow() {
         invoke("Ignorelayer", 1);
     }
     if (Camfollow::Obj) Camfollow::Obj->Camview = k_fall_view;
-#if RIDE_HAS_PASSENGERS
-    if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
-#endif
 }
 
 void Checktrack::Checklevelfail() {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "camera_controls/controlsdrag.h"
+#include "level_ui/helplevel.h"
+#include "level_ui/uicontrol.h"
 #include "platform/time.h"
 #include "platform/world.h"
 #include "ride/changetrack.h"

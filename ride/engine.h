@@ -14,16 +14,17 @@
 #include "platform/component.h"
 #include "platform/physics.h"
 #include "platform/render.h"
-#include "ride/level_links.h"
 
 class Engineref;
+class Helplevel;
 class Controlsdrag;
 
 class Engine : public pf::Component {
 public:
     static void describe(pf::Describe<Engine>& d);
 
-    float Speed = 50;     // drive strength: the throttle's target push per unit of mass is Speed x Dragvalue / 10
+    // Drive strength: the throttle's target push per unit of mass is Speed x Dragvalue / 10.
+    float Speed = 50;
     float Maxspeed = 20;  // speed cap per car, world units per second
     std::vector<pf::Handle<pf::RigidBody>> Myrigidbody;
     std::vector<pf::Handle<pf::RigidBody>> Totalrigids;

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "camera_controls/camfollow.h"
+#include "level_ui/uicontrol.h"
 #include "platform/log.h"
-#include "platform/world.h"
 #include "platform/physics.h"
+#include "platform/world.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
 

@@ -2,6 +2,7 @@
 // drag; a car at or over the cap gets more drag in every step until it falls below it.
 
 #include "camera_controls/controlsdrag.h"
+#include "level_ui/helplevel.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "ride/engine.h"
@@ -50,8 +51,10 @@ void Engine::Drivecar(pf::RigidBody& car, float dt) {
         // One value for the whole train, eased once per car: it nears the target only gradually.
         Applyspeed = pf::lerp(Applyspeed, Speed * (Controlsdrag::Dragvalue / 10), dt * 0.025f);
         car.add_force(car.forward() * car.mass() * Applyspeed);
-        if (Enginespeed > 10) Airsoundfunc();
-        else if (Airsound) Airsound->stop();
+        if (Enginespeed > 10)
+            Airsoundfunc();
+        else if (Airsound)
+            Airsound->stop();
     }
     Accelarationsound();
     if (Brakesound) Brakesound->set_volume(pf::lerp(Brakesound->volume(), 0, dt));

@@ -1,12 +1,13 @@
 #include "ride/engineref.h"
 
 #include "camera_controls/camfollow.h"
+#include "level_ui/helplevel.h"
+#include "level_ui/uicontrol.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "ride/changetrack.h"
 #include "ride/engine.h"
-#include "ride/named_components.h"
 
 void Engineref::describe(pf::Describe<Engineref>& d) {
     d.field("_engineref", &Engineref::_engineref)
@@ -44,11 +45,6 @@ void Engineref::Hitobstacle(pf::Collider& col) {
     pf::log("Crashed now..trig");
     col.set_trigger(false);
     if (_engineref) _engineref->Damagecart(false, 5);
-#if RIDE_HAS_PASSENGERS
-    if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
-#endif
-    if (pf::Object* parent = col.object().parent())
-        if (pf::Component* ai = ride::component_named(*parent, "AIengine2")) ride::set_described(*ai, "Isstart", false);
 }
 
 void Engineref::on_collision_enter(const pf::Collision& coll) {
@@ -62,9 +58,6 @@ void Engineref::on_collision_enter(const pf::Collision& coll) {
         }
         train.Damagecart(false, 5);
     }
-#if RIDE_HAS_PASSENGERS
-    if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
-#endif
 }
 
 // ---- the lead car's volumes; one volume may match several words ----
@@ -81,7 +74,6 @@ void Engineref::Leadcarentered(pf::Collider& col) {
     Cameravolume(volume);
     if (volume.compare_tag("Finishpoint")) Finishvolume(volume);
     if (volume.name() == "Brakenow" && _engineref) _engineref->Resetcart(true);
-    if (volume.compare_tag("AIstarttrigger")) Startcomputertrain(volume);
     Tutorialvolume(volume);
     if (volume.compare_tag("Passobject") && _engineref && _engineref->Enginespeed > 10)
         if (auto* sound = volume.get_component<pf::AudioSource>()) sound->play();
@@ -117,45 +109,20 @@ void Engineref::Finishvolume(pf::Object& volume) {
     volume.set_active(false);
 }
 
-void Engineref::Startcomputertrain(pf::Object& volume) {
-    pf::Object* parent = volume.parent();
-    if (!parent) return;
-    if (pf::Component* ai = ride::component_named(*parent, "AIengine2")) ride::call_described(*ai, "Startnow");
-    if (pf::Component* ai = ride::component_named(*parent, "AIengine")) ride::call_described(*ai, "Startnow");
-}
-
 void Engineref::on_trigger_exit(pf::Collider& col) {
     if (!Isengine || !_engineref) return;
     if (col.object().compare_tag("Changetrack") && col.object().get_component<Changetrack>())
         _engineref->Triggerobj = {};
 }
 
-namespace {
-
-// The tutorial's hint steps come with the tutorial; until it offers them, the volumes show no hint.
-template <class Help>
-void show_brake_hint(Help& help) {
-    if constexpr (requires { help.Helpcount1(1); }) help.Helpcount1(1);
-}
-template <class Help>
-void show_turn_hint(Help& help) {
-    if constexpr (requires { help.Helpcount2(0); }) help.Helpcount2(0);
-}
-
-}  // namespace
-
 void Engineref::Tutorialvolume(pf::Object& volume) {
     Helplevel* help = Helplevel::Obj.get();
     if (!help) return;
-    if (volume.name() == "Braketrigger" && help->Levelnumber == 1 && help->Helpcount == 1) {
-        show_brake_hint(*help);
-        if (_engineref) {
-            _engineref->Speed = 100;
-            _engineref->Maxspeed = 50;
-        }
+    if (volume.name() == "Braketrigger" && help->Levelnumber == 1 && help->Helpcount == 1 && _engineref) {
+        _engineref->Speed = 100;
+        _engineref->Maxspeed = 50;
     }
-    if (volume.name() == "Turntrigger" && help->Levelnumber == 2 && help->Helpcount == 0) {
-        show_turn_hint(*help);
-        if (help->Showtutorialcollider) help->Showtutorialcollider->set_active(false);
-    }
+    const bool turn_lesson = help->Levelnumber == 2 && help->Helpcount == 0;
+    if (volume.name() == "Turntrigger" && turn_lesson && help->Showtutorialcollider)
+        help->Showtutorialcollider->set_active(false);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "camera_controls/camfollow.h"
+#include "level_ui/uicontrol.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -14,10 +15,6 @@
 #include "platform/tween.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
-
-#if RIDE_HAS_LEVELCOMPLETE
-#include "menus/menupage.h"
-#endif
 
 namespace {
 
@@ -56,12 +53,6 @@ void Engineref::Completelevel() {
     UIcontrol& ui = *UIcontrol::Obj;
     ui.Islevelcomplete = true;
     if (_camscriptref) _camscriptref->Camview = 7;
-#if RIDE_HAS_LEVELCOMPLETE
-    const int level = Menupage::Levelselected - 1;
-    if (level >= 0 && level < static_cast<int>(ui.Totaltimervalues.size()))
-        Levelcomplete::Gametimer = ui.Totaltimervalues[level];
-    Levelcomplete::Finishtimer = ui.Timervalue;
-#endif
     ui.Stoptimer();
     Hidelevelcontrols();
     pf::log("Levelcomplete");
@@ -70,17 +61,15 @@ void Engineref::Completelevel() {
 
 void Engineref::Stopatstation() {
     invoke("Startagain", 6);
-#if RIDE_HAS_PASSENGERS
-    if (Charactercontrollernew::obj) Charactercontrollernew::obj->Movepassengerstocart();
-#endif
     if (!_camscriptref || !_camscriptref->Pickpos) return;
     pf::Object* camera = &_camscriptref->object();
     const pf::Object& pick = *_camscriptref->Pickpos;
     pf::tween::stop(camera);
-    pf::tween::rotate_to(camera, {{"rotation", pick.euler_angles()}, {"time", 2.0f}, {"easetype", "linear"},
-                                  {"islocal", true}});
-    pf::tween::move_to(camera,
-                       {{"position", pick.position()}, {"time", 2.0f}, {"easetype", "linear"}, {"islocal", true}});
+    pf::tween::rotate_to(
+        camera,
+        {{"rotation", pick.euler_angles()}, {"time", 2.0f}, {"easetype", "linear"}, {"islocal", true}});
+    pf::tween::move_to(
+        camera, {{"position", pick.position()}, {"time", 2.0f}, {"easetype", "linear"}, {"islocal", true}});
 }
 
 void Engineref::Startagain() {
@@ -88,8 +77,10 @@ void Engineref::Startagain() {
     if (_engineref) _engineref->Isstop = false;
     if (_camscriptref) {
         pf::Object* camera = &_camscriptref->object();
-        pf::tween::move_to(camera, {{"position", Prevpos}, {"time", 1.0f}, {"easetype", "linear"}, {"islocal", true}});
-        pf::tween::rotate_to(camera, {{"rotation", Prevrot}, {"time", 1.0f}, {"easetype", "linear"}, {"islocal", true}});
+        pf::tween::move_to(
+            camera, {{"position", Prevpos}, {"time", 1.0f}, {"easetype", "linear"}, {"islocal", true}});
+        pf::tween::rotate_to(
+            camera, {{"rotation", Prevrot}, {"time", 1.0f}, {"easetype", "linear"}, {"islocal", true}});
     }
     if (_engineref) _engineref->Resetcart(false);
     if (!Finishpointparent) return;

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "level_ui/uicontrol.h"
 #include "menus/menupage.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/world.h"
-#include "ride/level_links.h"
 
 namespace {
 
@@ -22,7 +22,9 @@ pf::Object* coaster_template() {
 
 }  // namespace
 
-void Instanceplayer::describe(pf::Describe<Instanceplayer>& d) { d.field("CosterNum", &Instanceplayer::CosterNum); }
+void Instanceplayer::describe(pf::Describe<Instanceplayer>& d) {
+    d.field("CosterNum", &Instanceplayer::CosterNum);
+}
 
 void Instanceplayer::awake() {
     pf::Object* train = coaster_template();
