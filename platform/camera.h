@@ -2,6 +2,7 @@
 // Cameras. Every enabled camera draws, lowest depth first, the objects whose layer is in its culling
 // mask. Screen positions are pixels with the origin at the bottom left, y up (as in platform/input.h).
 
+#include <array>
 #include <vector>
 
 #include "platform/component.h"
@@ -14,6 +15,12 @@ template <class T>
 class Describe;
 
 enum class ClearFlags { Sky, Color, Depth, Nothing };
+constexpr std::array<EnumName<ClearFlags>, 4> enum_names(ClearFlags) {
+    return {{{ClearFlags::Sky, "Sky"},
+             {ClearFlags::Color, "Color"},
+             {ClearFlags::Depth, "Depth"},
+             {ClearFlags::Nothing, "Nothing"}}};
+}
 
 struct Ray {
     Vec3 origin;
@@ -27,11 +34,11 @@ public:
 
     float depth = 0;
     bool orthographic = false;
-    float field_of_view = 60;      // vertical, degrees
-    float orthographic_size = 5;   // half the view height in metres
+    float field_of_view = 60;     // vertical, degrees
+    float orthographic_size = 5;  // half the view height in metres
     float near_clip = 0.3f;
     float far_clip = 1000;
-    int culling_mask = -1;         // bit per layer
+    int culling_mask = -1;  // bit per layer
     ClearFlags clear_flags = ClearFlags::Sky;
     Color background_color{0.19f, 0.3f, 0.47f, 1};
     // The part of the screen drawn to, as fractions of it: x, y, width, height.

@@ -6,8 +6,10 @@
 //       d.method("Movecart", &Engine::Movecart);
 //   }
 //
-// Field types map onto value kinds: bool, int (and enums), float, std::string, Vec2, Vec3, Color, Quat,
-// Handle<Object>, Handle<SomeComponent>, Handle<SomeAsset>, and std::vector of any of these.
+// Field types map onto value kinds: bool, int, float, std::string, Vec2, Vec3, Color, Quat,
+// Handle<Object>, Handle<SomeComponent>, Handle<SomeAsset>, enums, and std::vector of any of these.
+// An enum field holds its value as an int and is named by its values' names (see EnumName); it
+// takes no int that is not one of its values.
 
 #include <string>
 #include <type_traits>
@@ -72,14 +74,22 @@ struct FieldTraits<float> : PlainField<float, FieldKind::Float> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
-    static constexpr FieldKind kind = FieldKind::Int;
+    static constexpr FieldKind kind = FieldKind::Enum;
     static std::string ref_type() { return {}; }
     static Value to_value(const E& v) { return Value(static_cast<int>(v)); }
     static bool from_value(const Value& v, E& out) {
-        if (const int* p = v.as<int>()) return out = static_cast<E>(*p), true;
+        const int* p = v.as<int>();
+        if (!p) return false;
+        for (const auto& n : enum_names(E{}))
+            if (static_cast<int>(n.value) == *p) return out = n.value, true;
         return false;
+    }
+    static std::vector<EnumValueName> value_names() {
+        std::vector<EnumValueName> names;
+        for (const auto& n : enum_names(E{})) names.push_back({static_cast<int>(n.value), n.name});
+        return names;
     }
 };
 
@@ -96,7 +106,7 @@ struct FieldTraits<Handle<Object>> {
 };
 
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct FieldTraits<Handle<C>> {
     static constexpr FieldKind kind = FieldKind::Component;
     static std::type_index ref_type() { return typeid(C); }
@@ -114,7 +124,7 @@ struct FieldTraits<Handle<C>> {
 };
 
 template <class A>
-    requires std::is_base_of_v<Asset, A>
+requires std::is_base_of_v<Asset, A>
 struct FieldTraits<Handle<A>> {
     static constexpr FieldKind kind = FieldKind::Asset;
     static std::string ref_type() { return A::asset_kind; }
@@ -159,7 +169,7 @@ struct RefTarget {
     static constexpr bool is_component = false;
 };
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct RefTarget<Handle<C>> {
     static constexpr bool is_component = true;
     using type = C;
@@ -177,6 +187,7 @@ void fill_field(FieldDesc& desc) {
     } else {
         desc.ref_asset_kind = Traits::ref_type();
     }
+    if constexpr (std::is_enum_v<Element>) desc.value_names = Traits::value_names();
 }
 
 }  // namespace detail
@@ -187,27 +198,27 @@ public:
     explicit Describe(TypeInfo& info) : info_(info) {}
 
     template <class F, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    Describe& field(std::string name, F Owner::*member) {
+    requires std::is_base_of_v<Owner, T> Describe& field(std::string name, F Owner::*member) {
         FieldDesc desc;
         desc.name = std::move(name);
         detail::fill_field<F>(desc);
         desc.get = [member](const Component& c) { return to_value(static_cast<const T&>(c).*member); };
-        desc.set = [member](Component& c, const Value& v) { return from_value(v, static_cast<T&>(c).*member); };
+        desc.set = [member](Component& c, const Value& v) {
+            return from_value(v, static_cast<T&>(c).*member);
+        };
         info_.fields.push_back(std::move(desc));
         return *this;
     }
 
     template <class Owner>
-        requires std::is_base_of_v<Owner, T>
-    Describe& method(std::string name, void (Owner::*fn)()) {
-        info_.methods.push_back({std::move(name), 0, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+    requires std::is_base_of_v<Owner, T> Describe& method(std::string name, void (Owner::*fn)()) {
+        info_.methods.push_back(
+            {std::move(name), 0, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
 
     template <class Owner, class Arg>
-        requires std::is_base_of_v<Owner, T>
-    Describe& method(std::string name, void (Owner::*fn)(Arg)) {
+    requires std::is_base_of_v<Owner, T> Describe& method(std::string name, void (Owner::*fn)(Arg)) {
         using A = std::remove_cvref_t<Arg>;
         info_.methods.push_back({std::move(name), 1, [fn](Component& c, const Value& v) {
                                      (static_cast<T&>(c).*fn)(argument<A>(v));
@@ -217,8 +228,7 @@ public:
 
     // Takes over the fields and methods a base type described.
     template <class Base>
-        requires std::is_base_of_v<Base, T>
-    Describe& inherit() {
+    requires std::is_base_of_v<Base, T> Describe& inherit() {
         const TypeInfo& base = type_info_of<Base>();
         info_.fields.insert(info_.fields.end(), base.fields.begin(), base.fields.end());
         info_.methods.insert(info_.methods.end(), base.methods.begin(), base.methods.end());
@@ -230,7 +240,8 @@ private:
     static Value to_value(const F& v) {
         if constexpr (detail::IsVector<F>::value) {
             Value::List list;
-            for (const auto& e : v) list.push_back(detail::FieldTraits<typename detail::IsVector<F>::element>::to_value(e));
+            for (const auto& e : v)
+                list.push_back(detail::FieldTraits<typename detail::IsVector<F>::element>::to_value(e));
             return Value(std::move(list));
         } else {
             return detail::FieldTraits<F>::to_value(v);
@@ -258,12 +269,18 @@ private:
 
     template <class A>
     static A argument(const Value& v) {
-        if constexpr (std::is_same_v<A, float>) return v.to_float();
-        else if constexpr (std::is_same_v<A, int>) return v.to_int();
-        else if constexpr (std::is_same_v<A, bool>) return v.to_bool();
-        else if constexpr (std::is_same_v<A, std::string>) return v.to_string();
-        else if constexpr (std::is_same_v<A, Vec3>) return v.to_vec3();
-        else if constexpr (std::is_same_v<A, Object*>) return v.to_object();
+        if constexpr (std::is_same_v<A, float>)
+            return v.to_float();
+        else if constexpr (std::is_same_v<A, int>)
+            return v.to_int();
+        else if constexpr (std::is_same_v<A, bool>)
+            return v.to_bool();
+        else if constexpr (std::is_same_v<A, std::string>)
+            return v.to_string();
+        else if constexpr (std::is_same_v<A, Vec3>)
+            return v.to_vec3();
+        else if constexpr (std::is_same_v<A, Object*>)
+            return v.to_object();
         else {
             A out{};
             detail::FieldTraits<A>::from_value(v, out);
@@ -292,7 +309,7 @@ std::unique_ptr<TypeInfo> build_type_info(std::string name) {
     info->type = typeid(T);
     if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->phases = phases_of<T>();
-    if constexpr (requires(Describe<T>& d) { T::describe(d); }) {
+    if constexpr (requires(Describe<T> & d) { T::describe(d); }) {
         Describe<T> d(*info);
         T::describe(d);
     }
@@ -304,7 +321,8 @@ std::unique_ptr<TypeInfo> build_type_info(std::string name) {
 template <class T>
 const TypeInfo& TypeRegistry::add(std::string name) {
     // A type first met through use (and named after its C++ name) takes its registered name now.
-    if (TypeInfo* existing = find_mutable(std::type_index(typeid(T)))) return rename(*existing, std::move(name));
+    if (TypeInfo* existing = find_mutable(std::type_index(typeid(T))))
+        return rename(*existing, std::move(name));
     return insert(detail::build_type_info<T>(std::move(name)));
 }
 

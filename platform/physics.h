@@ -16,6 +16,7 @@
 //   - a kinematic body holds its place (or follows its transform); bodies jointed to it are held;
 //   - no body ever sleeps.
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -109,15 +110,27 @@ public:
 
     // A trigger reports overlaps and pushes nothing; it may be switched at any time.
     bool is_trigger() const { return trigger_; }
-    void set_trigger(bool trigger) { trigger_ = trigger; ++edits_; }
+    void set_trigger(bool trigger) {
+        trigger_ = trigger;
+        ++edits_;
+    }
     // Offset of the shape in the object's own axes.
     Vec3 center() const { return center_; }
-    void set_center(Vec3 c) { center_ = c; ++edits_; }
+    void set_center(Vec3 c) {
+        center_ = c;
+        ++edits_;
+    }
     // Friction and bounciness of a pair are the products of both colliders' values.
     float friction() const { return friction_; }
-    void set_friction(float f) { friction_ = f < 0 ? 0 : f; ++edits_; }
+    void set_friction(float f) {
+        friction_ = f < 0 ? 0 : f;
+        ++edits_;
+    }
     float bounciness() const { return bounciness_; }
-    void set_bounciness(float b) { bounciness_ = clamp01(b); ++edits_; }
+    void set_bounciness(float b) {
+        bounciness_ = clamp01(b);
+        ++edits_;
+    }
 
     // A count of the writes of collider fields so far (the physics looks again when it changes).
     static uint64_t edits() { return edits_; }
@@ -148,7 +161,10 @@ class BoxCollider : public Collider {
 public:
     static void describe(Describe<BoxCollider>& d);
     Vec3 size() const { return size_; }
-    void set_size(Vec3 s) { size_ = s; ++edits_; }
+    void set_size(Vec3 s) {
+        size_ = s;
+        ++edits_;
+    }
     const char* shape_name() const override { return "box"; }
 
 private:
@@ -159,7 +175,10 @@ class SphereCollider : public Collider {
 public:
     static void describe(Describe<SphereCollider>& d);
     float radius() const { return radius_; }
-    void set_radius(float r) { radius_ = r; ++edits_; }
+    void set_radius(float r) {
+        radius_ = r;
+        ++edits_;
+    }
     const char* shape_name() const override { return "sphere"; }
 
 private:
@@ -167,17 +186,29 @@ private:
 };
 
 enum class Axis { X = 0, Y = 1, Z = 2 };
+constexpr std::array<EnumName<Axis>, 3> enum_names(Axis) {
+    return {{{Axis::X, "X"}, {Axis::Y, "Y"}, {Axis::Z, "Z"}}};
+}
 
 class CapsuleCollider : public Collider {
 public:
     static void describe(Describe<CapsuleCollider>& d);
     float radius() const { return radius_; }
-    void set_radius(float r) { radius_ = r; ++edits_; }
+    void set_radius(float r) {
+        radius_ = r;
+        ++edits_;
+    }
     // End to end, caps included.
     float height() const { return height_; }
-    void set_height(float h) { height_ = h; ++edits_; }
+    void set_height(float h) {
+        height_ = h;
+        ++edits_;
+    }
     Axis direction() const { return direction_; }
-    void set_direction(Axis a) { direction_ = a; ++edits_; }
+    void set_direction(Axis a) {
+        direction_ = a;
+        ++edits_;
+    }
     const char* shape_name() const override { return "capsule"; }
 
 private:
@@ -211,9 +242,9 @@ private:
 // ---- reports ----
 
 struct ContactPoint {
-    Vec3 point;           // world position of the contact
-    Vec3 normal;          // unit normal pointing from the other collider toward this one
-    float separation = 0; // negative when the shapes overlap
+    Vec3 point;            // world position of the contact
+    Vec3 normal;           // unit normal pointing from the other collider toward this one
+    float separation = 0;  // negative when the shapes overlap
     Collider* this_collider = nullptr;
     Collider* other_collider = nullptr;
 };
@@ -222,10 +253,10 @@ struct ContactPoint {
 // every contact point also names this side's collider. Pointers are valid during the call only.
 struct Collision {
     Collider* collider = nullptr;
-    Object* object = nullptr;       // the other collider's object
-    RigidBody* rigidbody = nullptr; // the other collider's body, or null for a static collider
+    Object* object = nullptr;        // the other collider's object
+    RigidBody* rigidbody = nullptr;  // the other collider's body, or null for a static collider
     std::vector<ContactPoint> contacts;
-    Vec3 relative_velocity;         // the other body's velocity minus this one's, before the step
+    Vec3 relative_velocity;  // the other body's velocity minus this one's, before the step
 };
 
 struct RaycastHit {

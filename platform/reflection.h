@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -18,8 +19,25 @@ namespace pf {
 class Component;
 class Object;
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Object, Component, Asset };
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Object, Component, Asset, Enum };
 const char* field_kind_name(FieldKind kind);
+
+// One value of an enum and the name scene data and the state dump give it. An enum that a described
+// field uses lists the names of all its values in a function beside it, found by argument-dependent
+// lookup:
+//
+//   enum class Axis { X, Y, Z };
+//   constexpr std::array<EnumName<Axis>, 3> enum_names(Axis) { return {{{Axis::X, "X"}, ...}}; }
+template <class E>
+struct EnumName {
+    E value;
+    const char* name;
+};
+
+struct EnumValueName {
+    int value;
+    std::string name;
+};
 
 struct FieldDesc {
     std::string name;
@@ -33,6 +51,14 @@ struct FieldDesc {
     std::function<bool(Component&, const Value&)> set;
     // For component references: the referenced type's component on an object, or null.
     std::function<Component*(Object&)> find_component;
+    // For enum fields: every value with its name, in the order the enum lists them.
+    std::vector<EnumValueName> value_names;
+
+    // For enum fields: the name of `value` (null when it has none), the value named `value_name`.
+    const char* name_of(int value) const;
+    std::optional<int> value_named(std::string_view value_name) const;
+    // "None, Box, Sphere" for error messages.
+    std::string names_listed() const;
 };
 
 struct MethodDesc {

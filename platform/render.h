@@ -3,6 +3,7 @@
 // put them on objects, the scene's light and sky, and the process-wide motion-blur amount.
 // Cameras are in platform/camera.h; interface widgets in platform/ui.h.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,14 @@ private:
 };
 
 enum class MeshShape { None, Box, Sphere, Cylinder, Capsule, Quad };
+constexpr std::array<EnumName<MeshShape>, 6> enum_names(MeshShape) {
+    return {{{MeshShape::None, "None"},
+             {MeshShape::Box, "Box"},
+             {MeshShape::Sphere, "Sphere"},
+             {MeshShape::Cylinder, "Cylinder"},
+             {MeshShape::Capsule, "Capsule"},
+             {MeshShape::Quad, "Quad"}}};
+}
 
 // The shared unit meshes: box and quad of side 1, sphere of diameter 1, cylinder and capsule of
 // diameter 1 and height 2, all centred on the origin; the quad faces -z.
@@ -136,16 +145,21 @@ public:
     void set_alpha(float a) override { color.a = a; }
 };
 
+enum class TextAlign { Left, Center, Right };
+constexpr std::array<EnumName<TextAlign>, 3> enum_names(TextAlign) {
+    return {{{TextAlign::Left, "Left"}, {TextAlign::Center, "Center"}, {TextAlign::Right, "Right"}}};
+}
+
 // Text standing in the world (a countdown over the track, a level number on a sign).
 class TextMesh : public Component, public AlphaTarget {
 public:
     static void describe(Describe<TextMesh>& d);
     std::string text;
-    std::string font;  // family name; empty: the default sans-serif
+    std::string font;             // family name; empty: the default sans-serif
     float character_size = 0.1f;  // metres per em at `font_size` 10
     int font_size = 32;
     Color color;
-    int alignment = 1;  // 0 left, 1 centre, 2 right
+    TextAlign alignment = TextAlign::Center;
     float alpha() const override { return color.a; }
     void set_alpha(float a) override { color.a = a; }
 };

@@ -61,13 +61,11 @@ public:
     void set_alpha(float a) override { color.a = a; }
 };
 
-enum class TextAlign { Left, Center, Right };
-
 class Text : public Component, public AlphaTarget {
 public:
     static void describe(Describe<Text>& d);
     std::string text;
-    std::string font;  // family name; empty: the default sans-serif (CJK falls back to a CJK font)
+    std::string font;    // family name; empty: the default sans-serif (CJK falls back to a CJK font)
     int font_size = 24;  // design pixels
     Color color{0, 0, 0, 1};
     TextAlign alignment = TextAlign::Center;

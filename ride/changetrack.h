@@ -3,6 +3,8 @@
 // the switch the through piece and its base are shown and the branch is hidden; `Changenow` swaps
 // them, once per level.
 
+#include <array>
+
 #include "platform/component.h"
 #include "platform/object.h"
 
@@ -13,6 +15,10 @@ public:
     static void describe(pf::Describe<Changetrack>& d);
     void start() override;
     void Changenow();
+
+    friend constexpr std::array<pf::EnumName<Directiontype>, 2> enum_names(Directiontype) {
+        return {{{Directiontype::Left, "Left"}, {Directiontype::Right, "Right"}}};
+    }
 
     pf::Handle<pf::Object> Tracktobechanged;
     pf::Handle<pf::Object> Tracktobechangebase;

@@ -10,17 +10,30 @@ namespace pf {
 
 const char* field_kind_name(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "bool";
-        case FieldKind::Int: return "int";
-        case FieldKind::Float: return "float";
-        case FieldKind::String: return "string";
-        case FieldKind::Vec2: return "vec2";
-        case FieldKind::Vec3: return "vec3";
-        case FieldKind::Color: return "color";
-        case FieldKind::Quat: return "quat";
-        case FieldKind::Object: return "object";
-        case FieldKind::Component: return "component";
-        case FieldKind::Asset: return "asset";
+        case FieldKind::Bool:
+            return "bool";
+        case FieldKind::Int:
+            return "int";
+        case FieldKind::Float:
+            return "float";
+        case FieldKind::String:
+            return "string";
+        case FieldKind::Vec2:
+            return "vec2";
+        case FieldKind::Vec3:
+            return "vec3";
+        case FieldKind::Color:
+            return "color";
+        case FieldKind::Quat:
+            return "quat";
+        case FieldKind::Object:
+            return "object";
+        case FieldKind::Component:
+            return "component";
+        case FieldKind::Asset:
+            return "asset";
+        case FieldKind::Enum:
+            return "enum";
     }
     return "?";
 }
@@ -31,6 +44,24 @@ std::string demangled_type_name(const std::type_info& type) {
     std::string name = status == 0 && raw ? raw : type.name();
     std::free(raw);
     return name;
+}
+
+const char* FieldDesc::name_of(int value) const {
+    for (const EnumValueName& n : value_names)
+        if (n.value == value) return n.name.c_str();
+    return nullptr;
+}
+
+std::optional<int> FieldDesc::value_named(std::string_view value_name) const {
+    for (const EnumValueName& n : value_names)
+        if (n.name == value_name) return n.value;
+    return std::nullopt;
+}
+
+std::string FieldDesc::names_listed() const {
+    std::string out;
+    for (const EnumValueName& n : value_names) out += (out.empty() ? "" : ", ") + n.name;
+    return out;
 }
 
 const FieldDesc* TypeInfo::field(std::string_view field_name) const {

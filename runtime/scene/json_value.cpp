@@ -36,6 +36,8 @@ const char* expected(FieldKind kind) {
             return "a list of 3 or 4 numbers";
         case FieldKind::Quat:
             return "a list of 4 numbers";
+        case FieldKind::Enum:
+            return "a value name";
         default:
             return "a name or null";
     }
@@ -83,6 +85,16 @@ std::optional<Value> plain_value_from_json(FieldKind kind, const json& j, std::s
             break;
     }
     error = std::string("expected ") + expected(kind) + ", got " + describe_json(j);
+    return std::nullopt;
+}
+
+std::optional<Value> plain_value_from_json(const FieldDesc& field, const json& j, std::string& error) {
+    if (field.kind != FieldKind::Enum) return plain_value_from_json(field.kind, j, error);
+    if (j.is_string())
+        if (std::optional<int> value = field.value_named(j.get<std::string>())) return Value(*value);
+    error = (j.is_string() ? "unknown name '" + j.get<std::string>() + "'"
+                           : "expected a name, got " + describe_json(j)) +
+            "; the names are " + field.names_listed();
     return std::nullopt;
 }
 
@@ -135,6 +147,20 @@ json value_to_json(const Value& v) {
             }
         },
         v.data);
+}
+
+json field_value_to_json(const FieldDesc& field, const Value& v) {
+    if (field.kind != FieldKind::Enum) return value_to_json(v);
+    auto named = [&field](const Value& e) -> json {
+        const int* value = e.as<int>();
+        const char* name = value ? field.name_of(*value) : nullptr;
+        return name ? json(name) : value_to_json(e);
+    };
+    if (!field.is_array) return named(v);
+    json list = json::array();
+    if (const auto* items = v.as<Value::List>())
+        for (const Value& e : *items) list.push_back(named(e));
+    return list;
 }
 
 }  // namespace pf

@@ -11,6 +11,9 @@ namespace pf {
 
 // A plain (non-reference) field value from JSON; on a mismatch, `error` says what was expected.
 std::optional<Value> plain_value_from_json(FieldKind kind, const nlohmann::json& j, std::string& error);
+// One element of a plain field: as above, and for an enum field the value named by a string.
+std::optional<Value> plain_value_from_json(const FieldDesc& field, const nlohmann::json& j,
+                                           std::string& error);
 // One element of a field of this kind: true for object, component and asset references.
 bool is_reference_kind(FieldKind kind);
 // "a number", "a list of 3 numbers", ... for error messages.
@@ -19,5 +22,7 @@ std::string describe_json(const nlohmann::json& j);
 Value loose_value_from_json(const nlohmann::json& j);
 // A value as the dump writes it: references as paths and names.
 nlohmann::json value_to_json(const Value& v);
+// A field's value as the dump writes it: as above, and enum values by their names.
+nlohmann::json field_value_to_json(const FieldDesc& field, const Value& v);
 
 }  // namespace pf

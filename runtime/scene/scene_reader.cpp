@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/log.h"
 #include "runtime/scene/builders.h"
 #include "runtime/scene/json_value.h"
-#include "platform/log.h"
 
 namespace pf {
 
@@ -244,7 +244,7 @@ void Reader::read_fields(const json& fields, Component& c, const std::string& pa
             std::string why;
             bool ok = true;
             for (const json& e : f->is_array ? v : json::array({v})) {
-                auto item = plain_value_from_json(f->kind, e, why);
+                auto item = plain_value_from_json(*f, e, why);
                 if (!item) {
                     ok = false;
                     break;

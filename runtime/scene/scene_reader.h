@@ -12,15 +12,16 @@
 //                 "template": "Name", "overrides": [{"path": "Body", "type": "Name", "fields": {...}}],
 //                 "build": {"builder": "Name", ...arguments}}
 // VALUE by field kind: bool, int, float, string as in JSON; vec2/vec3 [x, y(, z)]; color [r, g, b(, a)];
-// quat [x, y, z, w]; object and component references as a path from the top of the file
-// ("Track/Rail1"), or null; assets by name, or null; array fields as JSON arrays.
+// quat [x, y, z, w]; enums by the name of the value ("Shape": "Capsule"); object and component
+// references as a path from the top of the file ("Track/Rail1"), or null; assets by name, or null;
+// array fields as JSON arrays.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "runtime/scene/scene_error.h"
 #include "platform/resources.h"
+#include "runtime/scene/scene_error.h"
 
 namespace pf {
 

@@ -19,7 +19,7 @@ json vec3(Vec3 v) { return json::array({v.x, v.y, v.z}); }
 
 json dump_component(const Component& c) {
     json fields = json::object();
-    for (const FieldDesc& f : c.type().fields) fields[f.name] = value_to_json(f.get(c));
+    for (const FieldDesc& f : c.type().fields) fields[f.name] = field_value_to_json(f, f.get(c));
     return {{"type", c.type().name}, {"enabled", c.enabled()}, {"fields", fields}};
 }
 

@@ -7,10 +7,10 @@ TEST_F(AppTest, HelpListsEveryFlag) {
     Ran r = run("--help");
     EXPECT_EQ(r.code, 0);
     for (const char* flag :
-         {"--headless", "--scene",   "--frames",      "--seconds",  "--frame-time", "--seed", "--level",
-          "--theme",    "--coaster", "--level-index", "--offset",   "--mute",       "--save", "--input",
-          "--dump",     "--dump-at", "--log",         "--validate", "--content",    "--help",
-          "--size",     "--fullscreen", "--no-sound", "--screenshot", "--at", "--bench"})
+         {"--headless",   "--scene",    "--frames",      "--seconds",  "--frame-time", "--seed", "--level",
+          "--theme",      "--coaster",  "--level-index", "--offset",   "--mute",       "--save", "--input",
+          "--dump",       "--dump-at",  "--log",         "--validate", "--content",    "--help", "--size",
+          "--fullscreen", "--no-sound", "--screenshot",  "--at",       "--bench"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
@@ -49,12 +49,18 @@ TEST_F(AppTest, BadCommandLinesAreAClearMessageAndExitCode2) {
 TEST_F(AppTest, ValidatorReportsEveryErrorAndFails) {
     std::string bad = write("bad.json", R"({"objects": [
         {"name": "A", "components": [{"type": "Nosuch"}]},
-        {"name": "B", "components": [{"type": "Pointerdrag", "fields": {"Unitsperpixel": "x", "Speed": 1}}]}]})");
+        {"name": "B", "components": [{"type": "Pointerdrag", "fields": {"Unitsperpixel": "x", "Speed": 1}}]},
+        {"name": "C", "components": [{"type": "MeshRenderer", "fields": {"Shape": "Capsul"}}]}]})");
     Ran r = run("--validate " + bad);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find(bad + ": A: Nosuch: unknown component type"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(bad + ": B: Pointerdrag.Unitsperpixel: expected a number"), std::string::npos);
     EXPECT_NE(r.err.find(bad + ": B: Pointerdrag.Speed: unknown field"), std::string::npos);
+    EXPECT_NE(
+        r.err.find(bad + ": C: MeshRenderer.Shape: unknown name 'Capsul'; the names are None, Box, Sphere, "
+                         "Cylinder, Capsule, Quad"),
+        std::string::npos)
+        << r.err;
 
     Ran good = run("--validate " + std::string(COASTER_CONTENT_SCENES) + "/Testtrack.json");
     EXPECT_EQ(good.code, 0) << good.err;
@@ -72,8 +78,8 @@ TEST_F(AppTest, HeadlessRunSaysWhatItRanAndMeasuresItWhenAsked) {
 }
 
 TEST_F(AppTest, WindowRunTakesAScreenshotEvenWithoutADisplay) {
-    Ran r = run_as_is("--scene Testtrack --no-sound --size 320x200 --save " + file("p.db") + " --screenshot " +
-                      file("shot.png") + " --at 0.5");
+    Ran r = run_as_is("--scene Testtrack --no-sound --size 320x200 --save " + file("p.db") +
+                      " --screenshot " + file("shot.png") + " --at 0.5");
     if (r.code == 1) GTEST_SKIP() << "no GL context on this machine: " << r.err;
     ASSERT_EQ(r.code, 0) << r.err;
     std::string png = read(file("shot.png"));

@@ -18,7 +18,8 @@ const char* k_scene = R"({
      "components": [{"type": "Everything", "enabled": false, "fields": {
         "Flag": true, "Count": -3, "Speed": 2.5, "Label": "lead", "Size": [1, 2], "Offset": [0, 1, 0],
         "Tint": [1, 0, 0], "Turn": [0, 0, 0, 1], "Target": "Track/Rail1", "Mark": "Track/Rail1",
-        "Sound": "Hum", "Speeds": [1, 2.5], "Targets": ["Track", "Track/Rail1"]}}]}
+        "Sound": "Hum", "Speeds": [1, 2.5], "Targets": ["Track", "Track/Rail1"],
+        "Shift": "Drive", "Shifts": ["Reverse", "Park"]}}]}
   ]
 })";
 
@@ -57,6 +58,27 @@ TEST_F(SceneTest, SceneFromJsonDumpsWhatTheFileSays) {
     json expected = json::parse(k_scene)["objects"][1]["components"][0]["fields"];
     expected["Tint"] = json::array({1, 0, 0, 1});
     EXPECT_EQ(everything["fields"], expected);
+
+    // Value names stand for the values they name, not for their places in the list.
+    auto* fields = world.find("Car")->get_component<Everything>();
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->Shift, Gear::Drive);
+    EXPECT_EQ(fields->Shifts, (std::vector<Gear>{Gear::Reverse, Gear::Park}));
+}
+
+TEST_F(SceneTest, AnEnumFieldTakesOnlyTheValuesItNames) {
+    Object* o = world.create_object("o");
+    auto* e = o->add_component<Everything>();
+    const FieldDesc* shift = e->type().field("Shift");
+    ASSERT_TRUE(shift);
+    EXPECT_EQ(shift->kind, FieldKind::Enum);
+    EXPECT_TRUE(shift->set(*e, Value(7)));
+    EXPECT_EQ(e->Shift, Gear::Reverse);
+    EXPECT_FALSE(shift->set(*e, Value(1)));  // no value 1: refused, field unchanged
+    EXPECT_EQ(e->Shift, Gear::Reverse);
+    EXPECT_FALSE(e->type().field("Shifts")->set(*e, Value(Value::List{Value(0), Value(2)})));
+    EXPECT_STREQ(shift->name_of(3), "Drive");
+    EXPECT_EQ(shift->name_of(2), nullptr);
 }
 
 TEST_F(SceneTest, TemplateInstancedTwiceGivesIndependentCopies) {

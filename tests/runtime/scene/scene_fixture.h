@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "runtime/scene/scene_flow.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/world.h"
+#include "runtime/scene/scene_flow.h"
 
 namespace pf::test {
 
@@ -25,6 +26,12 @@ struct Marker : Component {
     int Count = 0;
     static void describe(Describe<Marker>& d) { d.field("Count", &Marker::Count); }
 };
+
+// Values that are not their positions in the list, so that names are seen to map to values.
+enum class Gear { Park = 0, Drive = 3, Reverse = 7 };
+constexpr std::array<EnumName<Gear>, 3> enum_names(Gear) {
+    return {{{Gear::Park, "Park"}, {Gear::Drive, "Drive"}, {Gear::Reverse, "Reverse"}}};
+}
 
 struct Everything : Component {
     bool Flag = false;
@@ -40,6 +47,8 @@ struct Everything : Component {
     Handle<Clip> Sound;
     std::vector<float> Speeds;
     std::vector<Handle<Object>> Targets;
+    Gear Shift = Gear::Park;
+    std::vector<Gear> Shifts;
     static void describe(Describe<Everything>& d) {
         d.field("Flag", &Everything::Flag)
             .field("Count", &Everything::Count)
@@ -53,7 +62,9 @@ struct Everything : Component {
         d.field("Mark", &Everything::Mark)
             .field("Sound", &Everything::Sound)
             .field("Speeds", &Everything::Speeds);
-        d.field("Targets", &Everything::Targets);
+        d.field("Targets", &Everything::Targets)
+            .field("Shift", &Everything::Shift)
+            .field("Shifts", &Everything::Shifts);
     }
 };
 
