@@ -2,6 +2,7 @@
 
 #include "content/pointer_drag.h"
 #include "content/trigger_counter.h"
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -17,13 +18,14 @@ namespace pf {
 namespace {
 
 // Build indices are fixed: the start-up scene is 0 and the menu 1.
-const char* const k_build_list[] = {"Startup", "Menupage", "Loading",       "Theme1",   "Theme2",
+const char* const k_build_list[] = {"Startup", "Menupage", "Loading",       "Theme1",    "Theme2",
                                     "Theme3",  "Theme4",   "Levelcomplete", "Testtrack", "Testlevel"};
 
 void register_types() {
     register_physics_types();
     register_render_types();
     register_audio_types();
+    register_animation_types();
     TypeRegistry::global().add<Pointerdrag>("Pointerdrag");
     TypeRegistry::global().add<Triggercounter>("Triggercounter");
 }
@@ -36,9 +38,11 @@ void register_content(World& world, const std::filesystem::path& content_root) {
     register_types();
     world.system<Resources>().set_content_root(content_root);
     register_procedural_pictures(world.system<Resources>());
+    register_animation_files(world.system<Resources>());
     scene::set_build_list(world, {std::begin(k_build_list), std::end(k_build_list)});
     // Until the theme scenes carry their own levels, every theme opens the test level.
-    for (const char* theme : {"Theme1", "Theme2", "Theme3", "Theme4"}) scene::set_scene_file(world, theme, "Testlevel");
+    for (const char* theme : {"Theme1", "Theme2", "Theme3", "Theme4"})
+        scene::set_scene_file(world, theme, "Testlevel");
 }
 
 }  // namespace pf

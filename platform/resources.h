@@ -1,6 +1,7 @@
 #pragma once
-// The resource store: templates and assets known by name. Assets are either added ready-made or
-// registered in code as procedural assets, built the first time their name is asked for. Templates
+// The resource store: templates and assets known by name. Assets are either added ready-made,
+// registered in code as procedural assets, built the first time their name is asked for, or read from
+// a file of the content folder (`FOLDER/NAME.json`) by a reader registered for their kind. Templates
 // come from code (builders registered by name) or from the content folder
 // (`templates/NAME.json`), loaded the first time they are asked for.
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,9 @@ public:
     using AssetFactory = std::function<std::unique_ptr<Asset>()>;
     // Fills a fresh template root (already named) with its objects and components.
     using TemplateBuilder = std::function<void(Object& root)>;
+    // Reads the asset `name` from `file`; logs what is wrong with the file and returns null.
+    using AssetFileReader = std::function<std::unique_ptr<Asset>(
+        Resources&, const std::filesystem::path& file, const std::string& name)>;
 
     explicit Resources(World& world) : System(SystemOrder::Resources), world_(world) {}
 
@@ -44,6 +49,8 @@ public:
     // Assets, by kind ("clip", "texture", "material", "sky", "font", "mesh", "path", ...) and name.
     Asset* add_asset(std::unique_ptr<Asset> asset);
     void register_procedural(std::string kind, std::string name, AssetFactory factory);
+    // Assets of `kind` not otherwise known are read from `FOLDER/NAME.json` of the content folder.
+    void register_asset_files(std::string kind, std::string folder, AssetFileReader reader);
     Asset* find_asset(std::string_view kind, std::string_view name);
     template <class A>
     A* find(std::string_view name) {
@@ -60,6 +67,11 @@ public:
 private:
     using Key = std::pair<std::string, std::string>;
     Object* load_template_file(const std::string& name);
+    struct FileKind {
+        std::string folder;
+        AssetFileReader reader;
+    };
+    std::optional<std::filesystem::path> asset_file(std::string_view kind, std::string_view name) const;
 
     World& world_;
     std::filesystem::path content_root_;
@@ -67,6 +79,7 @@ private:
     std::map<Key, AssetFactory, std::less<>> factories_;
     std::map<std::string, Handle<Object>, std::less<>> templates_;
     std::map<std::string, TemplateBuilder, std::less<>> template_builders_;
+    std::map<std::string, FileKind, std::less<>> file_kinds_;
     std::vector<std::string> loading_;  // template files being loaded, to refuse cycles
 };
 

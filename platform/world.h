@@ -10,7 +10,7 @@
 //      and its trigger and collision reports        (System::on_physics_step)
 //   4. `update` on all
 //   5. due calls by name, then resumed timed sequences
-//   6. the frame's sound is mixed, tweens advance  (System::on_animate)
+//   6. the frame's sound is mixed, tweens advance, animators pose their figures (System::on_animate)
 //   7. `late_update` on all
 //   8. rendering                                   (System::on_render)
 //   9. deferred destruction
@@ -35,6 +35,7 @@ enum class SystemOrder : uint8_t {
     Physics,         // interpolated poses at the frame's start; the physics step
     Sound,           // mixes the sound of the frame
     Tweens,          // advances the tweens
+    Animation,       // poses the animated figures
     RenderSettings,  // the drawing settings of the scene
     Rendering,       // draws the frame
     Resources,       // the assets

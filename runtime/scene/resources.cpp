@@ -1,7 +1,7 @@
 #include "platform/resources.h"
 
-#include "runtime/scene/scene_reader.h"
 #include "platform/log.h"
+#include "runtime/scene/scene_reader.h"
 
 namespace pf {
 
@@ -35,17 +35,35 @@ Asset* Resources::find_asset(std::string_view kind, std::string_view name) {
         Object* root = find_template(name);
         return root ? add_asset(std::make_unique<TemplateAsset>(std::string(name), root)) : nullptr;
     }
-    auto factory = factories_.find(key);
-    if (factory == factories_.end()) return nullptr;
-    std::unique_ptr<Asset> made = factory->second();
+    std::unique_ptr<Asset> made;
+    if (auto factory = factories_.find(key); factory != factories_.end()) {
+        made = factory->second();
+    } else if (auto file = asset_file(kind, name)) {
+        made = file_kinds_.find(kind)->second.reader(*this, *file, std::string(name));
+    }
     if (!made) return nullptr;
     return add_asset(std::move(made));
+}
+
+void Resources::register_asset_files(std::string kind, std::string folder, AssetFileReader reader) {
+    file_kinds_[std::move(kind)] = {std::move(folder), std::move(reader)};
+}
+
+std::optional<std::filesystem::path> Resources::asset_file(std::string_view kind,
+                                                           std::string_view name) const {
+    auto it = file_kinds_.find(kind);
+    if (it == file_kinds_.end() || content_root_.empty() || !is_plain_resource_name(name))
+        return std::nullopt;
+    std::filesystem::path file = content_root_ / it->second.folder / (std::string(name) + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    return file;
 }
 
 bool Resources::has_asset(std::string_view kind, std::string_view name) const {
     Key key{std::string(kind), std::string(name)};
     if (kind == TemplateAsset::asset_kind) return has_template(name);
-    return assets_.count(key) > 0 || factories_.count(key) > 0;
+    return assets_.count(key) > 0 || factories_.count(key) > 0 || asset_file(kind, name).has_value();
 }
 
 void Resources::add_template(Object& root) { templates_[root.name()] = Handle<Object>(&root); }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "runtime/animation/animation_files.h"
 #include "runtime/scene/builders.h"
 #include "runtime/scene/json_value.h"
 
@@ -427,6 +428,10 @@ std::vector<SceneError> validate_file(World& world, Resources& resources, const 
     std::vector<SceneError> errors;
     auto doc = parse(*text, file.string(), errors);
     if (!doc) return errors;
+    if (doc->contains("clip") || doc->contains("controller")) {
+        std::string name = file.stem().string();
+        return read_animation_text(resources, *text, file.string(), name).errors;
+    }
     bool is_template = doc->contains("template") && !doc->contains("objects");
     SceneRead r = is_template ? read_template_text(world, resources, *text, file.string())
                               : read_scene_text(world, resources, *text, file.string(), "validate");

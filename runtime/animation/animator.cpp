@@ -1,0 +1,281 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animation.h"
+#include "platform/describe.h"
+#include "platform/log.h"
+#include "runtime/animation/animation_system.h"
+
+namespace pf {
+
+namespace {
+
+// The key pair around `t` and the share of the later one.
+template <class F>
+auto blend_keys(const std::vector<AnimationKey>& keys, float t, F mix) {
+    if (t <= keys.front().time) return mix(keys.front().value, keys.front().value, 0.0f);
+    if (t >= keys.back().time) return mix(keys.back().value, keys.back().value, 0.0f);
+    auto later = std::upper_bound(keys.begin(), keys.end(), t,
+                                  [](float time, const AnimationKey& k) { return time < k.time; });
+    auto earlier = later - 1;
+    float span = later->time - earlier->time;
+    float share = span > 0 ? (t - earlier->time) / span : 1.0f;
+    return mix(earlier->value, later->value, share);
+}
+
+}  // namespace
+
+// ---- clips and controllers ----
+
+float AnimationClip::clip_time(float time) const {
+    if (length <= 0 || time <= 0) return 0;
+    if (!loop) return std::min(time, length);
+    return std::fmod(time, length);
+}
+
+std::optional<Quat> AnimationClip::rotation_at(const AnimationTrack& track, float t) const {
+    if (track.rotation.empty()) return std::nullopt;
+    return blend_keys(track.rotation, t, [](Vec3 a, Vec3 b, float share) {
+        return slerp(Quat::euler(a), Quat::euler(b), share);
+    });
+}
+
+std::optional<Vec3> AnimationClip::position_at(const AnimationTrack& track, float t) const {
+    if (track.position.empty()) return std::nullopt;
+    return blend_keys(track.position, t, [](Vec3 a, Vec3 b, float share) { return lerp(a, b, share); });
+}
+
+int AnimatorController::state_index(std::string_view name) const {
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorController::parameter_index(std::string_view name) const {
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// ---- the animator ----
+
+void Animator::describe(Describe<Animator>& d) {
+    d.field("Controller", &Animator::controller).field("Speed", &Animator::speed);
+}
+
+void Animator::on_enable() { world().system<AnimationSystem>().add(*this); }
+void Animator::on_disable() { world().system<AnimationSystem>().remove(*this); }
+
+bool Animator::bind() {
+    const AnimatorController* c = controller.get();
+    if (c == bound_) return c != nullptr;
+    bound_ = c;
+    tracks_of_state_.clear();
+    if (!c) return false;
+    for (const AnimatorState& s : c->states) {
+        std::vector<int> parts;
+        if (const AnimationClip* clip = s.clip.get()) {
+            for (const AnimationTrack& t : clip->tracks) {
+                Object* part = t.part.empty() ? &object() : object().find_child(t.part);
+                if (!part)
+                    log_warning("animation '" + clip->name() + "': no part '" + t.part + "' below '" +
+                                object().path() + "'");
+                parts.push_back(part ? part_index(part) : -1);
+            }
+        }
+        tracks_of_state_.push_back(std::move(parts));
+    }
+    reset_values();
+    return true;
+}
+
+void Animator::reset_values() {
+    values_.clear();
+    for (const AnimatorParameter& p : bound_->parameters) values_.push_back(p.trigger ? 0 : p.default_value);
+    state_ = bound_->states.empty() ? -1 : 0;
+    time_ = 0;
+    from_state_ = -1;
+    from_pose_.clear();
+    fade_length_ = fade_time_ = 0;
+}
+
+int Animator::part_index(Object* part) {
+    for (size_t i = 0; i < parts_.size(); ++i)
+        if (parts_[i].object.get() == part) return static_cast<int>(i);
+    parts_.push_back({Handle<Object>(part), {part->local_position(), part->local_rotation()}});
+    return static_cast<int>(parts_.size()) - 1;
+}
+
+void Animator::set_integer(std::string_view parameter, int value) {
+    int i = bind() ? bound_->parameter_index(parameter) : -1;
+    if (i < 0 || bound_->parameters[i].trigger) {
+        log_warning("animator on '" + object().name() + "': no integer parameter '" + std::string(parameter) +
+                    "'");
+        return;
+    }
+    values_[i] = value;
+}
+
+int Animator::integer(std::string_view parameter) const {
+    const AnimatorController* c = controller.get();
+    int i = c ? c->parameter_index(parameter) : -1;
+    if (i < 0 || c->parameters[i].trigger) return 0;
+    return c == bound_ ? values_[i] : c->parameters[i].default_value;
+}
+
+void Animator::set_trigger(std::string_view parameter) {
+    int i = bind() ? bound_->parameter_index(parameter) : -1;
+    if (i < 0 || !bound_->parameters[i].trigger) {
+        log_warning("animator on '" + object().name() + "': no trigger '" + std::string(parameter) + "'");
+        return;
+    }
+    values_[i] = 1;
+}
+
+void Animator::reset_trigger(std::string_view parameter) {
+    int i = bind() ? bound_->parameter_index(parameter) : -1;
+    if (i >= 0 && bound_->parameters[i].trigger) values_[i] = 0;
+}
+
+bool Animator::trigger_set(std::string_view parameter) const {
+    int i = bound_ && bound_ == controller.get() ? bound_->parameter_index(parameter) : -1;
+    return i >= 0 && bound_->parameters[i].trigger && values_[i] != 0;
+}
+
+void Animator::cross_fade(std::string_view state, float seconds) {
+    int target = bind() ? bound_->state_index(state) : -1;
+    if (target < 0) {
+        log_warning("animator on '" + object().name() + "': no state '" + std::string(state) + "'");
+        return;
+    }
+    if (target != state_) begin_fade(target, seconds);
+}
+
+std::string Animator::state() const {
+    return bound_ && bound_ == controller.get() && state_ >= 0 ? bound_->states[state_].name : std::string();
+}
+
+float Animator::blend() const { return fade_length_ > 0 ? clamp01(fade_time_ / fade_length_) : 1.0f; }
+
+void Animator::advance(float dt) {
+    if (!bind() || state_ < 0) return;
+    dt *= std::max(speed, 0.0f);
+    take_transition();
+    time_ += dt * bound_->states[state_].speed;
+    if (fade_length_ > 0) {
+        if (from_state_ >= 0) from_time_ += dt * bound_->states[from_state_].speed;
+        fade_time_ += dt;
+        if (fade_time_ >= fade_length_) {
+            fade_length_ = fade_time_ = 0;
+            from_state_ = -1;
+            from_pose_.clear();
+        }
+    }
+    apply(current_pose());
+}
+
+bool Animator::holds(const AnimatorTransition& t) const {
+    if (t.exit_time >= 0) {
+        const AnimationClip* clip = bound_->states[state_].clip.get();
+        float length = clip && clip->length > 0 ? clip->length : 1.0f;
+        if (time_ / length < t.exit_time) return false;
+    }
+    for (const AnimatorCondition& c : t.conditions) {
+        int i = bound_->parameter_index(c.parameter);
+        if (i < 0) return false;
+        int v = values_[i];
+        bool ok = false;
+        switch (c.kind) {
+            case ConditionKind::Trigger:
+                ok = v != 0;
+                break;
+            case ConditionKind::Equals:
+                ok = v == c.value;
+                break;
+            case ConditionKind::NotEquals:
+                ok = v != c.value;
+                break;
+            case ConditionKind::Greater:
+                ok = v > c.value;
+                break;
+            case ConditionKind::Less:
+                ok = v < c.value;
+                break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool Animator::take_transition() {
+    for (const AnimatorTransition& t : bound_->transitions) {
+        int to = bound_->state_index(t.to);
+        if (to < 0) continue;
+        if (t.from.empty() ? to == state_ : bound_->state_index(t.from) != state_) continue;
+        if (!holds(t)) continue;
+        for (const AnimatorCondition& c : t.conditions)
+            if (c.kind == ConditionKind::Trigger) values_[bound_->parameter_index(c.parameter)] = 0;
+        begin_fade(to, t.duration);
+        return true;
+    }
+    return false;
+}
+
+void Animator::begin_fade(int state, float seconds) {
+    if (seconds > 0 && fade_length_ > 0) {
+        from_pose_ = current_pose();
+        from_state_ = -1;
+    } else if (seconds > 0) {
+        from_state_ = state_;
+        from_time_ = time_;
+        from_pose_.clear();
+    } else {
+        from_state_ = -1;
+        from_pose_.clear();
+    }
+    state_ = state;
+    time_ = 0;
+    fade_length_ = std::max(seconds, 0.0f);
+    fade_time_ = 0;
+}
+
+std::vector<Animator::Pose> Animator::sample(int state, float time) const {
+    std::vector<Pose> pose;
+    pose.reserve(parts_.size());
+    for (const Part& p : parts_) pose.push_back(p.rest);
+    const AnimationClip* clip = bound_->states[state].clip.get();
+    if (!clip) return pose;
+    float t = clip->clip_time(time);
+    const std::vector<int>& parts = tracks_of_state_[state];
+    for (size_t i = 0; i < clip->tracks.size() && i < parts.size(); ++i) {
+        if (parts[i] < 0) continue;
+        if (auto r = clip->rotation_at(clip->tracks[i], t)) pose[parts[i]].rotation = *r;
+        if (auto p = clip->position_at(clip->tracks[i], t)) pose[parts[i]].position = *p;
+    }
+    return pose;
+}
+
+std::vector<Animator::Pose> Animator::current_pose() const {
+    std::vector<Pose> to = sample(state_, time_);
+    if (fade_length_ <= 0) return to;
+    std::vector<Pose> from = from_state_ >= 0 ? sample(from_state_, from_time_) : from_pose_;
+    float w = blend();
+    for (size_t i = 0; i < to.size() && i < from.size(); ++i) {
+        to[i].position = lerp(from[i].position, to[i].position, w);
+        to[i].rotation = slerp(from[i].rotation, to[i].rotation, w);
+    }
+    return to;
+}
+
+void Animator::apply(const std::vector<Pose>& pose) {
+    for (size_t i = 0; i < parts_.size() && i < pose.size(); ++i) {
+        Object* part = parts_[i].object.get();
+        if (!part) continue;
+        if (part->local_position() != pose[i].position) part->set_local_position(pose[i].position);
+        if (part->local_rotation() != pose[i].rotation) part->set_local_rotation(pose[i].rotation);
+    }
+}
+
+void register_animation_types() { TypeRegistry::global().add<Animator>("Animator"); }
+
+}  // namespace pf

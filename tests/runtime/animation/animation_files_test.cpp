@@ -1,0 +1,129 @@
+// Clips and controllers read from the content folder, and the errors a bad file reports.
+#include "runtime/animation/animation_files.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/resources.h"
+#include "runtime/scene/scene_reader.h"
+#include "tests/runtime/animation/animation_fixture.h"
+
+namespace pf::test {
+namespace {
+
+const char* const k_wave = R"({"clip": {"length": 0.5, "loop": false, "tracks": [
+    {"part": "Arm", "rotation": [[0, [0, 0, 0]], [0.5, [60, 0, 0]]]},
+    {"part": "Body/Head", "position": [[0, [0, 0, 0]], [0.5, [0, 0.2, 0]]]}]}})";
+
+const char* const k_controller = R"({"controller": {
+    "parameters": [{"name": "Animcount", "type": "int", "default": 2}, {"name": "Idle1", "type": "trigger"}],
+    "states": [{"name": "Idle"}, {"name": "Wave", "clip": "Wave", "speed": 2}],
+    "transitions": [{"from": "Idle", "to": "Wave", "when": [["Idle1"]], "fade": 0},
+                    {"from": "Wave", "to": "Idle", "exit": 1, "fade": 0.1},
+                    {"from": "Any", "to": "Idle", "when": [["Animcount", "greater", 5]]}]}})";
+
+struct AnimationFilesTest : AnimatorTest {
+    std::filesystem::path root;
+
+    AnimationFilesTest() {
+        root = std::filesystem::temp_directory_path() /
+               ("animation_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "animations");
+        resources().set_content_root(root);
+        register_animation_files(resources());
+    }
+    ~AnimationFilesTest() override { std::filesystem::remove_all(root); }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(root / "animations" / (name + ".json")) << text;
+    }
+};
+
+TEST_F(AnimationFilesTest, AControllerFileLoadsWithItsClipsAndPlays) {
+    write("Wave", k_wave);
+    write("Figurecontroller", k_controller);
+    auto* ctl = resources().find<AnimatorController>("Figurecontroller");
+    ASSERT_NE(ctl, nullptr);
+    ASSERT_EQ(ctl->states.size(), 2u);
+    EXPECT_EQ(ctl->states[1].clip.get(), resources().find<AnimationClip>("Wave"));
+    EXPECT_EQ(ctl->states[1].speed, 2);
+    EXPECT_EQ(ctl->transitions[2].from, "");  // "Any"
+    EXPECT_EQ(ctl->transitions[1].exit_time, 1);
+    EXPECT_EQ(resources().find<AnimationClip>("Figurecontroller"), nullptr);  // a controller is no clip
+
+    Animator* a = animate(ctl);
+    EXPECT_EQ(a->integer("Animcount"), 2);
+    a->set_trigger("Idle1");
+    frames(6);  // 0.1 s at speed 2: 0.2 s into the wave
+    EXPECT_EQ(a->state(), "Wave");
+    EXPECT_NEAR(arm_angle(), 24, 1e-2f);
+    EXPECT_NEAR(head->local_position().y, 0.08f, 1e-4f);
+}
+
+TEST_F(AnimationFilesTest, EachBadFileIsAClearError) {
+    write("Wave", k_wave);
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"unreadable JSON", "{\"clip\": ", "unreadable JSON"},
+        {"neither kind", R"({"clips": {}})", "either \"clip\" or \"controller\""},
+        {"clip without length", R"({"clip": {"tracks": []}})", "needs its length"},
+        {"key outside the clip",
+         R"({"clip": {"length": 1, "tracks": [{"part": "Arm", "rotation": [[2, [0, 0, 0]]]}]}})",
+         "outside the clip"},
+        {"falling key times",
+         R"({"clip": {"length": 1, "tracks": [{"part": "Arm", "rotation": [[0.5, [0, 0, 0]], [0.2, [1, 0, 0]]]}]}})",
+         "must rise"},
+        {"bad key", R"({"clip": {"length": 1, "tracks": [{"part": "Arm", "position": [[0, [0, 0]]]}]}})",
+         "expected a key"},
+        {"empty track", R"({"clip": {"length": 1, "tracks": [{"part": "Arm"}]}})",
+         "keys a rotation or a position"},
+        {"no states", R"({"controller": {"states": []}})", "at least one state"},
+        {"missing clip", R"({"controller": {"states": [{"name": "Idle", "clip": "Nosuch"}]}})",
+         "no animation 'Nosuch'"},
+        {"transition to no state",
+         R"({"controller": {"states": [{"name": "Idle"}], "transitions": [{"from": "Any", "to": "Run"}]}})",
+         "no state 'Run'"},
+        {"condition on no parameter",
+         R"({"controller": {"states": [{"name": "Idle"}], "transitions": [{"from": "Any", "to": "Idle", "when": [["Go"]]}]}})",
+         "known parameter"},
+        {"bad operator",
+         R"({"controller": {"parameters": [{"name": "N", "type": "int"}], "states": [{"name": "Idle"}],
+             "transitions": [{"from": "Any", "to": "Idle", "when": [["N", "above", 1]]}]}})",
+         "equals|notequals|greater|less"},
+        {"bad parameter type",
+         R"({"controller": {"parameters": [{"name": "N", "type": "float"}], "states": [{"name": "Idle"}]}})",
+         "\"int\" or \"trigger\""},
+        {"twice the same state", R"({"controller": {"states": [{"name": "Idle"}, {"name": "Idle"}]}})",
+         "a second state"},
+        {"unknown key", R"({"controller": {"states": [{"name": "Idle", "clips": "Wave"}]}})", "unknown key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationRead read = read_animation_text(resources(), c.text, "Bad.json", "Bad");
+        EXPECT_EQ(read.asset, nullptr);
+        ASSERT_FALSE(read.errors.empty());
+        bool found = false;
+        for (const SceneError& e : read.errors) found = found || e.text().find(c.says) != std::string::npos;
+        EXPECT_TRUE(found) << read.errors.front().text();
+        EXPECT_EQ(read.errors.front().file, "Bad.json");
+    }
+}
+
+TEST_F(AnimationFilesTest, ABadFileLoadsNothingAndTheValidatorReportsIt) {
+    write("Broken", R"({"controller": {"states": [{"name": "Idle", "clip": "Nosuch"}]}})");
+    EXPECT_EQ(resources().find<AnimatorController>("Broken"), nullptr);
+    EXPECT_TRUE(logged("no animation 'Nosuch'"));
+    std::vector<SceneError> errors = validate_file(world, resources(), root / "animations" / "Broken.json");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text().find("states[0]: clip"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pf::test
