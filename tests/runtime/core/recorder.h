@@ -1,10 +1,13 @@
 #pragma once
 // A component that writes every lifecycle hook it receives into a shared journal, so tests can check
-// the order of calls across objects.
+// the order of calls across objects. It also writes the trigger reports it hears, its method "called"
+// when it is called by name, its method "tweened" when a value tween updates it, and the resumption of
+// the sequence that `note_next_frame` starts.
 
 #include <string>
 #include <vector>
 
+#include "platform/physics.h"
 #include "platform/world.h"
 
 namespace pf::test {
@@ -30,10 +33,24 @@ public:
     void late_update() override { note("late_update"); }
     void on_disable() override { note("on_disable"); }
     void on_destroy() override { note("on_destroy"); }
+    void on_trigger_enter(Collider&) override { note("trigger_enter"); }
+    void on_trigger_exit(Collider&) override { note("trigger_exit"); }
 
-    static void describe(Describe<Recorder>& d) { d.field("label", &Recorder::label); }
+    void called() { note("call"); }
+    void tweened(float) { note("tween"); }
+    // A sequence that writes "sequence" when it resumes in the next frame.
+    void note_next_frame() { start_sequence(resume_next_frame()); }
+
+    static void describe(Describe<Recorder>& d) {
+        d.field("label", &Recorder::label);
+        d.method("called", &Recorder::called).method("tweened", &Recorder::tweened);
+    }
 
 private:
+    Sequence resume_next_frame() {
+        co_await next_frame();
+        note("sequence");
+    }
     void note(const char* what) {
         if (journal) journal->add(label.empty() ? object().name() : label, what);
     }
