@@ -1,0 +1,153 @@
+// The "Track" builder's arguments: what a good layout reads as, one clear error for each kind of bad
+// one, and the errors and markers of the builder as the scene reader reports and places them.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "content/track/track_builder.h"
+#include "platform/resources.h"
+#include "platform/world.h"
+#include "runtime/scene/json_value.h"
+#include "runtime/scene/scene_reader.h"
+
+namespace track {
+namespace {
+
+// Builder arguments as the scene reader makes them from a build entry.
+pf::scene::BuildArgs args_of(const std::string& text) {
+    pf::scene::BuildArgs args;
+    const nlohmann::json j = nlohmann::json::parse(text);
+    for (auto it = j.begin(); it != j.end(); ++it) args[it.key()] = pf::loose_value_from_json(it.value());
+    return args;
+}
+
+TEST(TrackLayout, AGoodLayoutReadsAsWritten) {
+    Layout l;
+    const std::string why = read_layout(args_of(R"({"start": [1, 2.5, -3], "heading": 90,
+                    "segments": [["straight", 40], ["right", 35, 90], ["crest", 100, 8], ["ramp", 40.5, -2]]})"),
+                                        l);
+    ASSERT_EQ(why, "");
+    EXPECT_EQ(l.start, (pf::Vec3{1, 2.5f, -3}));
+    EXPECT_EQ(l.heading, 90);
+    ASSERT_EQ(l.segments.size(), 4u);
+    EXPECT_EQ(l.segments[0].kind, SegmentKind::Straight);
+    EXPECT_EQ(l.segments[0].length, 40);
+    EXPECT_EQ(l.segments[1].kind, SegmentKind::Right);
+    EXPECT_EQ(l.segments[1].radius, 35);
+    EXPECT_EQ(l.segments[1].angle, 90);
+    EXPECT_EQ(l.segments[2].kind, SegmentKind::Crest);
+    EXPECT_EQ(l.segments[2].length, 100);
+    EXPECT_EQ(l.segments[2].height, 8);
+    EXPECT_EQ(l.segments[3].kind, SegmentKind::Ramp);
+    EXPECT_EQ(l.segments[3].length, 40.5f);
+    EXPECT_EQ(l.segments[3].height, -2);
+
+    Layout defaults;  // start and heading may be left out
+    EXPECT_EQ(read_layout(args_of(R"({"segments": [["left", 20, 30]]})"), defaults), "");
+    EXPECT_EQ(defaults.start, pf::Vec3{});
+    EXPECT_EQ(defaults.heading, 0);
+}
+
+TEST(TrackLayout, EachBadLayoutIsOneClearError) {
+    struct Case {
+        const char* args;
+        const char* error;
+    } cases[] = {
+        {R"({})", R"("segments" must be a non-empty list)"},
+        {R"({"segments": []})", R"("segments" must be a non-empty list)"},
+        {R"({"segments": "straight"})", R"("segments" must be a non-empty list)"},
+        {R"({"segments": [5]})", R"(segment 1: each segment is a list such as ["straight", 40])"},
+        {R"({"segments": [[]]})", R"(segment 1: each segment is a list such as ["straight", 40])"},
+        {R"({"segments": [[40, "straight"]]})",
+         R"(segment 1: each segment is a list such as ["straight", 40])"},
+        {R"({"segments": [["loop", 40]]})", "segment 1: unknown segment kind 'loop'"},
+        {R"({"segments": [["Straight", 40]]})", "segment 1: unknown segment kind 'Straight'"},
+        {R"({"segments": [["straight"]]})", "segment 1: segment 'straight' takes 1 numbers"},
+        {R"({"segments": [["straight", 40, 2]]})", "segment 1: segment 'straight' takes 1 numbers"},
+        {R"({"segments": [["left", 35]]})", "segment 1: segment 'left' takes 2 numbers"},
+        {R"({"segments": [["straight", 40], ["dip", 60]]})", "segment 2: segment 'dip' takes 2 numbers"},
+        {R"({"segments": [["straight", "far"]]})", "segment 1: segment 'straight' takes numbers"},
+        {R"({"segments": [["crest", 100, true]]})", "segment 1: segment 'crest' takes numbers"},
+        {R"({"segments": [["right", 0, 90]]})", "segment 1: curve radius and angle must be positive"},
+        {R"({"segments": [["left", 35, -90]]})", "segment 1: curve radius and angle must be positive"},
+        {R"({"segments": [["straight", 0]]})", "segment 1: segment length must be positive"},
+        {R"({"segments": [["ramp", -40, 2]]})", "segment 1: segment length must be positive"},
+        {R"({"start": [0, 1], "segments": [["straight", 40]]})", R"("start" must be [x, y, z])"},
+        {R"({"start": [0, "up", 0], "segments": [["straight", 40]]})", R"("start" must be [x, y, z])"},
+        {R"({"start": 5, "segments": [["straight", 40]]})", R"("start" must be [x, y, z])"},
+        {R"({"heading": "north", "segments": [["straight", 40]]})",
+         R"("heading" must be a number of degrees)"},
+    };
+    for (const Case& c : cases) {
+        Layout l;
+        EXPECT_EQ(read_layout(args_of(c.args), l), c.error) << c.args;
+    }
+}
+
+// A scene's build entry: the builder's error is one scene error at the object, and nothing is kept.
+struct TrackScene : ::testing::Test {
+    static void SetUpTestSuite() { register_track_builder(); }
+    pf::World world;
+
+    pf::SceneRead read(const std::string& build) {
+        const std::string scene =
+            R"({"objects": [{"name": "Track", "build": {"builder": "Track", )" + build + "}}]}";
+        return pf::read_scene_text(world, pf::resources(), scene, "scenes/Ride.json", "holder");
+    }
+};
+
+TEST_F(TrackScene, TheBuildersErrorsNameTheObject) {
+    struct Case {
+        const char* build;
+        const char* error;
+    } cases[] = {
+        {R"("segments": [["loop", 40]])", "segment 1: unknown segment kind 'loop'"},
+        {R"("segments": [["straight", 40]], "ground": "low")", R"("ground" must be a height)"},
+        {R"("segments": [["straight", 40]], "markers": 5)",
+         R"("markers" must be a list of [name, distance])"},
+        {R"("segments": [["straight", 40]], "markers": [["Spawn"]])", "each marker is [name, distance]"},
+        {R"("segments": [["straight", 40]], "markers": [[30, "Spawn"]])", "each marker is [name, distance]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.build);
+        const pf::SceneRead r = read(c.build);
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_EQ(r.errors[0].text(), std::string("scenes/Ride.json: Track: build: ") + c.error);
+        EXPECT_EQ(r.root, nullptr);
+        EXPECT_TRUE(world.roots().empty());
+    }
+}
+
+TEST_F(TrackScene, PiecesPerSegmentAndMarkersOnTheLine) {
+    const pf::SceneRead r = read(R"("start": [0, 4, 0], "heading": 90, "ground": 0,
+        "segments": [["straight", 60], ["right", 35, 90], ["crest", 100, 8]],
+        "markers": [["Spawn", 30], ["Station", 150]])");
+    ASSERT_TRUE(r.errors.empty()) << r.errors[0].text();
+    pf::Object* holder = r.root->find_child("Track");
+    ASSERT_NE(holder, nullptr);
+    for (const char* piece : {"Piece1", "Piece2", "Piece3"}) {
+        ASSERT_NE(holder->find_child(piece), nullptr) << piece;
+        EXPECT_EQ(holder->find_child(piece)->layer(), 9) << piece;
+    }
+    EXPECT_EQ(holder->find_child("Piece4"), nullptr);
+    Layout l;
+    l.start = {0, 4, 0};
+    l.heading = 90;
+    l.segments = {
+        {SegmentKind::Straight, 60}, {SegmentKind::Right, 0, 35, 90}, {SegmentKind::Crest, 100, 0, 0, 8}};
+    const Path path(l);
+    for (auto [name, distance] : {std::pair{"Spawn", 30.0f}, std::pair{"Station", 150.0f}}) {
+        SCOPED_TRACE(name);
+        pf::Object* marker = holder->find_child(name);
+        ASSERT_NE(marker, nullptr);
+        const Sample s = path.at(distance);
+        EXPECT_LT(pf::distance(marker->local_position(), s.position), 1e-3f);
+        EXPECT_GT(pf::dot(marker->local_rotation() * pf::Vec3::forward(), s.forward), 0.9999f);
+        EXPECT_GT(pf::dot(marker->local_rotation() * pf::Vec3::up(), s.up), 0.9999f);
+    }
+}
+
+}  // namespace
+}  // namespace track
