@@ -21,7 +21,9 @@ namespace {
 const char* const k_build_list[] = {"Startup", "Menupage", "Loading",       "Theme1",    "Theme2",
                                     "Theme3",  "Theme4",   "Levelcomplete", "Testtrack", "Testlevel"};
 
-void register_types() {
+}  // namespace
+
+void register_content_types() {
     register_physics_types();
     register_render_types();
     register_audio_types();
@@ -30,12 +32,10 @@ void register_types() {
     TypeRegistry::global().add<Triggercounter>("Triggercounter");
 }
 
-}  // namespace
-
 std::filesystem::path default_content_root() { return COASTER_CONTENT_DIR; }
 
 void register_content(World& world, const std::filesystem::path& content_root) {
-    register_types();
+    register_content_types();
     world.system<Resources>().set_content_root(content_root);
     register_procedural_pictures(world.system<Resources>());
     register_animation_files(world.system<Resources>());

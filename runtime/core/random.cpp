@@ -2,17 +2,22 @@
 
 #include <random>
 
+#include "runtime/core/process_state.h"
+
 namespace pf::random {
 
 namespace {
+constexpr uint32_t k_start_seed = 12345u;
+
 // Our own mapping from raw bits to ranges, so that a seed gives the same draws on every library.
 std::mt19937& generator() {
-    static std::mt19937 g(12345u);
+    static std::mt19937 g(k_start_seed);
     return g;
 }
 }  // namespace
 
 void seed(uint32_t s) { generator().seed(s); }
+void reset() { generator().seed(k_start_seed); }
 
 int range(int min_inclusive, int max_exclusive) {
     if (max_exclusive <= min_inclusive) return min_inclusive;

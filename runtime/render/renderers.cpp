@@ -3,6 +3,7 @@
 #include "platform/describe.h"
 #include "platform/render.h"
 #include "platform/time.h"
+#include "runtime/core/process_state.h"
 
 namespace pf {
 
@@ -75,8 +76,11 @@ float scatter(uint32_t& state) {
     state = state * 1664525u + 1013904223u;
     return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
 }
-uint32_t g_scatter_state = 12345;
+constexpr uint32_t k_scatter_start = 12345;
+uint32_t g_scatter_state = k_scatter_start;
 }  // namespace
+
+void reset_particle_scatter() { g_scatter_state = k_scatter_start; }
 
 void ParticleEmitter::update() {
     float dt = time::delta();

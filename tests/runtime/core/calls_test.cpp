@@ -2,11 +2,10 @@
 
 #include "platform/log.h"
 #include "platform/world.h"
+#include "tests/support/scene_context.h"
 
 namespace pf {
 namespace {
-
-constexpr float k_frame = 0.02f;
 
 // Counts the calls it receives and the frame and time of each.
 struct Caller : Component {
@@ -32,10 +31,13 @@ private:
     }
 };
 
-struct Calls : ::testing::Test {
-    World w;
-    Caller* c = w.create_object("o")->add_component<Caller>();
-    int count(const char* name) const { return static_cast<int>(std::count(c->calls.begin(), c->calls.end(), name)); }
+// Frames of exactly one fixed step.
+struct Calls : test_support::SceneTest {
+    Calls() : SceneTest(test_support::k_step) {}
+    Caller* c = world.create_object("o")->add_component<Caller>();
+    int count(const char* name) const {
+        return static_cast<int>(std::count(c->calls.begin(), c->calls.end(), name));
+    }
 };
 
 TEST_F(Calls, DelaysAreInScaledTime) {
@@ -48,10 +50,10 @@ TEST_F(Calls, DelaysAreInScaledTime) {
     };
     for (const Case& k : cases) {
         c->calls.clear();
-        w.clock().time_scale = k.scale;
+        world.clock().time_scale = k.scale;
         c->invoke("Ping", k.delay);
         EXPECT_TRUE(c->is_invoking("Ping"));
-        w.simulate(k.run_for, k_frame);
+        run(k.run_for);
         EXPECT_EQ(count("Ping"), k.expected) << "delay " << k.delay << " scale " << k.scale;
         c->cancel_invoke();
     }
@@ -59,8 +61,8 @@ TEST_F(Calls, DelaysAreInScaledTime) {
 
 TEST_F(Calls, DelayZeroRunsInTheNextFrame) {
     c->invoke("Ping", 0);
-    uint64_t frame_of_request = w.clock().frame;
-    w.step(k_frame);
+    uint64_t frame_of_request = world.clock().frame;
+    step();
     ASSERT_EQ(count("Ping"), 1);
     EXPECT_EQ(c->frames[0], frame_of_request);  // the first frame after the request
 
@@ -70,8 +72,8 @@ TEST_F(Calls, DelayZeroRunsInTheNextFrame) {
             if (world().clock().frame == 3) target->invoke("Pong", 0);
         }
     };
-    w.create_object("r")->add_component<Requester>()->target = c;
-    w.simulate(0.1f, k_frame);
+    world.create_object("r")->add_component<Requester>()->target = c;
+    run(0.1f);
     ASSERT_EQ(count("Pong"), 1);
     EXPECT_EQ(c->frames.back(), 4u);  // asked in frame 3's update, run in frame 4
 }
@@ -84,7 +86,7 @@ TEST_F(Calls, CancelByNameCancelsEveryPendingCallOfThatName) {
     c->cancel_invoke("Ping");
     EXPECT_FALSE(c->is_invoking("Ping"));
     EXPECT_TRUE(c->is_invoking("Pong"));
-    w.simulate(1.0f, k_frame);
+    run(1.0f);
     EXPECT_EQ(count("Ping"), 0);
     EXPECT_EQ(count("Pong"), 1);
     EXPECT_FALSE(c->is_invoking());
@@ -92,29 +94,25 @@ TEST_F(Calls, CancelByNameCancelsEveryPendingCallOfThatName) {
 
 TEST_F(Calls, RepeatingCallsKeepTheirPeriodUntilCancelledEvenFromInside) {
     c->invoke_repeating("Ping", 1.0f, 1.0f);
-    w.simulate(5.5f, k_frame);
+    run(5.5f);
     EXPECT_EQ(count("Ping"), 5);  // at 1, 2, 3, 4, 5 s
     c->cancel_invoke("Ping");
     c->invoke_repeating("Stopme", 0.1f, 0.1f);
-    w.simulate(1.0f, k_frame);
+    run(1.0f);
     EXPECT_EQ(count("Stopme"), 1);
 }
 
 TEST_F(Calls, UnknownNamesAreReportedWhereScheduledAndCallsDieWithTheirComponent) {
-    std::vector<std::string> errors;
-    LogSink old = set_log_sink([&](LogLevel level, std::string_view line) {
-        if (level == LogLevel::Error) errors.emplace_back(line);
-    });
     c->invoke("Nosuchmethod", 0.1f);
-    set_log_sink(old);
+    std::vector<std::string> errors = log_capture().lines_at(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Nosuchmethod"), std::string::npos);
     EXPECT_FALSE(c->is_invoking());
 
     c->invoke_repeating("Ping", 0.1f, 0.1f);
-    w.destroy(&c->object());
-    w.simulate(1.0f, k_frame);  // nothing runs on the destroyed component
-    EXPECT_EQ(w.pending_call_count(), 0u);
+    world.destroy(&c->object());
+    run(1.0f);  // nothing runs on the destroyed component
+    EXPECT_EQ(world.pending_call_count(), 0u);
 }
 
 TEST_F(Calls, MessagesByNameReachEveryComponentThatHasTheMethod) {

@@ -1,10 +1,13 @@
+#include "platform/math.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/math.h"
-#include "tests/runtime/core/expect_near.h"
+#include "tests/support/expect.h"
 
 namespace pf {
 namespace {
+
+using test_support::expect_near;
 
 TEST(Rotation, EulerAppliesZThenXThenY) {
     // Each case: Euler angles, a vector, and where the rotation takes it (left-handed, +z forward).
@@ -22,7 +25,8 @@ TEST(Rotation, EulerAppliesZThenXThenY) {
 }
 
 TEST(Rotation, EulerRoundTrip) {
-    const Vec3 angles[] = {{10, 20, 30}, {0, 359, 0}, {45, 180, 270}, {300, 5, 90}, {89, 10, 0}, {271, 33, 12}};
+    const Vec3 angles[] = {{10, 20, 30}, {0, 359, 0}, {45, 180, 270},
+                           {300, 5, 90}, {89, 10, 0}, {271, 33, 12}};
     for (Vec3 e : angles) {
         Quat q = Quat::euler(e);
         Quat back = Quat::euler(q.euler_angles());

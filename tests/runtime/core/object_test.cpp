@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "platform/world.h"
-#include "tests/runtime/core/expect_near.h"
-#include "tests/runtime/core/recorder.h"
+#include "tests/support/expect.h"
+#include "tests/support/recorder.h"
+#include "tests/support/scene_context.h"
 
 namespace pf {
 namespace {
+
+using test_support::expect_near;
+using Hierarchy = test_support::SceneTest;
+using Transform = test_support::SceneTest;
+using Components = test_support::SceneTest;
+using Instancing = test_support::SceneTest;
+using Handles = test_support::SceneTest;
+using Reflection = test_support::SceneTest;
 
 struct Marker : Component {
     int value = 0;
@@ -20,42 +29,39 @@ struct Marker : Component {
 
 struct OtherMarker : Marker {};
 
-TEST(Hierarchy, ChildrenKeepOrderAndAreFoundByNameOrPath) {
-    World w;
-    Object* root = w.create_object("Train");
-    Object* a = w.create_object("Car", root);
-    Object* b = w.create_object("Car2", root);
-    Object* seat = w.create_object("Seat", b);
+TEST_F(Hierarchy, ChildrenKeepOrderAndAreFoundByNameOrPath) {
+    Object* root = world.create_object("Train");
+    Object* a = world.create_object("Car", root);
+    Object* b = world.create_object("Car2", root);
+    Object* seat = world.create_object("Seat", b);
     EXPECT_EQ(root->children(), (std::vector<Object*>{a, b}));
     EXPECT_EQ(root->find_child("Car2"), b);
     EXPECT_EQ(root->find_child("Car2/Seat"), seat);
     EXPECT_EQ(root->find_child("Seat"), nullptr);  // not a direct child
     EXPECT_EQ(root->find_descendant("Seat"), seat);
-    EXPECT_EQ(w.find("Train/Car2/Seat"), seat);
+    EXPECT_EQ(world.find("Train/Car2/Seat"), seat);
     EXPECT_EQ(seat->path(), "Train/Car2/Seat");
     EXPECT_EQ(b->sibling_index(), 1);
 }
 
-TEST(Hierarchy, ActiveInHierarchyFollowsEveryAncestor) {
-    World w;
-    Object* root = w.create_object("root");
-    Object* mid = w.create_object("mid", root);
-    Object* leaf = w.create_object("leaf", mid);
+TEST_F(Hierarchy, ActiveInHierarchyFollowsEveryAncestor) {
+    Object* root = world.create_object("root");
+    Object* mid = world.create_object("mid", root);
+    Object* leaf = world.create_object("leaf", mid);
     mid->set_active(false);
     EXPECT_TRUE(leaf->active_self());
     EXPECT_FALSE(leaf->active_in_hierarchy());
-    EXPECT_EQ(w.find("root/mid/leaf"), nullptr);  // only active objects are found
+    EXPECT_EQ(world.find("root/mid/leaf"), nullptr);  // only active objects are found
     mid->set_active(true);
     EXPECT_TRUE(leaf->active_in_hierarchy());
 }
 
-TEST(Transform, WorldValuesComposeThroughParents) {
-    World w;
-    Object* parent = w.create_object("p");
+TEST_F(Transform, WorldValuesComposeThroughParents) {
+    Object* parent = world.create_object("p");
     parent->set_local_position({10, 0, 0});
     parent->set_local_euler_angles({0, 90, 0});
     parent->set_local_scale({2, 2, 2});
-    Object* child = w.create_object("c", parent);
+    Object* child = world.create_object("c", parent);
     child->set_local_position({0, 0, 1});
     expect_near(child->position(), {12, 0, 0});  // forward of the parent is world +x, scaled by 2
     expect_near(child->forward(), Vec3::right());
@@ -65,13 +71,12 @@ TEST(Transform, WorldValuesComposeThroughParents) {
     expect_near(child->inverse_transform_point(child->transform_point({1, 2, 3})), {1, 2, 3});
 }
 
-TEST(Transform, SetParentKeepsOrResetsWorldPlacement) {
-    World w;
-    Object* parent = w.create_object("p");
+TEST_F(Transform, SetParentKeepsOrResetsWorldPlacement) {
+    Object* parent = world.create_object("p");
     parent->set_position({5, 0, 0});
     parent->set_euler_angles({0, 180, 0});
     for (bool keep : {true, false}) {
-        Object* o = w.create_object("o");
+        Object* o = world.create_object("o");
         o->set_position({1, 2, 3});
         o->set_euler_angles({0, 30, 0});
         o->set_parent(parent, keep);
@@ -87,11 +92,10 @@ TEST(Transform, SetParentKeepsOrResetsWorldPlacement) {
     }
 }
 
-TEST(Components, FoundByTypeOnSelfAndChildrenWithOrWithoutInactive) {
-    World w;
-    Object* root = w.create_object("root");
-    Object* off = w.create_object("off", root);
-    Object* on = w.create_object("on", root);
+TEST_F(Components, FoundByTypeOnSelfAndChildrenWithOrWithoutInactive) {
+    Object* root = world.create_object("root");
+    Object* off = world.create_object("off", root);
+    Object* on = world.create_object("on", root);
     Marker* m_root = root->add_component<Marker>();
     OtherMarker* m_off = off->add_component<OtherMarker>();
     Marker* m_on = on->add_component<Marker>();
@@ -106,12 +110,11 @@ TEST(Components, FoundByTypeOnSelfAndChildrenWithOrWithoutInactive) {
     EXPECT_EQ(on->get_component_in_parent<Marker>(), m_on);
 }
 
-TEST(Instancing, DeepCopyRemapsInnerReferencesAndKeepsOuterOnes) {
-    World w;
-    Object* outside = w.create_object("outside");
-    Object* tpl = w.create_template("Train");
-    Object* car = w.create_object("Car", tpl);
-    Object* seat = w.create_object("Seat", car);
+TEST_F(Instancing, DeepCopyRemapsInnerReferencesAndKeepsOuterOnes) {
+    Object* outside = world.create_object("outside");
+    Object* tpl = world.create_template("Train");
+    Object* car = world.create_object("Car", tpl);
+    Object* seat = world.create_object("Seat", car);
     seat->set_local_position({0, 1, 0});
     seat->set_active(false);
     Marker* root_marker = tpl->add_component<Marker>();
@@ -123,8 +126,8 @@ TEST(Instancing, DeepCopyRemapsInnerReferencesAndKeepsOuterOnes) {
     car_marker->target = outside;
 
     EXPECT_FALSE(tpl->active_in_hierarchy());
-    Object* a = w.instantiate(*tpl);
-    Object* b = w.instantiate(*tpl, {5, 0, 0}, Quat::identity());
+    Object* a = world.instantiate(*tpl);
+    Object* b = world.instantiate(*tpl, {5, 0, 0}, Quat::identity());
     for (Object* copy : {a, b}) {
         ASSERT_NE(copy, tpl);
         Object* copy_car = copy->find_child("Car");
@@ -146,39 +149,37 @@ TEST(Instancing, DeepCopyRemapsInnerReferencesAndKeepsOuterOnes) {
     EXPECT_EQ(root_marker->value, 7);
 }
 
-TEST(Handles, TestFalseFromTheDestroyRequestAndMemoryGoesAtFrameEnd) {
-    World w;
-    Object* o = w.create_object("o");
-    Object* child = w.create_object("child", o);
+TEST_F(Handles, TestFalseFromTheDestroyRequestAndMemoryGoesAtFrameEnd) {
+    Object* o = world.create_object("o");
+    Object* child = world.create_object("child", o);
     Marker* m = child->add_component<Marker>();
     Handle<Object> ho = o, hc = child;
     Handle<Marker> hm = m;
     Handle<Component> as_base = hm;
     EXPECT_TRUE(ho && hc && hm && as_base);
-    w.destroy(o);
+    world.destroy(o);
     EXPECT_FALSE(ho);
     EXPECT_FALSE(hc);
     EXPECT_FALSE(hm);
     EXPECT_FALSE(as_base);
     EXPECT_EQ(hm.get(), nullptr);
-    EXPECT_TRUE(w.roots().empty());
-    w.step(1 / 60.f);
+    EXPECT_TRUE(world.roots().empty());
+    step();
     EXPECT_FALSE(ho);
-    EXPECT_EQ(w.find("o"), nullptr);
+    EXPECT_EQ(world.find("o"), nullptr);
 
     // Destroying a single component leaves its object.
-    Object* keep = w.create_object("keep");
+    Object* keep = world.create_object("keep");
     Handle<Marker> lone = keep->add_component<Marker>();
-    w.destroy(lone.get());
+    world.destroy(lone.get());
     EXPECT_FALSE(lone);
     EXPECT_EQ(keep->get_component<Marker>(), nullptr);
-    w.step(1 / 60.f);
+    step();
     EXPECT_TRUE(keep->components().empty());
 }
 
-TEST(Reflection, FieldsAreReadAndWrittenThroughValues) {
-    World w;
-    Object* o = w.create_object("o");
+TEST_F(Reflection, FieldsAreReadAndWrittenThroughValues) {
+    Object* o = world.create_object("o");
     Marker* m = o->add_component<Marker>();
     const TypeInfo& info = m->type();
     const FieldDesc* value = info.field("value");

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/world.h"
+#include "tests/support/scene_context.h"
 
 namespace pf {
 namespace {
-
-constexpr float k_frame = 0.02f;
 
 struct Sequencer : Component {
     std::vector<std::string> steps;
@@ -31,30 +30,31 @@ struct Sequencer : Component {
     }
 };
 
-struct Sequences : ::testing::Test {
-    World w;
-    Sequencer* s = w.create_object("o")->add_component<Sequencer>();
+// Frames of exactly one fixed step.
+struct Sequences : test_support::SceneTest {
+    Sequences() : SceneTest(test_support::k_step) {}
+    Sequencer* s = world.create_object("o")->add_component<Sequencer>();
 };
 
 TEST_F(Sequences, RunsToTheFirstWaitAtOnceThenWaitsInScaledTime) {
     s->start_sequence(s->waits(0.5f, 1.0f));
     EXPECT_EQ(s->steps, (std::vector<std::string>{"begin"}));
-    w.simulate(0.48f, k_frame);
+    run(0.48f);
     EXPECT_EQ(s->steps.size(), 1u);
-    w.simulate(0.04f, k_frame);
+    run(0.04f);
     EXPECT_EQ(s->steps.back(), "first");
-    w.clock().time_scale = 0;
-    w.simulate(3.0f, k_frame);  // frozen
+    world.clock().time_scale = 0;
+    run(3.0f);  // frozen
     EXPECT_EQ(s->steps.back(), "first");
-    w.clock().time_scale = 1;
-    w.simulate(1.02f, k_frame);
+    world.clock().time_scale = 1;
+    run(1.02f);
     EXPECT_EQ(s->steps.back(), "second");
 }
 
 TEST_F(Sequences, NextFrameResumesOncePerFrame) {
-    w.step(k_frame);
+    step();
     s->start_sequence(s->frames());
-    w.simulate(0.1f, k_frame);
+    run(0.1f);
     EXPECT_EQ(s->steps, (std::vector<std::string>{"frame 1", "frame 1", "frame 2"}));
 }
 
@@ -62,25 +62,25 @@ TEST_F(Sequences, StoppedByDeactivationAndByDestruction) {
     s->start_sequence(s->waits(0.1f, 0.1f));
     s->object().set_active(false);
     s->object().set_active(true);  // a stopped sequence does not come back
-    w.simulate(1.0f, k_frame);
+    run(1.0f);
     EXPECT_EQ(s->steps, (std::vector<std::string>{"begin"}));
 
     s->steps.clear();
     s->start_sequence(s->hides_itself());
-    w.simulate(1.0f, k_frame);
+    run(1.0f);
     EXPECT_EQ(s->steps, (std::vector<std::string>{"after hide"}));  // runs on to its next wait, no further
 
     s->object().set_active(true);
     s->steps.clear();
     s->start_sequence(s->waits(0.1f, 0.1f));
-    w.destroy(&s->object());
-    w.simulate(1.0f, k_frame);  // must neither resume nor crash
+    world.destroy(&s->object());
+    run(1.0f);  // must neither resume nor crash
 }
 
 TEST_F(Sequences, DisablingTheComponentAloneDoesNotStopIt) {
     s->start_sequence(s->waits(0.1f, 0.1f));
     s->set_enabled(false);
-    w.simulate(0.3f, k_frame);
+    run(0.3f);
     EXPECT_EQ(s->steps.back(), "second");
 }
 

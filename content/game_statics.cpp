@@ -1,0 +1,26 @@
+#include "content/game_statics.h"
+
+#include "camera_controls/camfollow.h"
+#include "camera_controls/controlsdrag.h"
+#include "level_ui/helplevel.h"
+#include "level_ui/uicontrol.h"
+#include "menus/loading_new.h"
+#include "ride/engine.h"
+#include "ride/vehicle.h"
+
+void reset_game_statics() {
+    Engine::Obj = {};
+    Engine::Savepointpos.clear();
+    Engine::Savepointrot.clear();
+    Vehicle::Isstop = true;
+    Vehicle::Mee = {};
+    Controlsdrag::Dragvalue = 0;
+    Controlsdrag::Obj = {};
+    Camfollow::Iscamlong = false;
+    Camfollow::Obj = {};
+    UIcontrol::Obj = {};
+    UIcontrol::clear_save_point();
+    Helplevel::Obj = {};
+    LoadingNew::Levelname = "Level";
+    LoadingNew::Obj = {};
+}

@@ -1,0 +1,25 @@
+#include "runtime/core/process_state.h"
+
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/screen_projection.h"
+#include "platform/selection.h"
+#include "platform/store.h"
+#include "runtime/render/screen_state.h"
+
+namespace pf {
+
+void reset_process_state() {
+    random::reset();
+    selection() = {};
+    use_saved_progress(Store::in_memory());
+    screen_state() = {};
+    audio::set_master_volume(1);
+    host::clear_exit_request();
+    set_world_to_screen({});
+    reset_particle_scatter();
+    set_log_sink({});
+    set_log_file("");
+}
+
+}  // namespace pf
