@@ -18,7 +18,6 @@ void reset_process_state() {
     host::clear_exit_request();
     set_world_to_screen({});
     reset_particle_scatter();
-    set_log_sink({});
     set_log_file("");
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/scene_context.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 
 #include "camera_controls/register.h"
@@ -76,7 +78,23 @@ SceneContext::SceneContext(float frame) : frame_(frame) {
     register_level_ui_assets();
 }
 
-SceneContext::~SceneContext() = default;
+SceneContext::~SceneContext() {
+    for (auto it = environment_.rbegin(); it != environment_.rend(); ++it) {
+        if (it->second)
+            ::setenv(it->first.c_str(), it->second->c_str(), 1);
+        else
+            ::unsetenv(it->first.c_str());
+    }
+}
+
+void SceneContext::set_environment(const std::string& name, const std::optional<std::string>& value) {
+    const char* before = ::getenv(name.c_str());
+    environment_.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+    if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(name.c_str());
+}
 
 void SceneContext::step(int frames) {
     for (int i = 0; i < frames; ++i) world.step(frame_);

@@ -6,11 +6,13 @@
 //   - puts every process-wide value of the runtime, the game and the test helpers back to how a fresh
 //     program starts (see `reset_statics`), before its world is made and again after it is gone;
 //   - makes the world, with the game's procedural assets and code-built templates in its store;
-//   - captures every log line while it lives;
+//   - captures every log line while it lives (a context made inside another captures the lines of
+//     its own life, then hands the log back);
 //   - plays frames: every frame is `frame()` seconds of unscaled time long (1/60 s unless the
 //     context is made with another length; `k_step` makes each frame exactly one physics step).
 //     `step(n)` plays n frames; `run(seconds)` plays whole frames until at least `seconds` have
 //     passed, which is `ceil(seconds / frame())` frames. Nothing else plays frames;
+//   - sets environment variables for its life only;
 //   - drives the pointer (the mouse's primary button) at a screen point, or at the point where an
 //     object appears through a camera. Pointer and key events are queued: they take effect at the
 //     start of the next frame that is played.
@@ -20,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/camera.h"
@@ -37,7 +40,7 @@ void register_all_types();
 
 // Puts every process-wide value back to how a fresh program starts: the runtime's (random seed,
 // selection, saved progress in memory, screen, master volume, exit request, world-to-screen
-// projection, particle scatter, log sink and file), the game's (`Engine::Obj`, `UIcontrol::Obj`,
+// projection, particle scatter, log file), the game's (`Engine::Obj`, `UIcontrol::Obj`,
 // `Controlsdrag::Dragvalue`, the save points, `LoadingNew::Levelname`, ...) and the test helpers'
 // (the recorders' default journal).
 void reset_statics();
@@ -102,6 +105,9 @@ public:
         release(screen_point(target, camera));
     }
 
+    // Sets an environment variable, or unsets it when `value` is empty, until the context ends.
+    void set_environment(const std::string& name, const std::optional<std::string>& value);
+
     // A key by name ("escape", "left", "a", ...).
     void key(std::string name, bool pressed);
     pf::InputState& input() { return world.system<pf::InputState>(); }
@@ -117,6 +123,7 @@ private:
     float frame_;
     LogCapture log_;
     std::optional<pf::Vec2> pointer_;  // where the last pointer event was sent
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment_;  // as it was before
 
 public:
     pf::World world;

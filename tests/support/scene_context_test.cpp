@@ -1,5 +1,7 @@
 #include "tests/support/scene_context.h"
 
+#include <stdlib.h>
+
 #include <map>
 #include <sstream>
 #include <string>
@@ -223,6 +225,34 @@ TEST(SceneContext, TheLogIsCapturedWhileTheContextLives) {
     pf::log("three");
     pf::set_log_sink(std::move(before));
     EXPECT_EQ(outside, (std::vector<std::string>{"three"}));
+}
+
+TEST(SceneContext, AContextInsideAnotherCapturesItsOwnLinesAndHandsTheLogBack) {
+    SceneContext outer;
+    pf::log("before");
+    {
+        SceneContext inner;
+        pf::log("inside");
+        EXPECT_EQ(inner.log_lines(), (std::vector<std::string>{"inside"}));
+    }
+    pf::log("after");
+    EXPECT_EQ(outer.log_lines(), (std::vector<std::string>{"before", "after"}));
+}
+
+TEST(SceneContext, EnvironmentVariablesAreSetForTheContextsLifeOnly) {
+    ::setenv("COASTER_TEST_KEPT", "before", 1);
+    ::unsetenv("COASTER_TEST_ADDED");
+    {
+        SceneContext context;
+        context.set_environment("COASTER_TEST_KEPT", std::nullopt);
+        context.set_environment("COASTER_TEST_ADDED", "one");
+        context.set_environment("COASTER_TEST_ADDED", "two");
+        EXPECT_EQ(::getenv("COASTER_TEST_KEPT"), nullptr);
+        EXPECT_STREQ(::getenv("COASTER_TEST_ADDED"), "two");
+    }
+    EXPECT_STREQ(::getenv("COASTER_TEST_KEPT"), "before");
+    EXPECT_EQ(::getenv("COASTER_TEST_ADDED"), nullptr);
+    ::unsetenv("COASTER_TEST_KEPT");
 }
 
 }  // namespace

@@ -157,38 +157,67 @@ TEST_F(BodyTest, StaticColliderChangedAfterLongRestIsSeen) {
     };
     const Case cases[] = {
         {"nothing", [](Object&, Object&, Object&) {}, 9.5f},
-        {"ancestor moved", [](Object& top, Object&, Object&) { top.set_position({0, 0, 5}); }, 14.5f},
-        {"own transform moved", [](Object&, Object& wall, Object&) { wall.set_local_position({0, 0, 12}); }, 11.5f},
-        {"ancestor scaled", [](Object& top, Object&, Object&) { top.set_local_scale({1, 1, 3}); }, 28.5f},
-        {"size by setter", [](Object&, Object& wall, Object&) { wall.get_component<BoxCollider>()->set_size({10, 10, 3}); }, 8.5f},
-        {"size by reflection", [](Object&, Object& wall, Object&) { set_field(wall, "Size", Vec3{10, 10, 5}); }, 7.5f},
-        {"centre by reflection", [](Object&, Object& wall, Object&) { set_field(wall, "Center", Vec3{0, 0, 1}); }, 10.5f},
-        {"trigger by setter", [](Object&, Object& wall, Object&) { wall.get_component<BoxCollider>()->set_trigger(true); }, -1},
-        {"trigger by reflection", [](Object&, Object& wall, Object&) { set_field(wall, "Istrigger", true); }, -1},
-        {"collider disabled", [](Object&, Object& wall, Object&) { wall.get_component<BoxCollider>()->set_enabled(false); }, -1},
+        {"ancestor moved",
+         [](Object& top, Object&, Object&) {
+             top.set_position({0, 0, 5});
+         },
+         14.5f},
+        {"own transform moved",
+         [](Object&, Object& wall, Object&) {
+             wall.set_local_position({0, 0, 12});
+         },
+         11.5f},
+        {"ancestor scaled",
+         [](Object& top, Object&, Object&) {
+             top.set_local_scale({1, 1, 3});
+         },
+         28.5f},
+        {"size by setter",
+         [](Object&, Object& wall, Object&) {
+             wall.get_component<BoxCollider>()->set_size({10, 10, 3});
+         },
+         8.5f},
+        {"size by reflection",
+         [](Object&, Object& wall, Object&) {
+             set_field(wall, "Size", Vec3{10, 10, 5});
+         },
+         7.5f},
+        {"centre by reflection",
+         [](Object&, Object& wall, Object&) {
+             set_field(wall, "Center", Vec3{0, 0, 1});
+         },
+         10.5f},
+        {"trigger by setter",
+         [](Object&, Object& wall, Object&) { wall.get_component<BoxCollider>()->set_trigger(true); }, -1},
+        {"trigger by reflection", [](Object&, Object& wall, Object&) { set_field(wall, "Istrigger", true); },
+         -1},
+        {"collider disabled",
+         [](Object&, Object& wall, Object&) { wall.get_component<BoxCollider>()->set_enabled(false); }, -1},
         {"ancestor deactivated", [](Object& top, Object&, Object&) { top.set_active(false); }, -1},
-        {"layer changed", [](Object&, Object& wall, Object&) { wall.set_layer(3); }, -1, physics::layer_bit(0)},
-        {"moved to another root", [](Object&, Object& wall, Object& elsewhere) { wall.set_parent(&elsewhere, false); }, 19.5f},
+        {"layer changed", [](Object&, Object& wall, Object&) { wall.set_layer(3); }, -1,
+         physics::layer_bit(0)},
+        {"moved to another root",
+         [](Object&, Object& wall, Object& elsewhere) { wall.set_parent(&elsewhere, false); }, 19.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        World w;
-        Object* top = w.create_object("Top");
-        Object* middle = w.create_object("Middle", top);
-        Object* wall = w.create_object("Wall", middle);
+        test_support::SceneContext context(test_support::k_step);  // a fresh world for each case
+        Object* top = context.world.create_object("Top");
+        Object* middle = context.world.create_object("Middle", top);
+        Object* wall = context.world.create_object("Wall", middle);
         wall->set_position({0, 0, 10});
         wall->add_component<BoxCollider>()->set_size({10, 10, 1});
-        Object* elsewhere = w.create_object("Elsewhere");
+        Object* elsewhere = context.world.create_object("Elsewhere");
         elsewhere->set_position({0, 0, 10});
-        Object* faller = w.create_object("Faller");
+        Object* faller = context.world.create_object("Faller");
         faller->set_position({50, 0, 0});
         faller->add_component<SphereCollider>();
         faller->add_component<RigidBody>();
-        for (int i = 0; i < 60; ++i) w.step(Clock::k_fixed_step);
+        context.step(60);
         c.change(*top, *wall, *elsewhere);
-        w.step(Clock::k_fixed_step);
+        context.step();
         const Vec3 fall_start = faller->position();
-        w.step(Clock::k_fixed_step);
+        context.step();
         EXPECT_LT(faller->position().y, fall_start.y);
         auto hit = physics::raycast({0, 0, 0}, Vec3::forward(), physics::k_infinity, c.mask);
         if (c.distance < 0) {

@@ -14,8 +14,8 @@ uint64_t hash_bits(uint64_t h, float v) {
 
 // A little train of jointed cars rolling over a bumpy floor into a pile of crates.
 uint64_t ride_hash() {
-    World world;
-    register_physics_types();
+    test_support::SceneContext context;
+    World& world = context.world;
     Object* floor = world.create_object("Floor");
     floor->add_component<BoxCollider>()->set_size({50, 1, 200});
     floor->set_position({0, -0.5f, 0});
@@ -59,7 +59,7 @@ uint64_t ride_hash() {
     uint64_t h = 1469598103934665603ull;
     for (int frame = 0; frame < 300; ++frame) {
         bodies[0]->add_force(bodies[0]->forward() * bodies[0]->mass() * 8);
-        world.step(1.0f / 60.0f);
+        context.step();
         for (RigidBody* b : bodies) {
             Vec3 p = b->object().position();
             Quat q = b->object().rotation();

@@ -1,6 +1,6 @@
 #pragma once
-// A world with physics and helpers to build small scenes of boxes and balls, and a component that
-// writes every report it hears.
+// The scene context with frames of one physics step each, helpers to build small scenes of boxes and balls,
+// and a component that writes every report it hears.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "platform/physics.h"
 #include "platform/world.h"
+#include "tests/support/scene_context.h"
 
 namespace pf::test {
 
@@ -30,17 +31,11 @@ private:
     }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public test_support::SceneTest {
 protected:
-    static void SetUpTestSuite() { register_physics_types(); }
+    PhysicsTest() : SceneTest(test_support::k_step) {}
 
-    World world;
-    std::vector<std::string> lines;
-
-    // One frame of exactly one fixed step.
-    void step(int count = 1) {
-        for (int i = 0; i < count; ++i) world.step(Clock::k_fixed_step);
-    }
+    std::vector<std::string> lines;  // what the report logs heard
 
     Object* box(const std::string& name, Vec3 position, Vec3 size, Object* parent = nullptr) {
         Object* o = world.create_object(name, parent);

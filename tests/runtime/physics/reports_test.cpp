@@ -21,7 +21,8 @@ TEST_F(ReportsTest, TriggerEnterAndExitOncePerPassage) {
     b->set_velocity({0, 0, 10});
     log_on(car);
     step(100);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Gate enter Car", "Car enter Gate", "Gate exit Car", "Car exit Gate"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Gate enter Car", "Car enter Gate", "Gate exit Car",
+                                               "Car exit Gate"}));
 }
 
 // A trigger that is the child of a moving body sweeps over a static collider, and reports reach the
@@ -143,7 +144,8 @@ TEST_F(ReportsTest, ReportHandlerMayDestroyTheOtherObject) {
     log_on(crate);
     step(60);
     EXPECT_FALSE(handle);
-    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "Crate hit Ground") == lines.end());  // Ground came first
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "Crate hit Ground") ==
+                lines.end());  // Ground came first
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(Flow, LoadReplacesTheSceneAtTheEndOfTheFrameKeepingSurvivors) {
     time::set_scale(0);
     scene::load(2);
     EXPECT_EQ(root_names(), (Names{"Menu", "Keeper", "Music"}));  // nothing happens before the frame ends
-    world.step(0.02f);
+    step();
     EXPECT_EQ(root_names(), (Names{"Keeper", "Music", "Track", "Train"}));
     EXPECT_EQ(scene::active().name, "Theme1");
     EXPECT_EQ(time::scale(), 1);
@@ -45,11 +45,11 @@ TEST_F(Flow, LoadReplacesTheSceneAtTheEndOfTheFrameKeepingSurvivors) {
 TEST_F(Flow, AsyncLoadReportsProgressOverFrames) {
     auto progress = scene::load_async("Theme1");
     EXPECT_EQ(progress->progress, 0);
-    world.step(0.02f);
+    step();
     EXPECT_FLOAT_EQ(progress->progress, 0.9f);
     EXPECT_FALSE(progress->done);
     EXPECT_EQ(scene::active().name, "Menupage");
-    world.step(0.02f);
+    step();
     EXPECT_TRUE(progress->done);
     EXPECT_FALSE(progress->failed);
     EXPECT_EQ(progress->progress, 1);
@@ -72,17 +72,17 @@ TEST_F(Flow, RefusedNamesLeaveTheSceneAndLog) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lines.clear();
+        clear_log();
         auto progress = scene::load_async(c.name);
-        world.step(0.02f);
-        world.step(0.02f);
+        step();
+        step();
         EXPECT_TRUE(progress->failed);
         EXPECT_TRUE(logged(c.logs));
         EXPECT_EQ(root_names(), (Names{"Menu", "Keeper"}));
         EXPECT_EQ(scene::active().name, "Menupage");
     }
     scene::load(17);
-    world.step(0.02f);
+    step();
     EXPECT_TRUE(logged("no scene has build index 17"));
     EXPECT_EQ(loaded, (Names{"Menupage#1"}));
 }
@@ -97,7 +97,7 @@ TEST_F(Flow, ScenesOfTheBuildListMayShareAFileButNeverLeaveTheFolder) {
     EXPECT_TRUE(flow.set_scene_file("Startup", "Theme1"));
     EXPECT_FALSE(flow.set_scene_file("Broken", "../secret"));
     scene::load("Startup");
-    world.step(0.02f);
+    step();
     EXPECT_EQ(root_names(), (Names{"Keeper", "Track", "Train"}));
     EXPECT_EQ(loaded.back(), "Startup#0");  // known by its own name and index
 }
@@ -105,7 +105,7 @@ TEST_F(Flow, ScenesOfTheBuildListMayShareAFileButNeverLeaveTheFolder) {
 TEST_F(Flow, ScenesBuiltInCodeLoadLikeFiles) {
     flow.register_scene("Startup", [](Object& holder) { create_object("Controller", &holder); });
     scene::load(0);
-    world.step(0.02f);
+    step();
     EXPECT_EQ(root_names(), (Names{"Keeper", "Controller"}));
     EXPECT_EQ(loaded.back(), "Startup#0");
 }

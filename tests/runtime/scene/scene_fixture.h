@@ -6,13 +6,13 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/world.h"
 #include "runtime/scene/scene_flow.h"
+#include "tests/support/files.h"
+#include "tests/support/scene_context.h"
 
 namespace pf::test {
 
@@ -73,36 +73,20 @@ inline void register_fixture_types() {
     TypeRegistry::global().add<Everything>("Everything");
 }
 
-// A world with a content folder of its own and every log line kept.
-struct SceneTest : ::testing::Test {
-    World world;
-    std::filesystem::path root;
-    std::vector<std::string> lines;
-    LogSink previous;
+// The scene context with a content folder of its own, in frames of one physics step each.
+struct SceneTest : test_support::SceneTest {
+    test_support::TempDir dir{"scene-test"};
+    std::filesystem::path root = dir.path();
 
-    SceneTest() {
+    SceneTest() : test_support::SceneTest(test_support::k_step) {
         register_fixture_types();
-        root = std::filesystem::temp_directory_path() /
-               ("scene_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "scenes");
         std::filesystem::create_directories(root / "templates");
         resources().set_content_root(root);
         resources().register_procedural("clip", "Hum", [] { return std::make_unique<Clip>("Hum"); });
-        previous = set_log_sink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
-    }
-    ~SceneTest() override {
-        set_log_sink(std::move(previous));
-        std::filesystem::remove_all(root);
     }
     void write(const std::string& relative, const std::string& text) {
-        std::ofstream(root / relative) << text;
-    }
-    bool logged(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
+        test_support::write_file(root / relative, text);
     }
 };
 

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "platform/store.h"
-#include "tests/runtime/store/store_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/messages.h"
 
 namespace pf {
 namespace {
 
-using test::Messages;
-using test::TempDir;
+using test_support::Messages;
+using test_support::TempDir;
 
 bool read_report(int fd, std::int32_t& value) {
     return read(fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value);

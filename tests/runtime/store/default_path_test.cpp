@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
 
 #include "platform/store.h"
+#include "tests/support/scene_context.h"
 
 namespace pf {
 namespace {
@@ -28,34 +28,17 @@ const PathCase kPathCases[] = {
     {"home_relative", nullptr, "ada", ""},
 };
 
-void set_or_unset(const char* name, const char* value) {
-    if (value != nullptr) {
-        setenv(name, value, 1);
-    } else {
-        unsetenv(name);
-    }
+std::optional<std::string> value_of(const char* text) {
+    return text ? std::optional<std::string>(text) : std::nullopt;
 }
 
-class DefaultPath : public testing::TestWithParam<PathCase> {
-protected:
-    void SetUp() override {
-        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
-            const char* value = getenv(name);
-            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) set_or_unset(name, value ? value->c_str() : nullptr);
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
+// The variables are put back when each case ends.
+class DefaultPath : public test_support::SceneTestWithParam<PathCase> {};
 
 TEST_P(DefaultPath, FollowsXdgRules) {
     const PathCase& c = GetParam();
-    set_or_unset("XDG_DATA_HOME", c.xdg_data_home);
-    set_or_unset("HOME", c.home);
+    set_environment("XDG_DATA_HOME", value_of(c.xdg_data_home));
+    set_environment("HOME", value_of(c.home));
     EXPECT_EQ(Store::default_path(), std::filesystem::path(c.expected));
 }
 

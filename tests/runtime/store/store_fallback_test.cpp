@@ -9,14 +9,15 @@
 #include <string>
 
 #include "platform/store.h"
-#include "tests/runtime/store/store_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/messages.h"
 
 namespace pf {
 namespace {
 
-using test::Messages;
-using test::TempDir;
-using test::write_file;
+using test_support::Messages;
+using test_support::TempDir;
+using test_support::write_file;
 using testing::HasSubstr;
 using testing::SizeIs;
 

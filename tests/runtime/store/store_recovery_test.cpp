@@ -6,17 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "runtime/store/move_aside.h"
 #include "platform/store.h"
-#include "tests/runtime/store/store_test_support.h"
+#include "runtime/store/move_aside.h"
+#include "tests/support/files.h"
+#include "tests/support/messages.h"
 
 namespace pf {
 namespace {
 
-using test::Messages;
-using test::read_file;
-using test::TempDir;
-using test::write_file;
+using test_support::Messages;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "platform/store.h"
-#include "tests/runtime/store/store_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/messages.h"
 
 namespace pf {
 namespace {
 
-using test::Messages;
-using test::TempDir;
+using test_support::Messages;
+using test_support::TempDir;
 
 struct ValueCase {
     const char* name;

@@ -1,19 +1,23 @@
 #pragma once
-// A world stepped at 60 frames a second, and components for the tween engine to drive and call.
+// The scene context at 60 frames a second, and components for the tween engine to drive and call.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "runtime/tween/tween_engine.h"
 #include "platform/tween.h"
 #include "platform/tween_targets.h"
 #include "platform/world.h"
+#include "runtime/tween/tween_engine.h"
+#include "tests/support/expect.h"
+#include "tests/support/scene_context.h"
 
 namespace pf::test {
 
-inline constexpr float k_frame = 1.0f / 60.0f;
+using test_support::expect_near;
+using test_support::expect_same_rotation;
+using test_support::k_frame;
 
 // Stands in for a renderer, image or text.
 class FakeAlpha : public Component, public AlphaTarget {
@@ -44,24 +48,10 @@ public:
     }
 };
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public test_support::SceneTest {
 protected:
-    World world;
-
-    void run(float seconds) { world.simulate(seconds, k_frame); }
     Object* make(const char* name = "thing") { return world.create_object(name); }
     TweenEngine& engine() { return world.system<TweenEngine>(); }
 };
-
-inline void expect_near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-// Same rotation (q and -q are the same).
-inline void expect_same_rotation(Quat actual, Quat expected) {
-    EXPECT_GT(std::fabs(dot(actual, expected)), 0.99999f);
-}
 
 }  // namespace pf::test

@@ -109,11 +109,11 @@ TEST_F(TweenTest, EveryKindEndsExactlyOnItsTarget) {
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
-        World w;
-        Object* o = w.create_object("thing");
+        test_support::SceneContext context;  // a fresh world for each case
+        Object* o = context.world.create_object("thing");
         o->set_position(start);
         ASSERT_TRUE(c.request(*o));
-        w.simulate(0.5f, k_frame);
+        context.run(0.5f);
         c.expect(*o);
         EXPECT_EQ(tween::count(o), 0);
     }
@@ -137,7 +137,7 @@ TEST_F(TweenTest, APunchShakesAndSettlesWhereItStarted) {
     tween::punch_scale(button, {{"amount", Vec3{0.1f, 0.1f, 0.1f}}, {"time", 0.5f}, {"looptype", "loop"}});
     float widest = 1;
     for (int i = 0; i < 30; ++i) {
-        world.step(k_frame);
+        step();
         widest = std::max(widest, button->local_scale().x);
     }
     EXPECT_GT(widest, 1.05f);

@@ -1,28 +1,11 @@
 // Reading requests: names without regard to case, ease curves, callbacks by name, bad input.
 #include "runtime/tween/ease.h"
-#include "platform/log.h"
 #include "tests/runtime/tween/tween_fixture.h"
 
 namespace pf::test {
 namespace {
 
-// Captures warnings for the life of the test.
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogSink previous;
-    LogCapture() {
-        previous = set_log_sink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { set_log_sink(previous); }
-    bool mentions(std::string_view text) const {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
-
 TEST_F(TweenTest, ParameterAndOptionNamesIgnoreCase) {
-    LogCapture log;
     Object* finger = make("finger");
     tween::move_to(finger, {{"X", 4},
                             {"TIME", 1},
@@ -35,7 +18,7 @@ TEST_F(TweenTest, ParameterAndOptionNamesIgnoreCase) {
     EXPECT_NEAR(finger->local_position().x, 2, 1e-3f);  // ease-in-out sine is at half at half time
     run(1);
     EXPECT_NEAR(finger->local_position().x, 2, 1e-3f);  // on its way back
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log_lines().empty());
 }
 
 TEST_F(TweenTest, EveryEaseStartsAtZeroAndEndsExactlyAtOne) {
@@ -117,7 +100,6 @@ TEST_F(TweenTest, ACallbackMayStartTheNextTween) {
 }
 
 TEST_F(TweenTest, BadRequestsSayWhatIsWrongAndStartNothing) {
-    LogCapture log;
     Object* o = make("panel");
     struct Bad {
         bool (*request)(Object*, const tween::Args&);
@@ -135,25 +117,24 @@ TEST_F(TweenTest, BadRequestsSayWhatIsWrongAndStartNothing) {
     for (const Bad& b : cases) {
         SCOPED_TRACE(b.message);
         EXPECT_FALSE(b.request(o, b.args));
-        EXPECT_TRUE(log.mentions(b.message));
-        EXPECT_TRUE(log.mentions("on 'panel'"));
+        EXPECT_TRUE(logged(b.message));
+        EXPECT_TRUE(logged("on 'panel'"));
     }
     EXPECT_EQ(tween::count(o), 0);
 
     EXPECT_TRUE(tween::move_to(o, {{"x", 1}, {"tiem", 2}, {"easetype", "wobbly"}}));
-    EXPECT_TRUE(log.mentions("unknown parameter 'tiem'"));
-    EXPECT_TRUE(log.mentions("unknown easetype 'wobbly'"));
+    EXPECT_TRUE(logged("unknown parameter 'tiem'"));
+    EXPECT_TRUE(logged("unknown easetype 'wobbly'"));
     run(1);
     EXPECT_EQ(o->position().x, 1);
 }
 
 TEST_F(TweenTest, AMissingCallbackMethodIsReportedOnce) {
-    LogCapture log;
     Object* o = make("dial");
     tween::value_to(o, {{"from", 0}, {"to", 1}, {"time", 0.5f}, {"onupdate", "Nothere"}});
     run(0.5f);
     int reports = 0;
-    for (const auto& l : log.lines) reports += l.find("Nothere") != std::string::npos;
+    for (const auto& l : log_lines()) reports += l.find("Nothere") != std::string::npos;
     EXPECT_EQ(reports, 1);
 }
 

@@ -29,18 +29,18 @@ TEST_F(TweenTest, LoopsRestartAndPingPongsRunBackAndForth) {
     const Case cases[] = {{"loop", 2.5f, 10}, {"pingPong", 7.5f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loop);
-        World w;
-        Object* o = w.create_object("o");
+        test_support::SceneContext context;  // a fresh world for each case
+        Object* o = context.world.create_object("o");
         auto* rx = o->add_component<Receiver>();
         tween::move_to(
             o,
             {{"x", 10}, {"time", 1}, {"easetype", "linear"}, {"looptype", c.loop}, {"oncomplete", "Done"}});
-        w.simulate(1.25f, k_frame);
+        context.run(1.25f);
         EXPECT_NEAR(o->position().x, c.x_at_1_25, 1e-3f);
-        w.simulate(0.75f, k_frame);
+        context.run(0.75f);
         EXPECT_NEAR(o->position().x, c.x_at_2, 1e-3f);
         EXPECT_EQ(rx->done, 2);  // once at every cycle end
-        w.simulate(10, k_frame);
+        context.run(10);
         EXPECT_EQ(rx->done, 12);
         EXPECT_EQ(tween::count(o), 1);  // runs until stopped
     }
@@ -184,11 +184,11 @@ TEST_F(TweenTest, ATweenRequestedDuringAFrameStartsCountingInTheNext) {
     };
     Object* o = make();
     o->add_component<Starter>();
-    world.step(k_frame);
+    step();
     EXPECT_EQ(o->position().x, 0);
-    world.step(k_frame);
+    step();
     EXPECT_NEAR(o->position().x, 0.5f, 1e-4f);
-    world.step(k_frame);
+    step();
     EXPECT_EQ(o->position().x, 1);
 }
 
