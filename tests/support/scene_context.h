@@ -8,10 +8,10 @@
 //   - makes the world, with the game's procedural assets and code-built templates in its store;
 //   - captures every log line while it lives (a context made inside another captures the lines of
 //     its own life, then hands the log back);
-//   - plays frames: every frame is `frame()` seconds of unscaled time long (1/60 s unless the
+//   - plays frames: every frame is `frame_length()` seconds of unscaled time long (1/60 s unless the
 //     context is made with another length; `k_step` makes each frame exactly one physics step).
 //     `step(n)` plays n frames; `run(seconds)` plays whole frames until at least `seconds` have
-//     passed, which is `ceil(seconds / frame())` frames. Nothing else plays frames;
+//     passed, which is `ceil(seconds / frame_length())` frames. Nothing else plays frames;
 //   - sets environment variables for its life only;
 //   - drives the pointer (the mouse's primary button) at a screen point, or at the point where an
 //     object appears through a camera. Pointer and key events are queued: they take effect at the
@@ -85,7 +85,7 @@ public:
     SceneContext& operator=(const SceneContext&) = delete;
 
     // Frames.
-    float frame() const { return frame_; }
+    float frame_length() const { return frame_; }
     void step(int frames = 1);
     void run(float seconds);
 

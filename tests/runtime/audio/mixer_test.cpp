@@ -1,20 +1,21 @@
 // The mixer without a device: sums, pitch, volume, loops, distance and the headless play state.
 
+#include "runtime/audio/mixer.h"
+
 #include <gtest/gtest.h>
 
-#include "runtime/audio/mixer.h"
 #include "platform/audio.h"
+#include "tests/support/scene_context.h"
 
 namespace pf {
 namespace {
 
-class MixerTest : public ::testing::Test {
+class MixerTest : public test_support::SceneTest {
 protected:
-    void SetUp() override { register_audio_types(); }
-
     // A source on its own object playing a constant clip of `value` for `frames` samples.
     AudioSource* source(float value, int frames) {
-        clips.push_back(std::make_unique<AudioClip>("c", std::vector<float>(frames, value), AudioMixer::k_sample_rate));
+        clips.push_back(
+            std::make_unique<AudioClip>("c", std::vector<float>(frames, value), AudioMixer::k_sample_rate));
         AudioSource* s = world.create_object("Source")->add_component<AudioSource>();
         s->clip = clips.back().get();
         return s;
@@ -31,7 +32,6 @@ protected:
         return int(stereo.size() / 2);
     }
 
-    World world;
     std::vector<std::unique_ptr<AudioClip>> clips;
 };
 
@@ -100,10 +100,10 @@ TEST_F(MixerTest, PositionalSourceFadesBetweenMinAndMaxDistance) {
 TEST_F(MixerTest, HeadlessSourcesKeepTheirPlayState) {
     AudioSource* s = source(0.5f, AudioMixer::k_sample_rate);
     s->play();
-    world.simulate(0.5f);
+    run(0.5f);
     EXPECT_TRUE(s->is_playing());
     EXPECT_NEAR(s->time(), 0.5f, 0.05f);
-    world.simulate(0.6f);
+    run(0.6f);
     EXPECT_FALSE(s->is_playing());
 }
 

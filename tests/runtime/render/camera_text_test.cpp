@@ -1,8 +1,8 @@
 // Cameras as the game uses them to find things (rays, screen points) and text drawing with system
 // fonts, Latin and CJK.
 
-#include "runtime/render/font_library.h"
 #include "render_fixture.h"
+#include "runtime/render/font_library.h"
 
 namespace pf::test {
 namespace {
@@ -84,9 +84,9 @@ protected:
         Camera* camera = add_camera({0, 0, -5});
         camera->clear_flags = ClearFlags::Color;
         camera->background_color = {0, 0, 0};
-        Object* canvas = world->create_object("Canvas");
+        Object* canvas = world.create_object("Canvas");
         canvas->add_component<Canvas>()->reference_resolution = {float(k_width), float(k_height)};
-        Object* o = world->create_object("Label", canvas);
+        Object* o = world.create_object("Label", canvas);
         o->add_component<UiRect>()->size = {float(k_width), float(k_height)};
         Text* t = o->add_component<Text>();
         t->text = s;
@@ -133,7 +133,9 @@ TEST_F(TextTest, AlphaZeroHidesTextAndAlphaOneShowsIt) {
 
 TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
     EXPECT_EQ(decode_utf8("a\xE4\xB8\xAD"), (std::vector<uint32_t>{'a', 0x4E2D}));
-    EXPECT_EQ(decode_utf8("\xFF" "b"), (std::vector<uint32_t>{0xFFFD, 'b'}));
+    EXPECT_EQ(decode_utf8("\xFF"
+                          "b"),
+              (std::vector<uint32_t>{0xFFFD, 'b'}));
     EXPECT_EQ(decode_utf8("\xE4\xB8"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));
 }
 

@@ -1,8 +1,8 @@
 // Skipping what a camera cannot see and coarsening what it hardly sees.
 
+#include "render_fixture.h"
 #include "runtime/render/frustum.h"
 #include "runtime/render/mesh_detail.h"
-#include "render_fixture.h"
 
 namespace pf::test {
 namespace {
@@ -56,7 +56,8 @@ TEST(MeshDetailTest, RoundShapesHaveNoZeroAreaTriangles) {
             for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
                 Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
                      c = m.vertices[m.indices[i + 2]].position;
-                EXPECT_GT(cross(b - a, c - a).length(), 1e-4f) << int(shape) << " level " << level << " at " << i;
+                EXPECT_GT(cross(b - a, c - a).length(), 1e-4f)
+                    << int(shape) << " level " << level << " at " << i;
             }
         }
 }

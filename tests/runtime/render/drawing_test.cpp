@@ -98,9 +98,9 @@ TEST_F(DrawingTest, AlphaZeroHidesAlphaOneShows) {
     camera->clear_flags = ClearFlags::Color;
     camera->background_color = {0, 0, 0};
     MeshRenderer* box = add_box({0, 0, 0}, k_red);
-    Object* canvas = world->create_object("Canvas");
+    Object* canvas = world.create_object("Canvas");
     canvas->add_component<Canvas>()->reference_resolution = {64, 48};
-    Object* picture = world->create_object("Picture", canvas);
+    Object* picture = world.create_object("Picture", canvas);
     picture->add_component<UiRect>()->size = {20, 20};
     Image* image = picture->add_component<Image>();
     image->color = k_green;
@@ -140,8 +140,7 @@ TEST_F(DrawingTest, StillLitBoxesLookTheSameOnceMergedAndFollowAMove) {
     frame();
     frame();
     ASSERT_EQ(first.size(), pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i)
-        ASSERT_NEAR(int(first[i]), int(pixels[i]), 1) << "byte " << i;
+    for (size_t i = 0; i < pixels.size(); ++i) ASSERT_NEAR(int(first[i]), int(pixels[i]), 1) << "byte " << i;
     int left_x = k_width / 2 - 10;
     EXPECT_GT(pixel(left_x, k_height / 2).r, 0.3f);
     left->object().set_position({-1, 5, 0});

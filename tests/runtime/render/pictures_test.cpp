@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/render/procedural_pictures.h"
 #include "platform/resources.h"
 #include "platform/world.h"
+#include "runtime/render/procedural_pictures.h"
+#include "tests/support/scene_context.h"
 
 namespace pf::test {
 namespace {
@@ -39,7 +40,9 @@ std::unique_ptr<Texture> make(std::string_view name) {
     return t;
 }
 
-TEST(ProceduralPicturesTest, EveryPictureHasItsSizeAndShowsSomething) {
+using ProceduralPicturesTest = test_support::SceneTest;
+
+TEST_F(ProceduralPicturesTest, EveryPictureHasItsSizeAndShowsSomething) {
     struct Size {
         std::string_view prefix;
         int width, height;
@@ -70,7 +73,7 @@ TEST(ProceduralPicturesTest, EveryPictureHasItsSizeAndShowsSomething) {
     EXPECT_FALSE(make_procedural_picture("nonsense"));
 }
 
-TEST(ProceduralPicturesTest, StarCentreFilledCornersClearAndEmptyStarDiffers) {
+TEST_F(ProceduralPicturesTest, StarCentreFilledCornersClearAndEmptyStarDiffers) {
     auto filled = make("star_filled"), empty = make("star_empty");
     int w = filled->width(), h = filled->height();
     Color centre = filled->pixel(w / 2, h / 2);
@@ -85,7 +88,7 @@ TEST(ProceduralPicturesTest, StarCentreFilledCornersClearAndEmptyStarDiffers) {
     EXPECT_GT(differing_pixels(*filled, *empty), w * h / 5);
 }
 
-TEST(ProceduralPicturesTest, IconsDifferWhereTheirMeaningDiffers) {
+TEST_F(ProceduralPicturesTest, IconsDifferWhereTheirMeaningDiffers) {
     struct Pair {
         const char *a, *b;
     } pairs[] = {
@@ -104,7 +107,7 @@ TEST(ProceduralPicturesTest, IconsDifferWhereTheirMeaningDiffers) {
     EXPECT_GT(make("icon_minus")->pixel(64, 64).a, 0.9f);
 }
 
-TEST(ProceduralPicturesTest, ButtonFaceHasRoundedCornersAndArrowsTile) {
+TEST_F(ProceduralPicturesTest, ButtonFaceHasRoundedCornersAndArrowsTile) {
     auto button = make("button_green");
     EXPECT_GT(button->pixel(128, 48).a, 0.98f);
     EXPECT_GT(button->pixel(128, 48).g, button->pixel(128, 48).r);
@@ -121,7 +124,7 @@ TEST(ProceduralPicturesTest, ButtonFaceHasRoundedCornersAndArrowsTile) {
     EXPECT_TRUE(arrows->repeat);
 }
 
-TEST(ProceduralPicturesTest, SkiesRunFromGroundThroughHorizonToZenithAndDifferByTheme) {
+TEST_F(ProceduralPicturesTest, SkiesRunFromGroundThroughHorizonToZenithAndDifferByTheme) {
     std::vector<std::unique_ptr<Texture>> skies;
     for (const std::string& name : procedural_sky_names()) skies.push_back(make(name));
     ASSERT_EQ(skies.size(), 4u);
@@ -137,8 +140,7 @@ TEST(ProceduralPicturesTest, SkiesRunFromGroundThroughHorizonToZenithAndDifferBy
             EXPECT_GT(differing_pixels(*skies[i], *skies[j]), 512 * 256 / 2) << i << " / " << j;
 }
 
-TEST(ProceduralPicturesTest, RegisteredInTheResourceStoreAndMadeOnce) {
-    World world;
+TEST_F(ProceduralPicturesTest, RegisteredInTheResourceStoreAndMadeOnce) {
     Resources& store = world.system<Resources>();
     register_procedural_pictures(store);
     for (const std::string& name : procedural_picture_names())

@@ -1,5 +1,6 @@
 #pragma once
-// A small frame drawn offscreen: one GL context for the whole test program, a fresh world per test.
+// A small frame drawn offscreen: one GL context for the whole test program, a fresh scene context per
+// test.
 // Tests skip (with the reason) where no OpenGL 3.3 context can be made.
 
 #include <gtest/gtest.h>
@@ -7,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "runtime/render/gl_context.h"
-#include "runtime/render/gl_device.h"
-#include "runtime/render/render_system.h"
-#include "runtime/render/screen_state.h"
-#include "runtime/input/input_state.h"
 #include "platform/camera.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "runtime/input/input_state.h"
+#include "runtime/render/gl_context.h"
+#include "runtime/render/gl_device.h"
+#include "runtime/render/render_system.h"
+#include "tests/support/scene_context.h"
 
 namespace pf::test {
 
@@ -36,32 +37,27 @@ struct SharedGl {
     }
 };
 
-class RenderTest : public ::testing::Test {
+// The scene context on a screen of k_width x k_height pixels.
+class RenderTest : public test_support::SceneTest {
 protected:
     static constexpr int k_width = 64, k_height = 48;
 
-    void SetUp() override {
-        register_render_types();
-        screen_state().width = k_width;
-        screen_state().height = k_height;
-        world = std::make_unique<World>();
-        world->system<InputState>().set_screen_size({float(k_width), float(k_height)});
-    }
-    void TearDown() override { world.reset(); }
+    RenderTest() { set_screen_size(k_width, k_height); }
 
     // Skips the test when there is no GL; call first in tests that draw.
     bool need_gl() {
         SharedGl& gl = SharedGl::get();
         if (gl.context && gl.device && gl.device->valid()) {
             gl.context->make_current();  // another test may have run a window of its own
-            world->system<RenderSystem>().attach(gl.device.get());
+            world.system<RenderSystem>().attach(gl.device.get());
             return true;
         }
         return false;
     }
 
+    // Plays one frame and reads what it drew.
     void frame() {
-        world->step(1.0f / 60.0f);
+        step();
         pixels = SharedGl::get().device->read_pixels();
     }
     Color pixel(int x, int y) const {
@@ -71,7 +67,7 @@ protected:
     Color centre() const { return pixel(k_width / 2, k_height / 2); }
 
     Camera* add_camera(Vec3 position, bool orthographic = false) {
-        Object* o = world->create_object("Camera");
+        Object* o = world.create_object("Camera");
         o->set_position(position);
         auto* c = o->add_component<Camera>();
         c->orthographic = orthographic;
@@ -81,7 +77,7 @@ protected:
         auto material = std::make_unique<Material>("box material");
         material->color = color;
         material->shader = shader;
-        Object* o = world->create_object("Box");
+        Object* o = world.create_object("Box");
         o->set_position(position);
         auto* r = o->add_component<MeshRenderer>();
         r->materials.push_back(material.get());
@@ -96,18 +92,18 @@ protected:
         return materials.back().get();
     }
 
-    std::unique_ptr<World> world;
     std::vector<std::unique_ptr<Material>> materials;
     std::vector<uint8_t> pixels;
 };
 
-#define PF_NEED_GL()                                                                   \
-    do {                                                                               \
+#define PF_NEED_GL()                                                                      \
+    do {                                                                                  \
         if (!need_gl()) GTEST_SKIP() << "no OpenGL 3.3 context: " << SharedGl::get().why; \
     } while (0)
 
 inline bool near_color(Color a, Color b, float tolerance = 0.08f) {
-    return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
+    return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance &&
+           std::abs(a.b - b.b) < tolerance;
 }
 
 }  // namespace pf::test

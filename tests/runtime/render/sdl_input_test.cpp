@@ -1,9 +1,10 @@
 // SDL events become the input state's pointer, touches, keys and sensors; a click made of SDL mouse
 // events reaches a button's bound method.
 
+#include "runtime/window/sdl_input.h"
+
 #include <gtest/gtest.h>
 
-#include "runtime/window/sdl_input.h"
 #include "platform/describe.h"
 #include "platform/input.h"
 #include "render_fixture.h"
@@ -32,7 +33,7 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     return e;
 }
 
-SDL_Event key(bool down, SDL_Keycode sym, bool repeat = false) {
+SDL_Event key_event(bool down, SDL_Keycode sym, bool repeat = false) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = sym;
@@ -40,11 +41,9 @@ SDL_Event key(bool down, SDL_Keycode sym, bool repeat = false) {
     return e;
 }
 
-class SdlInputTest : public ::testing::Test {
+class SdlInputTest : public test_support::SceneTest {
 protected:
     void feed(const SDL_Event& e) { sdl.feed(e, k_window); }
-    void step() { world.step(1.0f / 60.0f); }
-    World world;
     SdlInput sdl{world.system<InputState>()};
 };
 
@@ -105,16 +104,17 @@ TEST_F(SdlInputTest, KeysByNameWithEscapeAsBackAndRepeatsIgnored) {
         SDL_Keycode sym;
         const char* name;
     };
-    for (Case c : {Case{SDLK_ESCAPE, "escape"}, Case{SDLK_AC_BACK, "escape"}, Case{SDLK_SPACE, "space"},
-                   Case{SDLK_a, "a"}, Case{SDLK_LEFT, "left"}, Case{SDLK_RETURN, "return"}, Case{SDLK_7, "7"}}) {
-        feed(key(true, c.sym));
+    for (Case c :
+         {Case{SDLK_ESCAPE, "escape"}, Case{SDLK_AC_BACK, "escape"}, Case{SDLK_SPACE, "space"},
+          Case{SDLK_a, "a"}, Case{SDLK_LEFT, "left"}, Case{SDLK_RETURN, "return"}, Case{SDLK_7, "7"}}) {
+        feed(key_event(true, c.sym));
         step();
         EXPECT_TRUE(input::key_down(c.name)) << c.name;
-        feed(key(true, c.sym, true));
+        feed(key_event(true, c.sym, true));
         step();
         EXPECT_FALSE(input::key_down(c.name)) << c.name;
         EXPECT_TRUE(input::key(c.name)) << c.name;
-        feed(key(false, c.sym));
+        feed(key_event(false, c.sym));
         step();
         EXPECT_TRUE(input::key_up(c.name)) << c.name;
     }
@@ -131,26 +131,26 @@ public:
 class ButtonClickTest : public RenderTest {
 protected:
     Button* add_button(Vec2 design_position) {
-        Object* canvas = world->create_object("Canvas");
+        Object* canvas = world.create_object("Canvas");
         canvas->add_component<Canvas>()->reference_resolution = {float(k_width), float(k_height)};
-        Object* b = world->create_object("Button", canvas);
+        Object* b = world.create_object("Button", canvas);
         b->add_component<UiRect>()->size = {20, 10};
         b->set_local_position({design_position.x, design_position.y, 0});
         b->add_component<Image>();
         Button* button = b->add_component<Button>();
-        target = world->create_object("Target")->add_component<ClickCounter>();
+        target = world.create_object("Target")->add_component<ClickCounter>();
         button->target = &target->object();
         button->method = "Pressed";
         return button;
     }
     // A press and release at a point given as SDL gives it (y from the top).
     void click_at(int x, int y_from_top) {
-        SdlInput sdl(world->system<InputState>());
+        SdlInput sdl(world.system<InputState>());
         Vec2 window{float(k_width), float(k_height)};
         sdl.feed(mouse_button(true, x, y_from_top), window);
-        world->step(1.0f / 60.0f);
+        step();
         sdl.feed(mouse_button(false, x, y_from_top), window);
-        world->step(1.0f / 60.0f);
+        step();
     }
     ClickCounter* target = nullptr;
 };
@@ -168,15 +168,15 @@ TEST_F(ButtonClickTest, SdlMouseClickCallsTheBoundMethod) {
 
 TEST_F(ButtonClickTest, TouchClickCallsOnceEvenWithTheMouseCopy) {
     add_button({0, 0});
-    SdlInput sdl(world->system<InputState>());
+    SdlInput sdl(world.system<InputState>());
     Vec2 window{float(k_width), float(k_height)};
     // The window reports a finger both as a touch and as the mouse.
     sdl.feed(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), window);
     sdl.feed(mouse_button(true, 32, 24), window);
-    world->step(1.0f / 60.0f);
+    step();
     sdl.feed(finger(SDL_FINGERUP, 7, 0.5f, 0.5f), window);
     sdl.feed(mouse_button(false, 32, 24), window);
-    world->step(1.0f / 60.0f);
+    step();
     EXPECT_EQ(target->count, 1);
 }
 

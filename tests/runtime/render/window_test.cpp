@@ -19,22 +19,24 @@ TEST(WindowSizeTest, ParsesWidthByHeightAndRejectsTheRest) {
         bool ok;
         int width, height;
     };
-    for (Case c : {Case{"1280x720", true, 1280, 720}, Case{"800X600", true, 800, 600}, Case{"1280", false, 0, 0},
-                   Case{"x720", false, 0, 0}, Case{"1280x720x3", false, 0, 0}, Case{"-5x10", false, 0, 0},
-                   Case{"1280x720 ", false, 0, 0}, Case{"", false, 0, 0}}) {
+    for (Case c : {Case{"1280x720", true, 1280, 720}, Case{"800X600", true, 800, 600},
+                   Case{"1280", false, 0, 0}, Case{"x720", false, 0, 0}, Case{"1280x720x3", false, 0, 0},
+                   Case{"-5x10", false, 0, 0}, Case{"1280x720 ", false, 0, 0}, Case{"", false, 0, 0}}) {
         WindowOptions o;
         o.width = o.height = 1;
         EXPECT_EQ(parse_window_size(c.text, o), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ((std::pair{o.width, o.height}), (std::pair{c.width, c.height})) << c.text;
-        else EXPECT_EQ(o.width, 1) << c.text;
+        if (c.ok)
+            EXPECT_EQ((std::pair{o.width, o.height}), (std::pair{c.width, c.height})) << c.text;
+        else
+            EXPECT_EQ(o.width, 1) << c.text;
     }
 }
 
-TEST(WindowRunTest, ScreenshotAtATimeIsWrittenAsPng) {
+using WindowRunTest = test_support::SceneTest;
+
+TEST_F(WindowRunTest, ScreenshotAtATimeIsWrittenAsPng) {
     std::string why;
     if (!SharedGl::get().context) GTEST_SKIP() << "no OpenGL 3.3 context: " << SharedGl::get().why;
-    register_render_types();
-    World world;
     Object* cam = world.create_object("Camera");
     auto* camera = cam->add_component<Camera>();
     camera->clear_flags = ClearFlags::Color;
