@@ -1,14 +1,12 @@
 // Clips and controllers read from the content folder, and the errors a bad file reports.
 #include "runtime/animation/animation_files.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "platform/resources.h"
 #include "runtime/scene/scene_reader.h"
 #include "tests/runtime/animation/animation_fixture.h"
+#include "tests/support/files.h"
 
 namespace pf::test {
 namespace {
@@ -25,20 +23,16 @@ const char* const k_controller = R"({"controller": {
                     {"from": "Any", "to": "Idle", "when": [["Animcount", "greater", 5]]}]}})";
 
 struct AnimationFilesTest : AnimatorTest {
-    std::filesystem::path root;
+    test_support::TempDir dir{"animation-test"};
+    std::filesystem::path root = dir.path();
 
     AnimationFilesTest() {
-        root = std::filesystem::temp_directory_path() /
-               ("animation_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "animations");
         resources().set_content_root(root);
         register_animation_files(resources());
     }
-    ~AnimationFilesTest() override { std::filesystem::remove_all(root); }
     void write(const std::string& name, const std::string& text) {
-        std::ofstream(root / "animations" / (name + ".json")) << text;
+        test_support::write_file(root / "animations" / (name + ".json"), text);
     }
 };
 
@@ -57,7 +51,7 @@ TEST_F(AnimationFilesTest, AControllerFileLoadsWithItsClipsAndPlays) {
     Animator* a = animate(ctl);
     EXPECT_EQ(a->integer("Animcount"), 2);
     a->set_trigger("Idle1");
-    frames(6);  // 0.1 s at speed 2: 0.2 s into the wave
+    step(6);  // 0.1 s at speed 2: 0.2 s into the wave
     EXPECT_EQ(a->state(), "Wave");
     EXPECT_NEAR(arm_angle(), 24, 1e-2f);
     EXPECT_NEAR(head->local_position().y, 0.08f, 1e-4f);

@@ -1,5 +1,5 @@
 #pragma once
-// A world at 60 frames a second with a small figure ("Figure" with "Arm" and "Body/Head") and clips
+// The scene context at 60 frames a second with a small figure ("Figure" with "Arm" and "Body/Head") and clips
 // that hold the arm at one angle, made in code.
 
 #include <gtest/gtest.h>
@@ -9,30 +9,24 @@
 #include <vector>
 
 #include "platform/animation.h"
-#include "platform/log.h"
 #include "platform/world.h"
+#include "tests/support/scene_context.h"
 
 namespace pf::test {
 
-inline constexpr float k_frame = 1.0f / 60.0f;
+using test_support::k_frame;
 
-struct AnimatorTest : ::testing::Test {
-    World world;
+struct AnimatorTest : test_support::SceneTest {
     Object* figure = nullptr;
     Object* arm = nullptr;
     Object* head = nullptr;
     std::vector<std::unique_ptr<Asset>> assets;
-    std::vector<std::string> lines;
-    LogSink previous;
 
     AnimatorTest() {
-        register_animation_types();
         figure = make_figure("Figure");
         arm = figure->find_child("Arm");
         head = figure->find_child("Body/Head");
-        previous = set_log_sink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
     }
-    ~AnimatorTest() override { set_log_sink(std::move(previous)); }
 
     Object* make_figure(const std::string& name) {
         Object* f = world.create_object(name);
@@ -72,21 +66,10 @@ struct AnimatorTest : ::testing::Test {
         return a;
     }
 
-    void run(float seconds) { world.simulate(seconds, k_frame); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world.step(k_frame);
-    }
-
     // The arm's turn about x, in degrees from -180 to 180.
     float arm_angle(const Object* f = nullptr) const {
         float x = (f ? f->find_child("Arm") : arm)->local_euler_angles().x;
         return x > 180 ? x - 360 : x;
-    }
-
-    bool logged(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
     }
 };
 

@@ -38,7 +38,7 @@ TEST_F(AnimatorTest, TheIntegerParameterChoosesTheState) {
         Animator* a = animate(ctl, f);
         a->set_integer("Animcount", c.set);
         EXPECT_EQ(a->integer("Animcount"), c.set);
-        frames(1);
+        step();
         EXPECT_EQ(a->state(), c.moves ? "Seated" : "Rest");
         EXPECT_NEAR(arm_angle(f), c.moves ? 80 : 0, 1e-3f);
     }
@@ -64,12 +64,12 @@ TEST_F(AnimatorTest, ATriggerFiresOneTransitionAndIsUsedUp) {
                       {{"Idle", "Wave", {on("Idle1")}, -1, 0}, {"Wave", "Idle", {}, 1, 0}},
                       {trigger("Idle1"), trigger("Idle2")});
     Animator* a = animate(ctl);
-    frames(1);
+    step();
     EXPECT_EQ(a->state(), "Idle");
 
     a->set_trigger("Idle2");  // no transition asks for it: it stays set
     a->set_trigger("Idle1");
-    frames(1);
+    step();
     EXPECT_EQ(a->state(), "Wave");
     EXPECT_FALSE(a->trigger_set("Idle1"));
     EXPECT_TRUE(a->trigger_set("Idle2"));
@@ -89,7 +89,7 @@ TEST_F(AnimatorTest, ACrossFadeIsHalfwayAtHalfItsTime) {
     AnimatorController* ctl = controller_of(
         {{"Stand", Handle<AnimationClip>(stand)}, {"Walk", Handle<AnimationClip>(walk)}}, {}, {});
     Animator* a = animate(ctl);
-    frames(1);
+    step();
     a->cross_fade("Walk", 1.0f);
     EXPECT_EQ(a->state(), "Walk");
     EXPECT_TRUE(a->in_transition());
@@ -110,7 +110,7 @@ TEST_F(AnimatorTest, AFadeThatInterruptsAnotherStartsFromThePoseShown) {
                                              {"C", Handle<AnimationClip>(pose_clip("C", -60))}},
                                             {}, {});
     Animator* a = animate(ctl);
-    frames(1);
+    step();
     a->cross_fade("B", 1.0f);
     run(0.5f);  // shown: 30 degrees
     a->cross_fade("C", 1.0f);
@@ -138,7 +138,7 @@ TEST_F(AnimatorTest, NothingMovesAtTimeScaleZero) {
     EXPECT_EQ(a->state(), "Swing");  // the trigger waits
 
     time::set_scale(1);
-    frames(1);
+    step();
     EXPECT_EQ(a->state(), "Wave");
 }
 
@@ -169,11 +169,11 @@ TEST_F(AnimatorTest, PartsAClipDoesNotKeyRestWhereTheyWere) {
                                              {"Arm only", Handle<AnimationClip>(pose_clip("Armonly", 50))}},
                                             {}, {});
     Animator* a = animate(ctl);
-    frames(1);
+    step();
     EXPECT_NEAR(head->local_position().y, 0.5f, 1e-5f);
     EXPECT_EQ(arm->local_position(), Vec3(0.3f, 1.4f, 0));  // the clip keys only the arm's rotation
     a->cross_fade("Arm only", 0);
-    frames(1);
+    step();
     EXPECT_EQ(head->local_position(), Vec3::zero());
     EXPECT_NEAR(arm_angle(), 50, 1e-3f);
 }
@@ -204,12 +204,12 @@ TEST_F(AnimatorTest, AnAnimatorWithoutAControllerOrOnADestroyedFigureDoesNothing
     Object* other = make_figure("Other");
     Animator* b =
         animate(controller_of({{"Sit", Handle<AnimationClip>(pose_clip("Sit", 80))}}, {}, {}), other);
-    frames(1);
+    step();
     world.destroy(b);  // removed as the crash release does
-    frames(2);
+    step(2);
     EXPECT_EQ(other->get_component<Animator>(), nullptr);
     other->find_child("Arm")->set_local_euler_angles({10, 0, 0});
-    frames(2);
+    step(2);
     EXPECT_NEAR(arm_angle(other), 10, 1e-3f);
 }
 

@@ -8,15 +8,14 @@
 
 #include "platform/log.h"
 #include "platform/world.h"
-#include "tests/runtime/core/recorder.h"
+#include "tests/support/recorder.h"
+#include "tests/support/scene_context.h"
 
 namespace pf {
 namespace {
 
 using test::Journal;
 using Lines = std::vector<std::string>;
-
-constexpr float k_step = 0.02f;  // one fixed step per frame
 
 // A system that writes every frame hook it receives into a journal. Each N is a type of its own, so
 // that one world can hold several.
@@ -57,14 +56,15 @@ TEST(SystemOrder, EveryCreationOrderGivesTheDeclaredFrameOrder) {
                             "input.end",     "sound.end",     "scene.end"};
     std::array<int, 3> creation = {0, 1, 2};
     do {
-        World w;
+        test_support::SceneContext context(test_support::k_step);  // a fresh world for each case
+        World& w = context.world;
         Journal j;
         for (int which : creation) {
             if (which == 0) add<0>(w, SystemOrder::Input, "input", j);
             if (which == 1) add<1>(w, SystemOrder::Sound, "sound", j);
             if (which == 2) add<2>(w, SystemOrder::SceneFlow, "scene", j);
         }
-        w.step(k_step);
+        context.step();
         EXPECT_EQ(j.lines, expected) << "created in the order " << creation[0] << creation[1] << creation[2];
     } while (std::next_permutation(creation.begin(), creation.end()));
 }
@@ -79,7 +79,8 @@ TEST(SystemOrder, ASystemCreatedInAHookRunsInThatWalkOnlyIfItsPlaceIsStillAhead)
         {SystemOrder::Input, {"maker.begin", "new.physics", "maker.physics"}},
     };
     for (const Case& c : cases) {
-        World w;
+        test_support::SceneContext context(test_support::k_step);  // a fresh world for each case
+        World& w = context.world;
         Journal j;
         auto& maker = add<0>(w, SystemOrder::Physics, "maker", j);
         bool made = false;
@@ -87,23 +88,20 @@ TEST(SystemOrder, ASystemCreatedInAHookRunsInThatWalkOnlyIfItsPlaceIsStillAhead)
             if (!made) add<1>(w, c.place_of_new, "new", j);
             made = true;
         };
-        w.step(k_step);
+        context.step();
         Lines first(j.lines.begin(), j.lines.begin() + static_cast<long>(c.first_frame.size()));
         EXPECT_EQ(first, c.first_frame) << "new system at place " << static_cast<int>(c.place_of_new);
     }
 }
 
 TEST(SystemOrder, ASecondSystemForATakenPlaceIsReportedAndNeverRuns) {
-    World w;
+    test_support::SceneContext context(test_support::k_step);
+    World& w = context.world;
     Journal j;
-    std::vector<std::string> errors;
-    LogSink previous = set_log_sink([&](LogLevel level, std::string_view line) {
-        if (level == LogLevel::Error) errors.emplace_back(line);
-    });
     add<0>(w, SystemOrder::Tweens, "first", j);
     auto& second = add<1>(w, SystemOrder::Tweens, "second", j);
-    set_log_sink(std::move(previous));
-    w.step(k_step);
+    std::vector<std::string> errors = context.log_capture().lines_at(LogLevel::Error);
+    context.step();
 
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("JournalSystem<1>"), std::string::npos) << errors[0];
