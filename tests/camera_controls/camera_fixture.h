@@ -7,39 +7,35 @@
 #include <gtest/gtest.h>
 
 #include "camera_controls/camfollow.h"
-#include "camera_controls/register.h"
 #include "level_ui/uicontrol.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "ride/engine.h"
-#include "ride/register.h"
+#include "tests/support/expect.h"
+#include "tests/support/scene_context.h"
 
 namespace ct {
+
+using test_support::expect_facing;
+using test_support::expect_near;
 
 inline constexpr pf::Vec3 k_lead_start{0, 1, 20};
 inline constexpr pf::Vec3 k_camera_start{0, 10, -30};
 
-class CameraTest : public ::testing::Test {
+// Frames of exactly one physics step each.
+class CameraTest : public test_support::SceneTest {
 protected:
-    static void SetUpTestSuite() {
-        pf::register_physics_types();
-        pf::register_render_types();
-        register_camera_controls_components();
-        register_ride_components();
-    }
+    CameraTest() : SceneTest(test_support::k_step) {}
 
     void SetUp() override {
-        UIcontrol::Savepointpos = {};
-        Camfollow::Iscamlong = false;
         build_train();
         pf::Object* path = world.create_object("Path1");
         for (pf::Vec3 p : {pf::Vec3{20, 15, -10}, pf::Vec3{25, 10, 5}, pf::Vec3{10, 6, 12}})
             world.create_object("Node", path)->set_position(p);
         campos = world.create_object("Campos1");
     }
-    void TearDown() override { UIcontrol::Savepointpos = {}; }
 
     void build_train() {
         pf::Object* train = world.create_object("Train");
@@ -82,13 +78,8 @@ protected:
         return c;
     }
 
-    // Frames of exactly one physics step each.
-    void step(int count = 1) {
-        for (int i = 0; i < count; ++i) world.step(pf::Clock::k_fixed_step);
-    }
     pf::Vec3 camera_forward(Camfollow* c) const { return c->object().forward(); }
 
-    pf::World world;
     pf::Object* lead = nullptr;
     pf::RigidBody* lead_body = nullptr;
     pf::Object* requirecampos = nullptr;
@@ -97,16 +88,5 @@ protected:
     pf::Object* campos = nullptr;
     Engine* engine = nullptr;
 };
-
-inline void expect_near(pf::Vec3 a, pf::Vec3 b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-// Facing the same way (unit vectors).
-inline void expect_facing(pf::Vec3 forward, pf::Vec3 direction, float tolerance = 1e-3f) {
-    EXPECT_GT(pf::dot(forward, direction.normalized()), 1 - tolerance);
-}
 
 }  // namespace ct

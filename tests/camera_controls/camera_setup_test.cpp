@@ -76,7 +76,6 @@ TEST_F(CameraTest, WithoutATrainTheCameraStaysWhereItIs) {
 }
 
 TEST_F(CameraTest, TheRidecameraTemplateIsACameraThatFollowsWithItsOwnMarker) {
-    pf::register_audio_types();
     pf::resources().set_content_root(COASTER_CONTENT_DIR);
     pf::Object* source = pf::resources().find_template("Ridecamera");
     ASSERT_TRUE(source);

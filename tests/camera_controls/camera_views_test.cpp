@@ -60,7 +60,7 @@ TEST_F(CameraTest, OrbitPointsAtTheGivenAngles) {
         SCOPED_TRACE(testing::Message() << (k.tilted ? "PointOnCircle1 " : "PointOnCircle ") << k.angle);
         pf::Vec3 p = k.tilted ? c->PointOnCircle1(k.radius, k.angle, o, k.height)
                               : c->PointOnCircle(k.radius, k.angle, o, k.height);
-        expect_near(p, k.expected);
+        expect_near(p, k.expected, 1e-3f);
     }
 }
 
@@ -71,7 +71,7 @@ TEST_F(CameraTest, OrbitViewSettlesOnTheCircleBehindTheTrainAndLooksAtIt) {
     pf::Vec3 behind{0, 1 + 15 * 0.70710677f + 3, 20 - 15};
     expect_near(c->object().position(), behind, 1e-2f);
     expect_facing(camera_forward(c), k_lead_start - behind);
-    expect_near(orbit_anchor->position(), k_lead_start + pf::Vec3{0, 5, 0});
+    expect_near(orbit_anchor->position(), k_lead_start + pf::Vec3{0, 5, 0}, 1e-3f);
     expect_near(orbit_anchor->euler_angles(), {5, 270, 3}, 1e-2f);
 }
 
@@ -145,7 +145,7 @@ TEST_F(CameraTest, LongOrbitsAdvanceTheirOwnAngle) {
         step(20);
         EXPECT_NEAR(c->Longcamvalue, 20 * k.per_step, 1e-4f);
         EXPECT_EQ(c->Camvalue, 5);
-        expect_near(orbit_anchor->position(), k_lead_start + pf::Vec3{0, 5, 0});
+        expect_near(orbit_anchor->position(), k_lead_start + pf::Vec3{0, 5, 0}, 1e-3f);
         world.destroy_immediately(&c->object());
     }
 }

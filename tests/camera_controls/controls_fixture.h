@@ -11,37 +11,26 @@
 #include <gtest/gtest.h>
 
 #include "camera_controls/controlsdrag.h"
-#include "camera_controls/register.h"
-#include "runtime/input/input_state.h"
-#include "runtime/render/screen_state.h"
 #include "level_ui/helplevel.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "platform/world.h"
+#include "runtime/input/input_state.h"
+#include "tests/support/scene_context.h"
 
 namespace ct {
 
-inline constexpr float k_frame = 1.0f / 60.0f;
 inline constexpr int k_controls_layer = 5;
 inline constexpr float k_throttle_rest = -4.12f;
 inline constexpr float k_steer_rest = -4.375f;
 
-class ControlsTest : public ::testing::Test {
+// Frames of 1/60 s.
+class ControlsTest : public test_support::SceneTest {
 protected:
-    static void SetUpTestSuite() {
-        pf::register_physics_types();
-        pf::register_render_types();
-        register_camera_controls_components();
-    }
-
     void SetUp() override {
-        pf::screen_state().width = 1024;
-        pf::screen_state().height = 512;
-        world.system<pf::InputState>().set_screen_size({1024, 512});
-        Helplevel::Obj = {};
-
+        set_screen_size(1024, 512);
         pf::Object* eye = world.create_object("Controlcamera");
         eye->set_position({0, -3, -10});
         cam = eye->add_component<pf::Camera>();
@@ -77,16 +66,11 @@ protected:
 
     static pf::Vec2 pixel(float x, float y) { return {512 + 64 * x, 256 + 64 * (y + 3)}; }
 
-    void press(float x, float y) { input().queue(pf::InputState::MouseButton{0, true, pixel(x, y)}); }
-    void move(float x, float y) { input().queue(pf::InputState::MouseMove{pixel(x, y)}); }
-    void release() { input().queue(pf::InputState::MouseButton{0, false, input().mouse_position}); }
-    void frame() { world.step(k_frame); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    pf::InputState& input() { return world.system<pf::InputState>(); }
+    // The pointer at the pixel of the world point (x, y).
+    using SceneContext::press;
+    void press(float x, float y) { press(pixel(x, y)); }
+    void move(float x, float y) { drag(pixel(x, y)); }
 
-    pf::World world;
     pf::Camera* cam = nullptr;
     pf::Object* throttle_handle = nullptr;
     pf::Object* steer_handle = nullptr;

@@ -48,13 +48,13 @@ TEST_F(NewcontrolsTest, LeverMovesByTheTouchTravelBetweenItsBounds) {
         Newcontrols* n = add_lever(c.count);
         pf::Vec2 at = grab_point(c.count);
         touch(Phase::Began, at);
-        frame();
+        step();
         ASSERT_TRUE(n->Ishold);
         touch(Phase::Moved, at + c.travel);
-        frame();
+        step();
         EXPECT_EQ(lever->position(), c.lever_at);
         touch(Phase::Ended, at + c.travel);
-        frame();
+        step();
         EXPECT_FALSE(n->Ishold);
         world.destroy_immediately(&n->object());
     }
@@ -65,12 +65,12 @@ TEST_F(NewcontrolsTest, TheVerticalLeverFollowsAStationaryTouchTheHorizontalOneD
         SCOPED_TRACE(count);
         Newcontrols* n = add_lever(count);
         touch(Phase::Began, grab_point(count));
-        frame();
-        frame();  // the touch stands still
+        step();
+        step();  // the touch stands still
         pf::Vec3 expected = count ? pf::Vec3{3, -1, 0} : pf::Vec3{3, -1.5f, 0};
         EXPECT_EQ(lever->position(), expected);
         touch(Phase::Ended, grab_point(count));
-        frame();
+        step();
         world.destroy_immediately(&n->object());
     }
 }
@@ -79,9 +79,9 @@ TEST_F(NewcontrolsTest, ATouchBeganOnAnotherObjectLetsGoAndMovesNothing) {
     Newcontrols* n = add_lever(0);
     n->Ishold = true;
     touch(Phase::Began, pixel(4, -3));  // on the throttle plate
-    frame();
+    step();
     touch(Phase::Moved, pixel(4.5f, -3));
-    frame();
+    step();
     EXPECT_FALSE(n->Ishold);
     EXPECT_EQ(lever->position(), (pf::Vec3{3, -1.5f, 0}));
 }

@@ -17,7 +17,7 @@ protected:
         help = world.create_object("Tutorial")->add_component<Helplevel>();
         help->Levelnumber = 2;
         help->Turnobj = turn_hint;
-        frame();
+        step();
     }
 
     // Holds the pointer on the track at `x` for one frame; true when a turn was requested in it.
@@ -27,7 +27,7 @@ protected:
             press(x, -5.5f);
         else
             move(x, -5.5f);
-        frame();
+        step();
         return help->Helpcount == 1;
     }
 
@@ -66,28 +66,28 @@ TEST_F(SteerTest, ReleaseReturnsTheHandleToRestInAQuarterSecondAndRequestsNothin
     hold_at(-6);
     release();
     help->Helpcount = 0;
-    frame();
+    step();
     EXPECT_FALSE(steer->Ishold);
     EXPECT_EQ(steer->Pos1, 0);
     EXPECT_EQ(steer->Pos2, 0);
-    frames(7);  // 8 frames: about 0.13 s, half-way back
+    step(7);  // 8 frames: about 0.13 s, half-way back
     EXPECT_GT(steer_handle->position().x, -6);
     EXPECT_LT(steer_handle->position().x, k_steer_rest);
-    frames(10);  // past 0.25 s
+    step(10);  // past 0.25 s
     EXPECT_NEAR(steer_handle->position().x, k_steer_rest, 1e-5f);
     EXPECT_EQ(help->Helpcount, 0);
 }
 
 TEST_F(SteerTest, TheGrabNeedsTheTrackButAHeldHandleFollowsOverOtherColliders) {
     press(-5.5f, -2);  // the throttle plate's height, left of it: nothing there
-    frame();
+    step();
     EXPECT_FALSE(steer->Ishold);
     EXPECT_EQ(steer_handle->position().x, k_steer_rest);
     move(-4, -5.5f);  // slid onto the track: grabbed
-    frame();
+    step();
     EXPECT_TRUE(steer->Ishold);
     move(-6, -1);  // off the track, over nothing: the last position stays
-    frame();
+    step();
     EXPECT_EQ(steer_handle->position().x, -4);
 }
 

@@ -10,15 +10,15 @@ protected:
     void SetUp() override {
         ControlsTest::SetUp();
         throttle = add_control(false);
-        frame();  // the control's start: rest height read
+        step();  // the control's start: rest height read
     }
 
     // Grabs the handle at rest and drags it to the pointer height `y`.
     void drag_to(float y) {
         press(4, k_throttle_rest);
-        frame();
+        step();
         move(4, y);
-        frame();
+        step();
     }
 
     Controlsdrag* throttle = nullptr;
@@ -28,7 +28,7 @@ TEST_F(ThrottleTest, StartReadsTheRestPositionAndZeroesTheThrottle) {
     Controlsdrag::Dragvalue = 1.5f;
     Controlsdrag* again = add_control(false);
     EXPECT_EQ(Controlsdrag::Obj.get(), again);
-    frame();
+    step();
     EXPECT_EQ(Controlsdrag::Dragvalue, 0);
     EXPECT_EQ(again->Initialpos, (pf::Vec3{4, k_throttle_rest, 0}));
     EXPECT_EQ(again->Pos1, k_throttle_rest);
@@ -47,7 +47,7 @@ TEST_F(ThrottleTest, HandleHeightIsThePointerHeightClampedAndTheThrottleIsHeight
         EXPECT_FLOAT_EQ(Controlsdrag::Dragvalue, throttle_handle->position().y - k_throttle_rest);
         EXPECT_EQ(throttle_handle->position().x, 4);
         release();
-        frame();
+        step();
         throttle_handle->set_position({4, k_throttle_rest, 0});
     }
 }
@@ -56,7 +56,7 @@ TEST_F(ThrottleTest, FromTheBottomBoundTheThrottleRunsFromZeroToTwo) {
     drag_to(-1);
     EXPECT_NEAR(Controlsdrag::Dragvalue, 2.0f, 1e-5f);
     move(4, -6.5f);
-    frame();
+    step();
     EXPECT_EQ(Controlsdrag::Dragvalue, 0);
 }
 
@@ -64,36 +64,36 @@ TEST_F(ThrottleTest, ReleaseKeepsTheHandleAndTheThrottleWhereTheyAre) {
     drag_to(-3);
     float value = Controlsdrag::Dragvalue;
     release();
-    frame();
+    step();
     EXPECT_FALSE(throttle->Ishold1);
     move(4, -2.2f);  // the free pointer moves nothing
-    frames(30);
+    step(30);
     EXPECT_EQ(Controlsdrag::Dragvalue, value);
     EXPECT_EQ(throttle_handle->position().y, -3);
 }
 
 TEST_F(ThrottleTest, PressElsewhereThenSlidingOntoTheHandleGrabsIt) {
     press(4, -2);  // on the plate, not on the handle
-    frame();
+    step();
     EXPECT_FALSE(throttle->Ishold1);
     EXPECT_EQ(Controlsdrag::Dragvalue, 0);
     move(4, k_throttle_rest);
-    frame();
+    step();
     EXPECT_TRUE(throttle->Ishold1);
     move(4, -3);
-    frame();
+    step();
     EXPECT_FLOAT_EQ(Controlsdrag::Dragvalue, -3 - k_throttle_rest);
 }
 
 TEST_F(ThrottleTest, HeldOverEmptySpaceTheLastPointerPositionIsAppliedAgain) {
     drag_to(-3);
     move(7, -2.5f);  // nothing there: the ray meets no collider
-    frame();
+    step();
     EXPECT_TRUE(throttle->Ishold1);
     EXPECT_EQ(throttle->Movepos1, (pf::Vec3{pixel(4, -3).x, pixel(4, -3).y, 0}));
     EXPECT_EQ(throttle_handle->position().y, -3);
     move(4.5f, -2.5f);  // back over the plate: followed again
-    frame();
+    step();
     EXPECT_EQ(throttle_handle->position().y, -2.5f);
 }
 
@@ -101,10 +101,10 @@ TEST_F(ThrottleTest, OnlyWhatTheControlCameraSeesCanBeGrabbed) {
     // The ride's scenery lies in front of the handle on a layer the control camera does not draw.
     throttle_handle->set_layer(9);
     press(4, k_throttle_rest);
-    frame();
+    step();
     EXPECT_FALSE(throttle->Ishold1);
     throttle_handle->set_layer(k_controls_layer);
-    frame();
+    step();
     EXPECT_TRUE(throttle->Ishold1);
 }
 

@@ -4,7 +4,6 @@
 #include "controls_fixture.h"
 #include "ride/changetrack.h"
 #include "ride/engine.h"
-#include "ride/register.h"
 
 namespace ct {
 namespace {
@@ -12,7 +11,6 @@ namespace {
 class ControlsWithTrainTest : public ControlsTest {
 protected:
     void SetUp() override {
-        register_ride_components();
         ControlsTest::SetUp();
         engine = world.create_object("Train")->add_component<Engine>();
     }
@@ -35,7 +33,7 @@ protected:
 
 TEST_F(ControlsWithTrainTest, EachSteerZoneAsksForItsOwnBranch) {
     Controlsdrag* steer = add_control(true);
-    frame();
+    step();
     EXPECT_EQ(steer->_engineref.get(), engine);
     for (auto direction : {Changetrack::Directiontype::Left, Changetrack::Directiontype::Right}) {
         bool left = direction == Changetrack::Directiontype::Left;
@@ -44,19 +42,19 @@ TEST_F(ControlsWithTrainTest, EachSteerZoneAsksForItsOwnBranch) {
         junction->add_component<Changetrack>()->Getdirection = direction;
         engine->Triggerobj = junction;
         press(left ? -2.5f : -5.75f, -5.5f);  // the other zone first: nothing switches
-        frame();
+        step();
         EXPECT_EQ(engine->Triggerobj.get(), junction);
         move(left ? -5.75f : -2.5f, -5.5f);
-        frame();
+        step();
         EXPECT_FALSE(engine->Triggerobj);
         release();
-        frames(20);
+        step(20);
     }
 }
 
 TEST_F(ControlsWithTrainTest, TheTweenReceiversSetTheTrainsTuning) {
     Controlsdrag* throttle = add_control(false);
-    frame();
+    step();
     throttle->object().send_message("Updatemaxspeed", 12.7f);
     throttle->object().send_message("Updatespeed", 64);
     EXPECT_EQ(engine->Maxspeed, 12);
@@ -68,13 +66,13 @@ TEST_F(ControlsWithTrainTest, LevelOneLessonAdvancesOnceUpThenOnceDownAndRetunes
     engine->Maxspeed = 20;
     engine->Speed = 80;
     add_control(false);
-    frame();
+    step();
 
     pf::time::set_scale(0);
     press(4, k_throttle_rest);
-    frame();
+    step();
     move(4, -2.4f);
-    frame();
+    step();
     EXPECT_EQ(help->Helpcount, 1);
     EXPECT_EQ(pf::time::scale(), 1);
     EXPECT_FALSE(help->Accelobj->active_self());
@@ -83,23 +81,23 @@ TEST_F(ControlsWithTrainTest, LevelOneLessonAdvancesOnceUpThenOnceDownAndRetunes
 
     help->Accelobj->set_active(true);  // a second pull up changes nothing
     move(4, -2.2f);
-    frame();
+    step();
     EXPECT_EQ(help->Helpcount, 1);
     EXPECT_TRUE(help->Accelobj->active_self());
     EXPECT_EQ(engine->Maxspeed, 20);
 
     throttle_handle->get_component<pf::Collider>()->set_enabled(true);
     move(4, -6.5f);  // fully down: the plate behind keeps the handle in reach
-    frame();
+    step();
     EXPECT_EQ(help->Helpcount, 2);
     EXPECT_FALSE(help->Deaccelobj->active_self());
     EXPECT_FALSE(throttle_collider_on());
-    frames(90);  // 1.5 s: half-way
+    step(90);  // 1.5 s: half-way
     EXPECT_GT(engine->Maxspeed, 10);
     EXPECT_LT(engine->Maxspeed, 20);
     EXPECT_GT(engine->Speed, 50);
     EXPECT_LT(engine->Speed, 80);
-    frames(100);
+    step(100);
     EXPECT_EQ(engine->Maxspeed, 10);
     EXPECT_EQ(engine->Speed, 50);
 }
@@ -107,11 +105,11 @@ TEST_F(ControlsWithTrainTest, LevelOneLessonAdvancesOnceUpThenOnceDownAndRetunes
 TEST_F(ControlsWithTrainTest, PushingDownBeforePullingUpDoesNotAdvanceTheLesson) {
     Helplevel* help = add_tutorial(1);
     add_control(false);
-    frame();
+    step();
     press(4, k_throttle_rest);
-    frame();
+    step();
     move(4, -6.5f);
-    frame();
+    step();
     EXPECT_EQ(help->Helpcount, 0);
     EXPECT_TRUE(help->Deaccelobj->active_self());
     EXPECT_TRUE(throttle_collider_on());
