@@ -1,7 +1,7 @@
 // The HUD's 3D buttons, keys and interface-button operations.
 
-#include "platform/host.h"
 #include "hud_fixture.h"
+#include "platform/host.h"
 
 namespace hud_test {
 namespace {
@@ -37,8 +37,8 @@ TEST_F(Buttons, ZoomButtonsChangeTheOrbitOncePerFrameWhileHeld) {
     ASSERT_TRUE(shown(ui->Camplus));
     float start = ride_camera->Camvalue;
     press("Camplus");
-    world.step(k_frame);
-    world.step(k_frame);
+    step();
+    step();
     EXPECT_EQ(ride_camera->Camvalue, start + 3);
     release("Camplus");
     press("Camminus");
@@ -55,16 +55,21 @@ TEST_F(Buttons, KeysPickViewsAndTurnTheOrbit) {
     } views[] = {{"a", 1}, {"s", 2}, {"d", 3}};
     for (const Case& c : views) {
         key(c.key, true);
+        step();
         EXPECT_EQ(ride_camera->Camview, c.view) << c.key;
         key(c.key, false);
+        step();
     }
     float start = ride_camera->Camvalue;
     key("g", true);
-    world.step(k_frame);
+    step(2);
     key("g", false);
+    step();
     EXPECT_EQ(ride_camera->Camvalue, start + 2);
     key("h", true);
+    step();
     key("h", false);
+    step();
     EXPECT_EQ(ride_camera->Camvalue, start + 1);
 }
 
@@ -74,7 +79,7 @@ TEST_F(Buttons, PauseFreezesHidesAndSilencesAndResumeUndoesIt) {
     begin();
     run(5.1f);
     click("Pause");
-    EXPECT_EQ(logged("pause"), 1);
+    EXPECT_EQ(logged_count("pause"), 1);
     EXPECT_TRUE(shown(ui->Pauseset));
     EXPECT_TRUE(ride_controls_hidden());
     EXPECT_EQ(pf::time::scale(), 0);
@@ -109,7 +114,7 @@ TEST_F(Buttons, PauseAboveNormalSpeedDoesNothing) {
     run(5.1f);
     pf::time::set_scale(2);
     click("Pause");
-    EXPECT_EQ(logged("pause"), 0);
+    EXPECT_EQ(logged_count("pause"), 0);
     EXPECT_FALSE(shown(ui->Pauseset));
     EXPECT_TRUE(ride_controls_shown());
     EXPECT_EQ(pf::time::scale(), 2);
@@ -233,7 +238,7 @@ TEST_F(Buttons, QuitpagefuncOnTheFailScreenLeavesTheGame) {
     EXPECT_FALSE(pf::host::exit_requested());
     ui->Quitpagefunc();
     EXPECT_FALSE(shown(ui->Quitpage));
-    EXPECT_EQ(logged("Quit"), 1);
+    EXPECT_EQ(logged_count("Quit"), 1);
     EXPECT_TRUE(pf::host::exit_requested());
 }
 
@@ -289,7 +294,7 @@ TEST_F(SceneChanges, EveryButtonGoesThroughLoadingToItsScene) {
         UIcontrol::Savepointrot = {0, 90, 0};
         LoadingNew::Levelname.clear();
         loaded.clear();
-        lines.clear();
+        clear_log();
         build();
         begin();
         run(5.1f);
@@ -299,7 +304,7 @@ TEST_F(SceneChanges, EveryButtonGoesThroughLoadingToItsScene) {
         EXPECT_EQ(LoadingNew::Levelname, c.target) << c.name;
         EXPECT_EQ(UIcontrol::Savepointpos == pf::Vec3::zero(), c.clears_save_point) << c.name;
         EXPECT_EQ(UIcontrol::Savepointrot == pf::Vec3::zero(), c.clears_save_point) << c.name;
-        if (*c.log) EXPECT_EQ(logged(c.log), 1) << c.name;
+        if (*c.log) EXPECT_EQ(logged_count(c.log), 1) << c.name;
         run(0.2f);
         EXPECT_EQ(loaded, "Loading") << c.name;
         EXPECT_TRUE(world.find("Loadingscreen")) << c.name;

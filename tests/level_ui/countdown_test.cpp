@@ -24,16 +24,16 @@ TEST_F(Countdown, LimitOf60ShowsFiftyNineAtOnceAndFailsAfterSixtySeconds) {
     EXPECT_EQ(ui->Timertext->text, "0:59");
     run(59.2f);
     EXPECT_EQ(ui->Timertext->text, "0:00");
-    EXPECT_EQ(logged("Time up"), 0);
+    EXPECT_EQ(logged_count("Time up"), 0);
     EXPECT_FALSE(lead_car->is_invoking("Showlevlfail"));
     run(1.0f);
-    EXPECT_EQ(logged("Time up"), 1);
+    EXPECT_EQ(logged_count("Time up"), 1);
     EXPECT_TRUE(lead_car->is_invoking("Showlevlfail"));  // the fail hand-over: the screen follows 2 s later
     EXPECT_FALSE(ui->is_invoking("Settimer"));
     EXPECT_EQ(ui->Timertext->text, "0:00");
     EXPECT_FALSE(shown(ui->Levelfailset));
     run(3);
-    EXPECT_EQ(logged("Time up"), 1) << "the countdown stops at time up";
+    EXPECT_EQ(logged_count("Time up"), 1) << "the countdown stops at time up";
     EXPECT_TRUE(shown(ui->Levelfailset));
 }
 
@@ -47,9 +47,9 @@ TEST_F(Countdown, PausingAddsNothingToTheCount) {
     EXPECT_EQ(ui->Timertext->text, before);
     pf::time::set_scale(1);
     run(39.5f);
-    EXPECT_EQ(logged("Time up"), 0);
+    EXPECT_EQ(logged_count("Time up"), 0);
     run(1.0f);
-    EXPECT_EQ(logged("Time up"), 1);
+    EXPECT_EQ(logged_count("Time up"), 1);
 }
 
 TEST_F(Countdown, TutorialLevelStopsAtZeroWithoutFailing) {
@@ -58,7 +58,7 @@ TEST_F(Countdown, TutorialLevelStopsAtZeroWithoutFailing) {
     Engineref* lead_car = add_train();
     begin();
     run(5);
-    EXPECT_EQ(logged("Time up"), 1);
+    EXPECT_EQ(logged_count("Time up"), 1);
     EXPECT_FALSE(lead_car->is_invoking("Showlevlfail"));
     EXPECT_FALSE(shown(ui->Levelfailset));
     EXPECT_EQ(ui->Timertext->text, "0:00");
@@ -89,9 +89,9 @@ TEST_F(Countdown, FractionalLimitEndsAtZeroNotBelow) {
     run(1);
     EXPECT_EQ(ui->Timervalue, 0);
     EXPECT_EQ(ui->Timertext->text, "0:00");
-    EXPECT_EQ(logged("Time up"), 0);
+    EXPECT_EQ(logged_count("Time up"), 0);
     run(1);
-    EXPECT_EQ(logged("Time up"), 1);
+    EXPECT_EQ(logged_count("Time up"), 1);
     EXPECT_EQ(ui->Timertext->text, "0:00");
 }
 

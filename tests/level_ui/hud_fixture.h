@@ -1,7 +1,7 @@
 #pragma once
 // A small level for the HUD tests: a HUD camera looking at a wall of 3D buttons (each a box collider
 // named as the HUD expects), the HUD's groups, a music source, a ride camera and, on request, a
-// tutorial controller. Pointer input goes through the input state, aimed at a button through the HUD
+// tutorial controller. Pointer input goes through the scene context, aimed at a button through the HUD
 // camera.
 
 #include <gtest/gtest.h>
@@ -11,33 +11,27 @@
 #include <vector>
 
 #include "camera_controls/camfollow.h"
-#include "camera_controls/register.h"
-#include "runtime/input/input_state.h"
-#include "runtime/scene/scene_flow.h"
 #include "level_ui/helplevel.h"
-#include "level_ui/register.h"
 #include "level_ui/uicontrol.h"
 #include "menus/loading_new.h"
 #include "menus/menupage.h"
 #include "platform/audio.h"
 #include "platform/describe.h"
-#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/resources.h"
 #include "platform/time.h"
 #include "platform/world.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
+#include "runtime/input/input_state.h"
+#include "runtime/scene/scene_flow.h"
+#include "tests/support/scene_context.h"
 
 namespace hud_test {
 
-class HudTest : public ::testing::Test {
+// Frames of 1/60 s. The level played is level 1 of theme 2.
+class HudTest : public test_support::SceneTest {
 public:
-    static constexpr float k_frame = 1.0f / 60.0f;
-
-    pf::World world;
-    std::vector<std::string> lines;
-    pf::LogSink previous_sink;
     std::map<std::string, pf::Object*> buttons;
     pf::Object* hud = nullptr;
     UIcontrol* ui = nullptr;
@@ -46,20 +40,8 @@ public:
     pf::AudioSource* other_sound = nullptr;
 
     HudTest() {
-        register_level_ui_components();
-        register_camera_controls_components();
-        register_level_ui_assets();
-        previous_sink = pf::set_log_sink([this](pf::LogLevel, std::string_view l) { lines.emplace_back(l); });
-        UIcontrol::clear_save_point();
         Menupage::Levelselected = 1;
         Menupage::Themeselected = 2;
-        Menupage::Ismute = false;
-        LoadingNew::Levelname.clear();
-    }
-    ~HudTest() override {
-        pf::set_log_sink(std::move(previous_sink));
-        UIcontrol::clear_save_point();
-        Menupage::Ismute = false;
     }
 
     pf::Object* group(const std::string& name, pf::Object* parent) {
@@ -163,28 +145,25 @@ public:
         return help;
     }
 
-    void begin() { world.step(k_frame); }
-    void run(float seconds) { world.simulate(seconds, k_frame); }
+    // The level's first frame.
+    void begin() { step(); }
 
-    pf::Vec2 screen_point_of(const std::string& name) {
-        pf::Vec3 s = ui->Cam->world_to_screen_point(buttons.at(name)->position());
-        return {s.x, s.y};
-    }
+    // A tap on a button as the player makes it: the pointer goes down (or up) on the named button
+    // through the HUD camera, then a frame is played.
+    pf::Vec2 screen_point_of(const std::string& name) { return screen_point(*buttons.at(name), *ui->Cam); }
+    using SceneContext::press;
+    using SceneContext::release;
     void press(const std::string& name) {
-        pf::input_state().queue(pf::InputState::MouseButton{0, true, screen_point_of(name)});
-        world.step(k_frame);
+        press(screen_point_of(name));
+        step();
     }
     void release(const std::string& name) {
-        pf::input_state().queue(pf::InputState::MouseButton{0, false, screen_point_of(name)});
-        world.step(k_frame);
+        release(screen_point_of(name));
+        step();
     }
     void click(const std::string& name) {
         press(name);
         release(name);
-    }
-    void key(const std::string& name, bool pressed) {
-        pf::input_state().queue(pf::InputState::KeyEvent{name, pressed});
-        world.step(k_frame);
     }
 
     bool shown(const pf::Handle<pf::Object>& o) const { return o && o->active_in_hierarchy(); }
@@ -195,16 +174,6 @@ public:
     bool ride_controls_hidden() const {
         return !shown(ui->Controlset) && !shown(ui->Verticalset) && !shown(ui->Horizontalset) &&
                !ui->Timertext->object().active_self();
-    }
-    int logged(const std::string& line) const {
-        int n = 0;
-        for (const auto& l : lines) n += l == line;
-        return n;
-    }
-    bool logged_part(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
     }
 };
 

@@ -12,9 +12,6 @@ public:
     pf::Object* instance = nullptr;
 
     void SetUp() override {
-        pf::register_render_types();
-        pf::register_physics_types();
-        pf::register_audio_types();
         pf::resources().set_content_root(HUD_CONTENT_DIR);
         pf::Object* source = pf::resources().find_template("Hud");
         ASSERT_TRUE(source) << "the Hud template loads";
@@ -76,7 +73,7 @@ TEST_F(HudTemplate, ButtonsAreSeenThroughTheHudCameraAndTheThrottleDragsToTwo) {
     ASSERT_TRUE(ride_controls_shown());
     EXPECT_EQ(hit_at("Camview"), "Camview");
     ui->Showquit();
-    world.step(k_frame);
+    step();
     EXPECT_EQ(hit_at("Exityes"), "Exityes");
     EXPECT_EQ(hit_at("Exitno"), "Exitno");
     click("Exitno");
@@ -89,11 +86,11 @@ TEST_F(HudTemplate, ButtonsAreSeenThroughTheHudCameraAndTheThrottleDragsToTwo) {
     pf::Vec2 from = screen_point_of("Verticalbutton");
     pf::Vec3 top = ui->Cam->world_to_screen_point(handle->position() + pf::Vec3{0, 3, 0});
     pf::input_state().queue(pf::InputState::MouseButton{0, true, from});
-    world.step(k_frame);
+    step();
     for (int i = 1; i <= 10; ++i) {
         pf::Vec2 p = from + (pf::Vec2{top.x, top.y} - from) * (i / 10.0f);
         pf::input_state().queue(pf::InputState::MouseMove{p});
-        world.step(k_frame);
+        step();
     }
     EXPECT_NEAR(Controlsdrag::Dragvalue, 2.0f, 1e-4f);
 }
