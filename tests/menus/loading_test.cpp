@@ -1,28 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "runtime/scene/scene_flow.h"
 #include "menus/loading_new.h"
-#include "menus/register.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "runtime/scene/scene_flow.h"
+#include "tests/support/scene_context.h"
 
 namespace {
 
-class Loading : public ::testing::Test {
+class Loading : public test_support::SceneTest {
 protected:
     void SetUp() override {
-        register_menus_components();
-        pf::register_render_types();
         world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
         flow.set_build_list({"Loading", "Target"});
-        flow.register_scene("Target", [](pf::Object& holder) { holder.world().create_object("Arrived", &holder); });
+        flow.register_scene("Target",
+                            [](pf::Object& holder) { holder.world().create_object("Arrived", &holder); });
         LoadingNew::Levelname = "Target";
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world.step(1 / 60.f);
-    }
-
-    pf::World world;
     pf::SceneFlow& flow = world.system<pf::SceneFlow>();
 };
 
@@ -30,10 +24,10 @@ TEST_F(Loading, TheLoadingSceneOpensTheSceneNamedByLevelname) {
     ASSERT_TRUE(flow.load_now("Loading"));
     ASSERT_TRUE(LoadingNew::Obj);
     EXPECT_EQ(pf::scene::active().name, "Loading");
-    frames(5);  // Loadnow runs on the next frame; the load itself takes a frame or two more
+    step(5);  // Loadnow runs on the next frame; the load itself takes a frame or two more
     EXPECT_EQ(pf::scene::active().name, "Target");
     EXPECT_NE(world.find("Arrived"), nullptr);
-    EXPECT_FALSE(LoadingNew::Obj);  // the loading scene is gone
+    EXPECT_FALSE(LoadingNew::Obj);               // the loading scene is gone
     EXPECT_EQ(LoadingNew::Levelname, "Target");  // and the name stays for the next change
 }
 
@@ -44,9 +38,10 @@ TEST_F(Loading, TheTextCountsItsDotsEveryQuarterSecond) {
     std::vector<std::string> seen;
     for (int i = 0; i < 64; ++i) {  // just over a second
         if (seen.empty() || seen.back() != text->text) seen.push_back(text->text);
-        world.step(1 / 60.f);
+        step();
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"Loading.", "Loading..", "Loading...", "Loading.", "Loading.."}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Loading.", "Loading..", "Loading...", "Loading.", "Loading.."}));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(CrashTest, ACrashBreaksTheTrainStopsTheHudAndShowsTheFailScreenTwoSeconds
     EXPECT_FALSE(e->Enginesound->is_playing());
     EXPECT_FALSE(pf::physics::layer_collision(8, 14));
     for (const auto& car : e->Myrigidbody) EXPECT_EQ(car->drag(), 0);
-    world.step(k_step);
+    step();
     for (const auto& wheel : e->Allwheels) EXPECT_FALSE(wheel);
     for (const auto& joint : e->Alljoints) EXPECT_FALSE(joint);
     run(1.9f);
@@ -78,12 +78,12 @@ TEST_F(CrashTest, AnObstacleTurnsSolidAtTheFirstContact) {
     for (const auto& body : e->Totalrigids) body->set_velocity({0, 0, 8});
     Controlsdrag::Dragvalue = 1;
     pf::Collider* rock = volume("Rock", "Obstacle", {0, 1, 45}, nullptr, {3, 2, 0.4f});
-    for (int i = 0; i < 200 && !e->Iscrashed; ++i) world.step(k_step);
+    for (int i = 0; i < 200 && !e->Iscrashed; ++i) step();
     ASSERT_TRUE(e->Iscrashed);
     EXPECT_FALSE(rock->is_trigger());
-    EXPECT_TRUE(logged("Crashed now..trig"));
+    EXPECT_TRUE(logged_count("Crashed now..trig"));
     run(1);
-    EXPECT_TRUE(logged("Crashed now..."));
+    EXPECT_TRUE(logged_count("Crashed now..."));
     EXPECT_FALSE(e->Crashsound->is_playing());
 }
 
@@ -94,12 +94,13 @@ TEST_F(CrashTest, TheSnapshotPutsEveryCarBackWhereItWas) {
     ASSERT_EQ(Engine::Savepointpos.size(), e->_engineref.size());
     std::vector<pf::Vec3> where;
     for (const auto& car : e->Myrigidbody) where.push_back(car->object().position());
-    for (const auto& car : e->Myrigidbody) car->object().set_position(car->object().position() + pf::Vec3{0, 0, 5});
+    for (const auto& car : e->Myrigidbody)
+        car->object().set_position(car->object().position() + pf::Vec3{0, 0, 5});
     e->Resetsavepointplayer();
     for (size_t i = 0; i < where.size(); ++i)
         EXPECT_LT(pf::distance(e->Myrigidbody[i]->object().position(), where[i]), 1e-4f) << i;
-    EXPECT_TRUE(logged("Pos " + std::string("(") + std::to_string(where[0].x) + ", " + std::to_string(where[0].y) +
-                       ", " + std::to_string(where[0].z) + ")"));
+    EXPECT_TRUE(logged_count("Pos " + std::string("(") + std::to_string(where[0].x) + ", " +
+                             std::to_string(where[0].y) + ", " + std::to_string(where[0].z) + ")"));
 }
 
 // ---- retry ----
@@ -133,20 +134,21 @@ protected:
             add_hud(3, 300, &holder);
             add_camera(&holder);
         });
-        pf::scene::add_loaded_listener([this](const pf::scene::SceneInfo& s, pf::scene::LoadMode) { loaded = s.name; });
+        pf::scene::add_loaded_listener(
+            [this](const pf::scene::SceneInfo& s, pf::scene::LoadMode) { loaded = s.name; });
     }
 
     void open_level() {
         ASSERT_TRUE(world.system<pf::SceneFlow>().load_now("Theme1"));
-        world.step(k_step);
+        step();
         ASSERT_TRUE(Engine::Obj && UIcontrol::Obj);
     }
 
     // Through the loading scene back into the level.
     void wait_for_reload() {
-        for (int i = 0; i < 100 && loaded != "Theme1"; ++i) world.step(k_step);
+        for (int i = 0; i < 100 && loaded != "Theme1"; ++i) step();
         ASSERT_EQ(loaded, "Theme1");
-        world.step(k_step);
+        step();
     }
 
     std::string loaded;

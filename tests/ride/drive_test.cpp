@@ -13,7 +13,7 @@ protected:
     Engine* rolling(float speed, float throttle) {
         build_straight(400);
         Engine* e = place_train({0, 0, 40});
-        world.step(k_step);  // start: held, with its release scheduled
+        step();  // start: held, with its release scheduled
         e->stop_all_sequences();
         e->Resetcart(false);
         e->Isbrake = false;
@@ -35,13 +35,13 @@ TEST_F(DriveTest, ACarAtExactlyTheCapCountsAsOverIt) {
 
 TEST_F(DriveTest, BrakingAboveTenEasesDragAndScreechesOnce) {
     Engine* e = rolling(12, 0);
-    world.step(k_step);
+    step();
     ASSERT_TRUE(e->Brakesound->is_playing());
     pf::Handle<pf::AudioClip> first = e->Brakesound->clip;
     float drag = e->Myrigidbody[0]->drag();
     EXPECT_GT(drag, 0);
     EXPECT_FALSE(e->Isbrake);  // no release while the speed read is 10 or more
-    world.step(k_step);
+    step();
     EXPECT_GT(e->Myrigidbody[0]->drag(), drag);
     EXPECT_EQ(e->Brakesound->clip, first);  // not restarted while playing
     run(3);
@@ -56,7 +56,7 @@ TEST_F(DriveTest, ThrottleZeroBrakesToRestAndDrivingClearsTheBrake) {
     EXPECT_FALSE(e->Brakesound->is_playing() && e->Enginespeed <= 10 && e->Brakesound->time() < 0.01f);
     EXPECT_TRUE(e->Isbrake);
     Controlsdrag::Dragvalue = 1;
-    world.step(k_step);
+    step();
     EXPECT_FALSE(e->Isbrake);
 }
 
@@ -98,7 +98,8 @@ TEST_F(DriveTest, WindPlaysOverCrestsAndInCurves) {
         pf::Vec3 local_velocity;
         int clip;  // -1: silent
     };
-    for (Case c : {Case{{0, 2, 11}, 0}, Case{{0.5f, 0, 11}, 1}, Case{{0.2f, 1, 11}, -1}, Case{{0, 2, 9}, -1}}) {
+    for (Case c :
+         {Case{{0, 2, 11}, 0}, Case{{0.5f, 0, 11}, 1}, Case{{0.2f, 1, 11}, -1}, Case{{0, 2, 9}, -1}}) {
         SCOPED_TRACE(c.clip);
         Engine* e = rolling(0, 2);
         for (const auto& b : e->Totalrigids) b->set_velocity(c.local_velocity);
@@ -115,15 +116,15 @@ TEST_F(DriveTest, TutorialClampsTheThrottle) {
         int level, step;
         float throttle, expected;
     };
-    for (Case c : {Case{1, 1, 2, 1.2f}, Case{1, 1, 0.8f, 0.8f}, Case{1, 2, 2, 0.000001f}, Case{1, 2, 0, 0.000001f},
-                   Case{2, 1, 2, 2}, Case{1, 0, 2, 2}}) {
+    for (Case c : {Case{1, 1, 2, 1.2f}, Case{1, 1, 0.8f, 0.8f}, Case{1, 2, 2, 0.000001f},
+                   Case{1, 2, 0, 0.000001f}, Case{2, 1, 2, 2}, Case{1, 0, 2, 2}}) {
         SCOPED_TRACE(testing::Message() << c.level << "/" << c.step << " " << c.throttle);
         pf::Object* lesson = world.create_object("Helplevel");
         auto* help = lesson->add_component<Helplevel>();
         help->Levelnumber = c.level;
         help->Helpcount = c.step;
         Engine* e = rolling(5, c.throttle);
-        world.step(k_step);
+        step();
         EXPECT_FLOAT_EQ(Controlsdrag::Dragvalue, c.expected);
         if (c.expected > 0) EXPECT_FALSE(e->Isbrake);  // a throttle just above zero never brakes
         world.destroy_immediately(train);

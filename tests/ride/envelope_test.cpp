@@ -26,10 +26,11 @@ protected:
         const int steps = static_cast<int>(seconds / k_step);
         const pf::Vec3 start = e.Myrigidbody[0]->position();
         for (int i = 0; i < steps; ++i) {
-            world.step(k_step);
+            step();
             const float t = (i + 1) * k_step;
             const float v = lead_speed(e);
-            if (t < 6.99f) log.held_drift = std::max(log.held_drift, pf::distance(start, e.Myrigidbody[0]->position()));
+            if (t < 6.99f)
+                log.held_drift = std::max(log.held_drift, pf::distance(start, e.Myrigidbody[0]->position()));
             log.max_speed = std::max(log.max_speed, v);
             if (log.time_to_cap < 0 && v >= cap * 0.98f) log.time_to_cap = t;
             const track::Sample s = path->closest(e.Myrigidbody[0]->position());
@@ -57,7 +58,8 @@ TEST_F(EnvelopeTest, DefaultCoasterStaysOnTheRailsNearItsCap) {
     EXPECT_LT(log.held_drift, 1e-3f);
     EXPECT_LT(log.first_off_at, 0) << "left the rails at " << log.first_off_at << " m";
     EXPECT_LT(log.max_speed, e->Maxspeed * 1.1f);
-    for (size_t k = 2; k < log.segment_min.size(); ++k) EXPECT_GT(log.segment_min[k], e->Maxspeed * 0.8f) << k;
+    for (size_t k = 2; k < log.segment_min.size(); ++k)
+        EXPECT_GT(log.segment_min[k], e->Maxspeed * 0.8f) << k;
 }
 
 TEST_F(EnvelopeTest, AFarFasterTuneLeavesTheRailsInTheSharpestCurve) {
@@ -70,7 +72,8 @@ TEST_F(EnvelopeTest, AFarFasterTuneLeavesTheRailsInTheSharpestCurve) {
     std::printf("time to cap %.2f  max %.2f  worst seat %.3f  off at %.1f\n", log.time_to_cap, log.max_speed,
                 log.worst_seat, log.first_off_at);
     for (size_t k = 1; k < log.segment_min.size(); ++k)
-        std::printf("segment %zu: %.1f .. %.1f  starts %.1f\n", k, log.segment_min[k], log.segment_max[k], path->segment_start(k - 1));
+        std::printf("segment %zu: %.1f .. %.1f  starts %.1f\n", k, log.segment_min[k], log.segment_max[k],
+                    path->segment_start(k - 1));
     // The first curve after the long straight is the sharpest (radius 35).
     EXPECT_GE(log.first_off_at, path->segment_start(1));
     EXPECT_LT(log.first_off_at, path->segment_start(2));

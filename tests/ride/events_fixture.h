@@ -7,31 +7,16 @@
 #include <vector>
 
 #include "camera_controls/camfollow.h"
-#include "camera_controls/register.h"
-#include "level_ui/register.h"
 #include "level_ui/uicontrol.h"
 #include "menus/menupage.h"
-#include "platform/log.h"
 #include "ride_fixture.h"
 
 namespace ridetest {
 
 class EventsTest : public RideTest {
 protected:
-    void SetUp() override {
-        RideTest::SetUp();
-        register_camera_controls_components();
-        register_level_ui_components();
-        UIcontrol::clear_save_point();
-        Menupage::Levelselected = 1;
-        Camfollow::Iscamlong = false;
-        previous_sink = pf::set_log_sink([this](pf::LogLevel, std::string_view l) { lines.emplace_back(l); });
-    }
-    void TearDown() override {
-        pf::set_log_sink(std::move(previous_sink));
-        UIcontrol::clear_save_point();
-        Camfollow::Iscamlong = false;
-    }
+    // The level played is level 1.
+    void SetUp() override { Menupage::Levelselected = 1; }
 
     // The HUD of a level of `stations` finish stations and `limit` seconds.
     UIcontrol* add_hud(int stations = 3, float limit = 300, pf::Object* parent = nullptr) {
@@ -73,8 +58,8 @@ protected:
     }
 
     // A trigger box named `name` with `tag`.
-    pf::Collider* volume(const std::string& name, const std::string& tag, pf::Vec3 at, pf::Object* parent = nullptr,
-                         pf::Vec3 size = {4, 3, 1}) {
+    pf::Collider* volume(const std::string& name, const std::string& tag, pf::Vec3 at,
+                         pf::Object* parent = nullptr, pf::Vec3 size = {4, 3, 1}) {
         pf::Object* o = world.create_object(name, parent);
         o->set_tag(tag);
         o->set_position(at);
@@ -87,12 +72,6 @@ protected:
     Engineref& car(const Engine& e, int index) const { return *e._engineref[index]; }
     Engineref& lead(const Engine& e) const { return car(e, 0); }
 
-    bool logged(const std::string& line) const {
-        for (const auto& l : lines)
-            if (l == line) return true;
-        return false;
-    }
-
     bool held(const Engine& e) const { return e.AllBases[0]->is_kinematic(); }
     bool fail_screen_shown() const { return ui->Levelfailset->active_self(); }
     bool controls_hidden() const {
@@ -103,8 +82,6 @@ protected:
 
     UIcontrol* ui = nullptr;
     Camfollow* camera = nullptr;
-    std::vector<std::string> lines;
-    pf::LogSink previous_sink;
 };
 
 }  // namespace ridetest

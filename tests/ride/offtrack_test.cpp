@@ -48,7 +48,7 @@ TEST_F(OfftrackTest, ATrainThatFindsTrackAgainWithinThreeSecondsRidesOn) {
     track_holder->set_active(true);
     run(1);
     EXPECT_FALSE(pf::physics::layer_collision(8, 14));  // passengers no longer collide with the train
-    run(2);  // the fail test 3 s after the loss finds track
+    run(2);                                             // the fail test 3 s after the loss finds track
     EXPECT_FALSE(e->Isstop);
     run(4);
     EXPECT_FALSE(e->Iscrashed);
@@ -88,10 +88,10 @@ TEST_F(OfftrackTest, OnlyTrackOrATrackBaseUnderTheTrainCountsAsTrack) {
         EXPECT_EQ(e->Isstop, !c.track) << label;
         EXPECT_EQ(all_wheels_there(*e), c.track) << label;
         if (c.layer == 0 && !c.track) {
-            EXPECT_TRUE(logged("Off trackRock 0")) << label;
+            EXPECT_TRUE(logged_count("Off trackRock 0")) << label;
         }
         world.clear_scene();
-        lines.clear();
+        clear_log();
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(OfftrackTest, DisablerendersHidesTheListedMeshes) {
     pf::Object* bare = world.create_object("Bare");
     auto* hider = world.create_object("Hider")->add_component<Disablerenders>();
     hider->Trackobjects = {piece, bare, {}};
-    world.step(k_step);
+    step();
     EXPECT_FALSE(mesh->enabled());
 }
 
@@ -149,16 +149,13 @@ TEST_F(JunctionTest, ASteerTowardTheJunctionsSideSwitchesItOnce) {
         std::vector<bool> steers_right;  // in order
         bool switched;
     } cases[] = {
-        {D::Right, {false}, false},
-        {D::Right, {true}, true},
-        {D::Right, {false, true}, true},
-        {D::Left, {true}, false},
-        {D::Left, {true, false}, true},
+        {D::Right, {false}, false}, {D::Right, {true}, true},       {D::Right, {false, true}, true},
+        {D::Left, {true}, false},   {D::Left, {true, false}, true},
     };
     for (const Case& c : cases) {
         Engine* e = level_on_straight();
         Changetrack* j = junction(c.side);
-        world.step(k_step);
+        step();
         ASSERT_TRUE(through(*j));
         lead(*e).on_trigger_enter(volume_of(*j));
         for (bool right : c.steers_right) right ? e->Turnright() : e->Turnleft();
@@ -171,7 +168,7 @@ TEST_F(JunctionTest, ASteerTowardTheJunctionsSideSwitchesItOnce) {
 TEST_F(JunctionTest, LeavingTheVolumeOrSteeringElsewhereLeavesTheJunctionAlone) {
     Engine* e = level_on_straight();
     Changetrack* j = junction(Changetrack::Directiontype::Left);
-    world.step(k_step);
+    step();
     e->Turnleft();  // outside any junction volume
     EXPECT_TRUE(through(*j));
     lead(*e).on_trigger_enter(volume_of(*j));
@@ -189,7 +186,7 @@ TEST_F(JunctionTest, ARollingLeadCarIsArmedOnlyInsideTheVolume) {
     Controlsdrag::Dragvalue = 1;
     bool armed = false;
     for (int i = 0; i < 150 && !armed; ++i) {
-        world.step(k_step);
+        step();
         armed = e->Triggerobj.get() == &j->object();
     }
     EXPECT_TRUE(armed);
@@ -202,10 +199,10 @@ TEST_F(JunctionTest, CheckTriggerArmsFromAnyObjectAndNeverDisarms) {
     Engine* e = level_on_straight();
     Changetrack* j = junction(Changetrack::Directiontype::Right);
     auto* receiver = world.create_object("Sensor")->add_component<Checktrigger>();
-    world.step(k_step);
+    step();
     receiver->on_trigger_enter(volume_of(*j));
     EXPECT_EQ(e->Triggerobj.get(), &j->object());
-    EXPECT_TRUE(logged("Is triggered"));
+    EXPECT_TRUE(logged_count("Is triggered"));
     receiver->on_trigger_exit(volume_of(*j));
     EXPECT_EQ(e->Triggerobj.get(), &j->object());
 }

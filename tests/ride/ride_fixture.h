@@ -4,17 +4,15 @@
 // whether its wheels are still in the rail grooves.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 #include "camera_controls/controlsdrag.h"
 #include "content/track/rail_profile.h"
 #include "content/track/track_builder.h"
-#include "runtime/scene/scene_flow.h"
-#include "runtime/scene/scene_reader.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -24,7 +22,9 @@
 #include "ride/coaster_template.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
-#include "ride/register.h"
+#include "runtime/scene/scene_flow.h"
+#include "runtime/scene/scene_reader.h"
+#include "tests/support/scene_context.h"
 
 #ifndef RIDE_CONTENT_DIR
 #define RIDE_CONTENT_DIR "content"
@@ -32,7 +32,7 @@
 
 namespace ridetest {
 
-inline constexpr float k_step = pf::Clock::k_fixed_step;
+using test_support::k_step;
 
 // The track of the test level as its scene file lists it.
 inline track::Layout test_level_layout(pf::Vec3* spawn = nullptr) {
@@ -48,8 +48,10 @@ inline track::Layout test_level_layout(pf::Vec3* spawn = nullptr) {
                 track::Segment seg;
                 track::parse_segment_kind(s[0], seg.kind);
                 bool curve = seg.kind == track::SegmentKind::Left || seg.kind == track::SegmentKind::Right;
-                if (curve) seg.radius = s[1], seg.angle = s[2];
-                else seg.length = s[1], seg.height = s.size() > 2 ? float(s[2]) : 0.0f;
+                if (curve)
+                    seg.radius = s[1], seg.angle = s[2];
+                else
+                    seg.length = s[1], seg.height = s.size() > 2 ? float(s[2]) : 0.0f;
                 layout.segments.push_back(seg);
             }
         }
@@ -58,20 +60,10 @@ inline track::Layout test_level_layout(pf::Vec3* spawn = nullptr) {
     return layout;
 }
 
-class RideTest : public ::testing::Test {
+// Frames of exactly one physics step each.
+class RideTest : public test_support::SceneTest {
 protected:
-    static void SetUpTestSuite() {
-        pf::register_physics_types();
-        pf::register_render_types();
-        pf::register_audio_types();
-        register_ride_components();
-    }
-
-    void SetUp() override {
-        coaster::register_coaster_templates();
-        Controlsdrag::Dragvalue = 0;
-        pf::time::set_scale(1);
-    }
+    RideTest() : SceneTest(k_step) {}
 
     // The test level's track on its ground; the spawn point is returned.
     pf::Vec3 build_test_level() {
@@ -112,11 +104,6 @@ protected:
         return train->get_component<Engine>();
     }
 
-    void run(float seconds) {
-        const int steps = static_cast<int>(seconds / k_step + 0.5f);
-        for (int i = 0; i < steps; ++i) world.step(k_step);
-    }
-
     // How far the wheel `body` is from its seat in the nearest groove: sideways and up.
     pf::Vec2 seat_error(const pf::RigidBody& wheel) const {
         const pf::Vec3 p = wheel.position();
@@ -138,9 +125,10 @@ protected:
     }
 
     float lead_speed(const Engine& e) const { return e.Myrigidbody[0]->velocity().length(); }
-    float lead_distance(const Engine& e) const { return path->closest(e.Myrigidbody[0]->position()).distance; }
+    float lead_distance(const Engine& e) const {
+        return path->closest(e.Myrigidbody[0]->position()).distance;
+    }
 
-    pf::World world;
     track::Layout layout;
     std::optional<track::Path> path;
     pf::Object* train = nullptr;

@@ -54,7 +54,8 @@ TEST_F(SetupTest, TheStoreTemplateFollowsTheContract) {
     EXPECT_FALSE(e->_engineref[1]->Isengine);
     pf::Object& lead = e->AllBases[0]->object();
     EXPECT_EQ(&lead, &e->_engineref[0]->object());
-    for (const char* child : {"Requirecampos", "Camview2", "Pickposition"}) EXPECT_TRUE(lead.find_child(child)) << child;
+    for (const char* child : {"Requirecampos", "Camview2", "Pickposition"})
+        EXPECT_TRUE(lead.find_child(child)) << child;
     EXPECT_TRUE(train->find_child("Rotatecampos (1)"));
     for (const auto& w : e->Allwheels) EXPECT_NE(w->object().name().find("down"), std::string::npos);
     for (const auto& j : e->Alljoints) EXPECT_NE(j->object().name().find("Joint"), std::string::npos);

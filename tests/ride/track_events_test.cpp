@@ -1,9 +1,9 @@
 // The lead car's volumes: what only the lead car acts on, the camera volumes and their reset, the
 // tutorial's brake volume, the pass-by sound, and the three finish stations of a level.
 
+#include "events_fixture.h"
 #include "level_ui/helplevel.h"
 #include "platform/tween.h"
-#include "events_fixture.h"
 #include "ride/changetrack.h"
 
 namespace ridetest {
@@ -18,11 +18,11 @@ TEST_F(TrackEventsTest, OnlyTheLeadCarActsOnLevelVolumesButEveryCarCrashesOnObst
         int car;
         bool acts;
     } cases[] = {
-        {"Save", "Savepoint", 0, true},    {"Save", "Savepoint", 2, false},
-        {"Finish", "Finishpoint", 0, true}, {"Finish", "Finishpoint", 1, false},
+        {"Save", "Savepoint", 0, true},       {"Save", "Savepoint", 2, false},
+        {"Finish", "Finishpoint", 0, true},   {"Finish", "Finishpoint", 1, false},
         {"Junction", "Changetrack", 0, true}, {"Junction", "Changetrack", 4, false},
-        {"Brakenow", "Untagged", 0, true},  {"Brakenow", "Untagged", 3, false},
-        {"Rock", "Obstacle", 0, true},      {"Rock", "Obstacle", 3, true},
+        {"Brakenow", "Untagged", 0, true},    {"Brakenow", "Untagged", 3, false},
+        {"Rock", "Obstacle", 0, true},        {"Rock", "Obstacle", 3, true},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.tag) + " by car " + std::to_string(c.car + 1);
@@ -32,7 +32,7 @@ TEST_F(TrackEventsTest, OnlyTheLeadCarActsOnLevelVolumesButEveryCarCrashesOnObst
         pf::Collider* v = volume(c.name, c.tag, {7, 3, 90}, station);
         if (std::string(c.tag) == "Changetrack") v->object().add_component<Changetrack>();
         car(*e, c.car).on_trigger_enter(*v);
-        world.step(k_step);
+        step();
         const std::string tag = c.tag;
         if (tag == "Savepoint") {
             EXPECT_EQ(UIcontrol::Savepointpos == pf::Vec3(7, 3, 90), c.acts) << label;
@@ -152,8 +152,10 @@ protected:
         EventsTest::SetUp();
         auto& flow = world.system<pf::SceneFlow>();
         flow.set_build_list({"Levelcomplete"});
-        flow.register_scene("Levelcomplete", [](pf::Object& holder) { holder.world().create_object("Results", &holder); });
-        pf::scene::add_loaded_listener([this](const pf::scene::SceneInfo& s, pf::scene::LoadMode) { loaded = s.name; });
+        flow.register_scene("Levelcomplete",
+                            [](pf::Object& holder) { holder.world().create_object("Results", &holder); });
+        pf::scene::add_loaded_listener(
+            [this](const pf::scene::SceneInfo& s, pf::scene::LoadMode) { loaded = s.name; });
     }
 
     static float turned_from(const pf::Object& o, pf::Vec3 euler) {
@@ -205,7 +207,7 @@ TEST_F(StationsTest, TwoStationsStopTheTrainThenTheThirdCompletesTheLevel) {
     EXPECT_EQ(camera->Camview, 7);
     EXPECT_FALSE(ui->is_invoking("Settimer"));
     EXPECT_TRUE(controls_hidden());
-    EXPECT_TRUE(logged("Levelcomplete"));
+    EXPECT_TRUE(logged_count("Levelcomplete"));
     run(4.7f);  // 7.9 s after the last volume
     EXPECT_EQ(loaded, "");
     run(0.3f);
