@@ -2,13 +2,13 @@
 // A temporary folder for the files of a run, and the built binary run as a player would run it.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+
+#include "tests/support/files.h"
+#include "tests/support/scene_context.h"
 
 namespace pf::test {
 
@@ -17,32 +17,19 @@ struct Ran {
     std::string out, err;
 };
 
-struct AppTest : ::testing::Test {
-    std::filesystem::path dir;
-
-    AppTest() {
-        dir = std::filesystem::temp_directory_path() /
-              ("app_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~AppTest() override { std::filesystem::remove_all(dir); }
+// The scene context (for the runs made in this process) with a folder for the files of a run.
+struct AppTest : test_support::SceneTest {
+    test_support::TempDir dir{"app-test"};
 
     std::string file(const std::string& name) const { return (dir / name).string(); }
     std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir / name) << text;
+        test_support::write_file(dir / name, text);
         return file(name);
     }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    // Runs the binary headless with `args` (already quoted as the shell needs).
-    Ran run(const std::string& args) const { return run_as_is("--headless " + args); }
-    Ran run_as_is(const std::string& args) const {
+    static std::string read(const std::string& path) { return test_support::read_file(path); }
+    // Starts the binary headless with `args` (already quoted as the shell needs) and waits for it.
+    Ran launch(const std::string& args) const { return launch_as_is("--headless " + args); }
+    Ran launch_as_is(const std::string& args) const {
         std::string out = file("stdout.txt"), err = file("stderr.txt");
         std::string command = std::string(COASTER_BINARY) + " " + args + " >" + out + " 2>" + err;
         int status = std::system(command.c_str());

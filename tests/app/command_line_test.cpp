@@ -4,7 +4,7 @@ namespace pf::test {
 namespace {
 
 TEST_F(AppTest, HelpListsEveryFlag) {
-    Ran r = run("--help");
+    Ran r = launch("--help");
     EXPECT_EQ(r.code, 0);
     for (const char* flag :
          {"--headless",   "--scene",    "--frames",      "--seconds",  "--frame-time", "--seed", "--level",
@@ -40,7 +40,7 @@ TEST_F(AppTest, BadCommandLinesAreAClearMessageAndExitCode2) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        Ran r = run(c.args);
+        Ran r = launch(c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
@@ -51,7 +51,7 @@ TEST_F(AppTest, ValidatorReportsEveryErrorAndFails) {
         {"name": "A", "components": [{"type": "Nosuch"}]},
         {"name": "B", "components": [{"type": "Pointerdrag", "fields": {"Unitsperpixel": "x", "Speed": 1}}]},
         {"name": "C", "components": [{"type": "MeshRenderer", "fields": {"Shape": "Capsul"}}]}]})");
-    Ran r = run("--validate " + bad);
+    Ran r = launch("--validate " + bad);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find(bad + ": A: Nosuch: unknown component type"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(bad + ": B: Pointerdrag.Unitsperpixel: expected a number"), std::string::npos);
@@ -62,24 +62,24 @@ TEST_F(AppTest, ValidatorReportsEveryErrorAndFails) {
         std::string::npos)
         << r.err;
 
-    Ran good = run("--validate " + std::string(COASTER_CONTENT_SCENES) + "/Testtrack.json");
+    Ran good = launch("--validate " + std::string(COASTER_CONTENT_SCENES) + "/Testtrack.json");
     EXPECT_EQ(good.code, 0) << good.err;
 }
 
 TEST_F(AppTest, HeadlessRunSaysWhatItRanAndMeasuresItWhenAsked) {
-    Ran r = run("--frames 2 --save " + file("p.db"));
+    Ran r = launch("--frames 2 --save " + file("p.db"));
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("ran 2 frames"), std::string::npos);
     EXPECT_EQ(r.out.find("bench:"), std::string::npos);
-    Ran b = run("--scene Testtrack --seconds 2 --bench --save " + file("p.db"));
+    Ran b = launch("--scene Testtrack --seconds 2 --bench --save " + file("p.db"));
     EXPECT_EQ(b.code, 0) << b.err;
     EXPECT_NE(b.out.find("bench: Testtrack: 2.0 s simulated in"), std::string::npos) << b.out;
     EXPECT_NE(b.out.find("times real time; physics"), std::string::npos) << b.out;
 }
 
 TEST_F(AppTest, WindowRunTakesAScreenshotEvenWithoutADisplay) {
-    Ran r = run_as_is("--scene Testtrack --no-sound --size 320x200 --save " + file("p.db") +
-                      " --screenshot " + file("shot.png") + " --at 0.5");
+    Ran r = launch_as_is("--scene Testtrack --no-sound --size 320x200 --save " + file("p.db") +
+                         " --screenshot " + file("shot.png") + " --at 0.5");
     if (r.code == 1) GTEST_SKIP() << "no GL context on this machine: " << r.err;
     ASSERT_EQ(r.code, 0) << r.err;
     std::string png = read(file("shot.png"));
@@ -98,7 +98,7 @@ TEST_F(AppTest, WindowFlagsAreChecked) {
         {"--bench", "--bench measures a headless run"},
     };
     for (const Case& c : cases) {
-        Ran r = run_as_is(c.args);
+        Ran r = launch_as_is(c.args);
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
     }

@@ -24,8 +24,8 @@ TEST_F(AppTest, ScriptedDragMovesThePointerDrivenHandleAndTheDumpsShowIt) {
         {"at": 0.6, "type": "move", "x": 320, "y": 150},
         {"at": 0.7, "type": "release"}]})");
     std::string dump = file("dump.json");
-    Ran r = run("--scene Testtrack --seconds 1 --save " + file("p.db") + " --input " + script + " --dump " +
-                dump + " --dump-at 0.25 --dump-at 1");
+    Ran r = launch("--scene Testtrack --seconds 1 --save " + file("p.db") + " --input " + script +
+                   " --dump " + dump + " --dump-at 0.25 --dump-at 1");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
     ASSERT_EQ(dumps.size(), 2u);
@@ -40,7 +40,7 @@ TEST_F(AppTest, ScriptedDragMovesThePointerDrivenHandleAndTheDumpsShowIt) {
 // The shipped scene end to end: a ball rolls down a track of boxes and through a trigger volume.
 TEST_F(AppTest, BallRollsDownTheTestTrackThroughTheTrigger) {
     std::string dump = file("dump.json");
-    Ran r = run("--scene Testtrack --seconds 8 --save " + file("p.db") + " --dump " + dump);
+    Ran r = launch("--scene Testtrack --seconds 8 --save " + file("p.db") + " --dump " + dump);
     ASSERT_EQ(r.code, 0) << r.err;
     json d = json::parse(read(dump));
     json counter = object_in(d, "Track/Finishpoint")["components"][1];
@@ -60,7 +60,7 @@ std::optional<Vec2> flat_projection(const Object& camera, Vec3 p) {
 }
 
 TEST_F(AppTest, ScriptAimsAtAnObjectThroughACamera) {
-    WorldToScreenFn previous = set_world_to_screen(flat_projection);
+    set_world_to_screen(flat_projection);  // for this test only: the context puts none back
     RunOptions o;
     o.headless = true;
     o.scene = "Testtrack";
@@ -76,7 +76,6 @@ TEST_F(AppTest, ScriptAimsAtAnObjectThroughACamera) {
         {"at": 0.5, "type": "release"}]})");
     std::ostringstream out, err;
     int code = run_coaster(o, out, err);
-    set_world_to_screen(previous);
     ASSERT_EQ(code, 0) << err.str();
     json dump = json::parse(read(o.dump_file));
     EXPECT_NEAR(handle_height(dump), 0, 1e-4);  // 2 units above where it was grabbed, not 4
@@ -96,7 +95,12 @@ TEST_F(AppTest, ScriptNamingAnAbsentObjectStopsTheRun) {
     EXPECT_NE(err.str().find("no active object 'Controls/Nothing'"), std::string::npos) << err.str();
 }
 
-TEST(InputScript, TouchesAndKeysReachTheInputStateAtTheirFrame) {
+// Frames of 0.05 s.
+struct InputScript : test_support::SceneTest {
+    InputScript() : SceneTest(0.05f) {}
+};
+
+TEST_F(InputScript, TouchesAndKeysReachTheInputStateAtTheirFrame) {
     std::string error;
     auto script = parse_input_script(R"({"screen": [640, 360], "events": [
         {"at": 0.05, "type": "touch", "finger": 3, "phase": "began", "x": 10, "y": 20},
@@ -104,11 +108,10 @@ TEST(InputScript, TouchesAndKeysReachTheInputStateAtTheirFrame) {
         {"at": 0.1, "type": "touch", "finger": 3, "phase": "ended", "x": 10, "y": 20}]})",
                                      error);
     ASSERT_TRUE(script) << error;
-    World world;
     ScriptPlayer player(std::move(*script));
     auto frame = [&](double now) {
         ASSERT_TRUE(player.queue_due(now, error)) << error;
-        world.step(0.05f);
+        step();
     };
     frame(0);
     EXPECT_EQ(input::touch_count(), 0);
@@ -125,7 +128,7 @@ TEST(InputScript, TouchesAndKeysReachTheInputStateAtTheirFrame) {
     EXPECT_TRUE(player.finished());
 }
 
-TEST(InputScript, BadEventsAreNamed) {
+TEST_F(InputScript, BadEventsAreNamed) {
     struct Case {
         const char* event;
         const char* says;

@@ -43,8 +43,9 @@ bool active(const json& dump, const std::string& path) {
 // held right for the first junction (the through track ends at the obstacle), three stations.
 TEST_F(AppTest, TheTestLevelCanBeRiddenToItsLastStation) {
     std::string dump = file("dump.json"), log = file("log.txt");
-    Ran r = run("--scene Theme2 --seconds 90 --save " + file("p.db") + " --input " + std::string(COASTER_TEST_SCRIPTS) +
-                "/ride_to_the_last_station.json --dump " + dump + " --dump-at 40 --dump-at 90 --log " + log);
+    Ran r = launch("--scene Theme2 --seconds 90 --save " + file("p.db") + " --input " +
+                   std::string(COASTER_TEST_SCRIPTS) + "/ride_to_the_last_station.json --dump " + dump +
+                   " --dump-at 40 --dump-at 90 --log " + log);
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
     EXPECT_GT(lead_in(dumps[0]).position.x, 20) << "the first junction sent the train right";
@@ -68,8 +69,8 @@ TEST_F(AppTest, TheTestLevelFailsWhereTheSteeringSendsTheTrainOffTheCourse) {
     };
     for (const Case& c : cases) {
         std::string dump = file("dump.json");
-        Ran r = run("--scene Theme2 --seconds " + std::to_string(c.at) + " --save " + file("p.db") + " --input " +
-                    std::string(COASTER_TEST_SCRIPTS) + "/" + c.script + " --dump " + dump);
+        Ran r = launch("--scene Theme2 --seconds " + std::to_string(c.at) + " --save " + file("p.db") +
+                       " --input " + std::string(COASTER_TEST_SCRIPTS) + "/" + c.script + " --dump " + dump);
         ASSERT_EQ(r.code, 0) << c.script << ": " << r.err;
         json end = json::parse(read(dump));
         Lead lead = lead_in(end);
@@ -85,8 +86,9 @@ TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
     std::vector<json> ends;
     for (const char* name : {"a.json", "b.json"}) {
         std::string dump = file(name);
-        Ran r = run("--scene Theme2 --seconds 20 --seed 7 --save " + file(std::string(name) + ".db") +
-                    " --input " + std::string(COASTER_TEST_SCRIPTS) + "/ride_to_the_last_station.json --dump " + dump);
+        Ran r = launch("--scene Theme2 --seconds 20 --seed 7 --save " + file(std::string(name) + ".db") +
+                       " --input " + std::string(COASTER_TEST_SCRIPTS) +
+                       "/ride_to_the_last_station.json --dump " + dump);
         ASSERT_EQ(r.code, 0) << r.err;
         ends.push_back(json::parse(read(dump)));
     }
@@ -98,9 +100,9 @@ TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
 // screen's retry goes through the loading scene and reopens the level with the train at that save point.
 TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     std::string dump = file("dump.json");
-    Ran r = run("--scene Theme2 --level 1 --seconds 26 --save " + file("p.db") + " --input " +
-                std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
-                " --dump-at 12 --dump-at 15.5 --dump-at 19.9 --dump-at 26");
+    Ran r = launch("--scene Theme2 --level 1 --seconds 26 --save " + file("p.db") + " --input " +
+                   std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
+                   " --dump-at 12 --dump-at 15.5 --dump-at 19.9 --dump-at 26");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
     ASSERT_EQ(dumps.size(), 4u);
