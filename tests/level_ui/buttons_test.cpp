@@ -172,7 +172,9 @@ TEST_F(Buttons, ExitnoReturnsToWhereTheQuitPageWasOpened) {
         EXPECT_EQ(shown(ui->Pauseset), c.paused) << c.name;
         EXPECT_EQ(pf::time::scale(), c.scale) << c.name;
         EXPECT_EQ(ride_controls_shown(), c.controls) << c.name;
-        if (c.paused) EXPECT_TRUE(shown(ui->pausesetcanvas)) << c.name;
+        if (c.paused) {
+            EXPECT_TRUE(shown(ui->pausesetcanvas)) << c.name;
+        }
         world.clear_scene();
     }
 }
@@ -304,7 +306,9 @@ TEST_F(SceneChanges, EveryButtonGoesThroughLoadingToItsScene) {
         EXPECT_EQ(LoadingNew::Levelname, c.target) << c.name;
         EXPECT_EQ(UIcontrol::Savepointpos == pf::Vec3::zero(), c.clears_save_point) << c.name;
         EXPECT_EQ(UIcontrol::Savepointrot == pf::Vec3::zero(), c.clears_save_point) << c.name;
-        if (*c.log) EXPECT_EQ(logged_count(c.log), 1) << c.name;
+        if (*c.log) {
+            EXPECT_EQ(logged_count(c.log), 1) << c.name;
+        }
         run(0.2f);
         EXPECT_EQ(loaded, "Loading") << c.name;
         EXPECT_TRUE(world.find("Loadingscreen")) << c.name;
