@@ -11,6 +11,7 @@
 #include "platform/world.h"
 #include "runtime/scene/json_value.h"
 #include "runtime/scene/scene_reader.h"
+#include "tests/support/scene_context.h"
 
 namespace track {
 namespace {
@@ -87,10 +88,7 @@ TEST(TrackLayout, EachBadLayoutIsOneClearError) {
 }
 
 // A scene's build entry: the builder's error is one scene error at the object, and nothing is kept.
-struct TrackScene : ::testing::Test {
-    static void SetUpTestSuite() { register_track_builder(); }
-    pf::World world;
-
+struct TrackScene : test_support::SceneTest {
     pf::SceneRead read(const std::string& build) {
         const std::string scene =
             R"({"objects": [{"name": "Track", "build": {"builder": "Track", )" + build + "}}]}";

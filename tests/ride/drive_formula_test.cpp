@@ -39,9 +39,9 @@ protected:
     Engine* released_train(float speed = 0) {
         build_straight(600);
         Engine* e = place_train({0, 0, 40});
-        world.step(k_step);  // start: held, with its release scheduled
+        step();  // start: held, with its release scheduled
         e->Resetcart(false);
-        world.step(k_step);  // the bases take part in the physics from this step on
+        step();  // the bases take part in the physics from this step on
         e->stop_all_sequences();
         e->Isbrake = false;
         e->Applyspeed = 0;
@@ -78,16 +78,16 @@ TEST_F(DriveFormulaTest, TheEasedDriveFromRestFollowsItsClosedForm) {
         const double keep = 1 - k_step * 0.025;  // the share of the gap left by one easing
         float predicted = 0;
         int easings = 0;
-        for (int step = 1; step <= 200; ++step) {  // 4 s
+        for (int n = 1; n <= 200; ++n) {  // 4 s
             std::vector<float> push, drag;
             for (int i = 0; i < chain.cars(); ++i) {
                 push.push_back(static_cast<float>(target * (1 - std::pow(keep, ++easings))));
                 drag.push_back(predicted / 300);
             }
             predicted = chain.step(predicted, push, drag);
-            world.step(k_step);
-            ASSERT_NEAR(e->Applyspeed, push.back(), 1e-4f * target) << "step " << step;
-            ASSERT_NEAR(along_speed(*e), predicted, 0.002f + 0.002f * predicted) << "step " << step;
+            step();
+            ASSERT_NEAR(e->Applyspeed, push.back(), 1e-4f * target) << "step " << n;
+            ASSERT_NEAR(along_speed(*e), predicted, 0.002f + 0.002f * predicted) << "step " << n;
         }
         world.clear_scene();
     }
@@ -105,7 +105,7 @@ TEST_F(DriveFormulaTest, DragGrowsWithSpeedAndClimbsByOneEachStepOverTheCap) {
     float applied = 0;
     std::vector<float> drag(chain.cars(), 0.0f);
     int capped_steps = 0;
-    for (int step = 1; step <= 150; ++step) {  // 3 s
+    for (int n = 1; n <= 150; ++n) {  // 3 s
         float momentum = 0;
         for (const auto& body : e->Totalrigids) momentum += body->mass() * body->velocity().z;
         for (int i = 0; i < chain.cars(); ++i) {
@@ -123,11 +123,11 @@ TEST_F(DriveFormulaTest, DragGrowsWithSpeedAndClimbsByOneEachStepOverTheCap) {
             momentum += car.mass() * ((v + push * k_step) / (1 + drag[i] * k_step) - v);
         }
         const float predicted = momentum / chain.total_mass;
-        world.step(k_step);
-        ASSERT_NEAR(along_speed(*e), predicted, 1e-3f) << "step " << step;
+        step();
+        ASSERT_NEAR(along_speed(*e), predicted, 1e-3f) << "step " << n;
         for (int i = 0; i < chain.cars(); ++i)
-            ASSERT_NEAR(e->Myrigidbody[i]->drag(), drag[i], 1e-5f) << "step " << step << " car " << i;
-        ASSERT_NEAR(e->Applyspeed, applied, 1e-5f) << "step " << step;
+            ASSERT_NEAR(e->Myrigidbody[i]->drag(), drag[i], 1e-5f) << "step " << n << " car " << i;
+        ASSERT_NEAR(e->Applyspeed, applied, 1e-5f) << "step " << n;
     }
     // The cap held the lead car for a few steps only, and the train then drove on below it.
     EXPECT_GT(capped_steps, 3);
@@ -153,14 +153,14 @@ TEST_F(DriveFormulaTest, BrakingDragEasesTowardTen) {
         for (const auto& car : e->Myrigidbody) car->set_drag(0.05f);
         const Chain chain(*e);
         float predicted = 15;
-        for (int step = 1; step <= 150; ++step) {  // 3 s
-            const float drag = 10 - (10 - 0.05f) * static_cast<float>(std::pow(1 - k_step * c.rate, step));
+        for (int n = 1; n <= 150; ++n) {  // 3 s
+            const float drag = 10 - (10 - 0.05f) * static_cast<float>(std::pow(1 - k_step * c.rate, n));
             predicted = chain.step(predicted, std::vector<float>(chain.cars(), 0.0f),
                                    std::vector<float>(chain.cars(), drag));
-            world.step(k_step);
+            step();
             for (int i = 0; i < chain.cars(); ++i)
-                ASSERT_NEAR(e->Myrigidbody[i]->drag(), drag, 1e-4f) << "step " << step << " car " << i;
-            ASSERT_NEAR(along_speed(*e), predicted, 0.002f + 0.002f * predicted) << "step " << step;
+                ASSERT_NEAR(e->Myrigidbody[i]->drag(), drag, 1e-4f) << "step " << n << " car " << i;
+            ASSERT_NEAR(along_speed(*e), predicted, 0.002f + 0.002f * predicted) << "step " << n;
         }
         EXPECT_EQ(e->Applyspeed, 0);
         world.clear_scene();

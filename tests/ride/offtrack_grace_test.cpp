@@ -19,12 +19,12 @@ protected:
     double now() const { return world.clock().time; }
     // Steps single frames until the game time reaches `time`.
     void run_until(double time) {
-        while (now() + 1e-6 < time) world.step(k_step);
+        while (now() + 1e-6 < time) step();
     }
     // Hides the track and steps until a check finds it gone; returns the time of that check.
     double lose_track(Engine& e) {
         track_holder->set_active(false);
-        while (!e.Isstop) world.step(k_step);
+        while (!e.Isstop) step();
         return now();
     }
     pf::Object* track_holder = nullptr;

@@ -7,7 +7,8 @@
 #include "platform/physics.h"
 #include "platform/tween.h"
 #include "platform/world.h"
-#include "tests/runtime/core/recorder.h"
+#include "tests/support/recorder.h"
+#include "tests/support/scene_context.h"
 
 namespace pf {
 namespace {
@@ -16,10 +17,10 @@ using test::Journal;
 using test::Recorder;
 using Lines = std::vector<std::string>;
 
-struct FrameOrder : ::testing::Test {
-    static void SetUpTestSuite() { register_physics_types(); }
+// Frames of exactly one fixed step unless a test plays a longer one.
+struct FrameOrder : test_support::SceneTest {
+    FrameOrder() : SceneTest(test_support::k_step) {}
 
-    World w;
     Journal j;
     Recorder* a = nullptr;
     Recorder* b = nullptr;
@@ -27,18 +28,18 @@ struct FrameOrder : ::testing::Test {
     // "A" carries a trigger box; "B" only records. Both are past their first frame.
     void SetUp() override {
         Recorder::default_journal = &j;
-        Object* first = w.create_object("A");
+        Object* first = world.create_object("A");
         first->add_component<BoxCollider>()->set_trigger(true);
         a = first->add_component<Recorder>();
-        b = w.create_object("B")->add_component<Recorder>();
+        b = world.create_object("B")->add_component<Recorder>();
         Recorder::default_journal = nullptr;
-        w.step(Clock::k_fixed_step);
+        step();
         j.clear();
     }
 
     // A ball body, without gravity, inside A's trigger box: the next physics step reports it.
     void drop_ball_into_a() {
-        Object* ball = w.create_object("Ball");
+        Object* ball = world.create_object("Ball");
         ball->add_component<SphereCollider>()->set_radius(0.2f);
         ball->add_component<RigidBody>()->set_use_gravity(false);
     }
@@ -54,7 +55,7 @@ struct FrameOrder : ::testing::Test {
 TEST_F(FrameOrder, FixedStepsThenUpdatesThenCallsSequencesTweensThenLateUpdates) {
     drop_ball_into_a();
     schedule_on_a();
-    w.step(2 * Clock::k_fixed_step);  // two fixed steps in this frame
+    world.step(2 * Clock::k_fixed_step);  // two fixed steps in this frame
     EXPECT_EQ(j.lines, (Lines{
                            "A.fixed_update", "B.fixed_update", "A.trigger_enter",  // first step
                            "A.fixed_update", "B.fixed_update",                     // second step
@@ -66,10 +67,10 @@ TEST_F(FrameOrder, FixedStepsThenUpdatesThenCallsSequencesTweensThenLateUpdates)
 
 // At time scale 0 no fixed step runs and nothing scaled is due; the frame still updates.
 TEST_F(FrameOrder, AStoppedClockRunsOnlyTheUpdates) {
-    w.clock().time_scale = 0;
+    world.clock().time_scale = 0;
     drop_ball_into_a();
     a->invoke("called", 0.01f);
-    w.step(2 * Clock::k_fixed_step);
+    world.step(2 * Clock::k_fixed_step);
     EXPECT_EQ(j.lines, (Lines{"A.update", "B.update", "A.late_update", "B.late_update"}));
 }
 
