@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "camera_controls/camera_views.h"
 #include "level_ui/uicontrol.h"
 #include "platform/describe.h"
 #include "platform/time.h"
@@ -77,7 +78,7 @@ void Camfollow::start() {
             &object(),
             {{"position", start_point}, {"time", 0.5f}, {"easetype", "Linear"}, {"islocal", true}});
         Iscamlong = false;
-        Camview = 1;
+        Camview = camera_view::k_chase_1;
     }
 }
 
@@ -87,7 +88,7 @@ void Camfollow::Startflyin(pf::Vec3 start_point) {
     pf::tween::move_to(
         &object(), {{"position", start_point}, {"time", 2.0f}, {"easetype", "Linear"}, {"islocal", true}});
     Iscamlong = false;
-    Camview = 0;
+    Camview = camera_view::k_fly_in;
     invoke("Initcam", k_fly_in_seconds);
     Camvalue = -90;
     pf::Object* path = find_anywhere("Path1");
@@ -97,10 +98,10 @@ void Camfollow::Startflyin(pf::Vec3 start_point) {
     pf::tween::move_to(&object(), {{"path", points}, {"time", k_fly_in_seconds}, {"easetype", "Linear"}});
 }
 
-void Camfollow::Initcam() { Camview = 1; }
+void Camfollow::Initcam() { Camview = camera_view::k_chase_1; }
 
 void Camfollow::late_update() {
-    if (Iscamlong || Camview != 0 || !Mainenine) return;
+    if (Iscamlong || Camview != camera_view::k_fly_in || !Mainenine) return;
     Lookat(Leadcar(), 2 * pf::time::delta());
 }
 

@@ -5,7 +5,9 @@
 //
 //   Camview: 0 fly-in, 1 chase 1, 2 chase 2, 3 orbit, 5 watch, 6 crash point, 7 victory orbit; any
 //   other value leaves the camera to tweens. Longcamview: 1 fixed post, 2 low orbit, 3 swinging orbit.
+//   The numbers are named in camera_controls/camera_views.h.
 
+#include "camera_controls/camera_views.h"
 #include "platform/camera.h"
 #include "platform/component.h"
 #include "platform/physics.h"
@@ -25,8 +27,8 @@ public:
     pf::Handle<Engine> _engineref;
     pf::Handle<pf::RigidBody> Mainenine;  // the lead car's body
     pf::Handle<pf::Object> Longcampos;    // "Campos" child of the last "Longview" entered
-    int Camview = 2;
-    int Longcamview = 1;
+    int Camview = camera_view::k_chase_2;
+    int Longcamview = long_view::k_post;
     float Speed = 0;         // follow rate
     float Camvalue = 0;      // orbit angle of views 3 and 7, degrees
     float Longcamvalue = 0;  // orbit angle of long views 2 and 3, degrees; never reset

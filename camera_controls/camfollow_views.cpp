@@ -1,11 +1,12 @@
 // The view update of the ride camera, run in every physics step.
 
+#include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
 #include "platform/time.h"
 #include "ride/engine.h"
 
 void Camfollow::fixed_update() {
-    if (Camview == 0 || !Mainenine) return;
+    if (Camview == camera_view::k_fly_in || !Mainenine) return;
     if (Iscamlong)
         Runlongview();
     else
@@ -15,22 +16,22 @@ void Camfollow::fixed_update() {
 void Camfollow::Runview() {
     float dt = pf::time::delta();
     switch (Camview) {
-        case 1:
+        case camera_view::k_chase_1:
             Chaseview1(dt);
             break;
-        case 2:
+        case camera_view::k_chase_2:
             Chaseview2(dt);
             break;
-        case 3:
+        case camera_view::k_orbit:
             Orbitview(dt);
             break;
-        case 5:
+        case camera_view::k_watch:
             Lookat(Leadcar(), 5 * dt);
             break;
-        case 6:
+        case camera_view::k_crash_point:
             if (_engineref && _engineref->Crashedpos) Lookat(_engineref->Crashedpos->position(), 5 * dt);
             break;
-        case 7:
+        case camera_view::k_victory_orbit:
             Victoryview(dt);
             break;
         default:
@@ -41,13 +42,13 @@ void Camfollow::Runview() {
 void Camfollow::Runlongview() {
     float dt = pf::time::delta();
     switch (Longcamview) {
-        case 1:
+        case long_view::k_post:
             Longview1(dt);
             break;
-        case 2:
+        case long_view::k_low_orbit:
             Longview2(dt);
             break;
-        case 3:
+        case long_view::k_swinging_orbit:
             Longview3(dt);
             break;
         default:

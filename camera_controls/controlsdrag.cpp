@@ -167,7 +167,7 @@ void lock_throttle(Helplevel& help) {
 
 // Level 1 teaches the throttle: up past -2.5 to start, then fully down to brake.
 void Controlsdrag::Throttletutorialhook(float height) {
-    if (!Helplevel::Obj || Helplevel::Obj->Levelnumber != 1) return;
+    if (!Helplevel::Obj || Helplevel::Obj->Levelnumber != Helplevel::k_throttle_lesson) return;
     Helplevel& help = *Helplevel::Obj;
     if (height > k_tutorial_accelerate_above && help.Helpcount == 0) {
         help.Helpcount = 1;
@@ -206,7 +206,7 @@ void Controlsdrag::Throttletutorialhook(float height) {
 
 // Level 2 teaches the steer: any push into a zone ends the hint.
 void Controlsdrag::Steertutorialhook() {
-    if (!Helplevel::Obj || Helplevel::Obj->Levelnumber != 2) return;
+    if (!Helplevel::Obj || Helplevel::Obj->Levelnumber != Helplevel::k_junction_lesson) return;
     Helplevel& help = *Helplevel::Obj;
     help.Helpcount = 1;
     if (help.Turnobj) help.Turnobj->set_active(false);

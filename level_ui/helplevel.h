@@ -14,6 +14,10 @@ public:
 
     static inline pf::Handle<Helplevel> Obj;
 
+    // The `Levelnumber` of each tutorial level.
+    static constexpr int k_throttle_lesson = 1;
+    static constexpr int k_junction_lesson = 2;
+
     int Levelnumber = 0;                          // 1: the throttle lesson, 2: the junction lesson
     int Helpcount = 0;                            // the lesson step
     pf::Handle<pf::Object> Accelobj;              // "push the throttle up" hint (a sprite)

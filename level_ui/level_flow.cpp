@@ -1,5 +1,6 @@
 #include "level_ui/level_flow.h"
 
+#include "camera_controls/camera_views.h"
 #include "menus/loading_new.h"
 #include "menus/menupage.h"
 #include "platform/scene.h"
@@ -14,7 +15,7 @@ void go_through_loading(const std::string& scene) {
 std::string level_scene_name() { return "Theme" + std::to_string(Menupage::Themeselected); }
 
 void crash_player_train_with_blast() {
-    if (Engine::Obj) Engine::Obj->Damagecart(true, 5);
+    if (Engine::Obj) Engine::Obj->Damagecart(true, camera_view::k_watch);
 }
 
 void fail_level_through_track_events() {

@@ -111,7 +111,8 @@ void UIcontrol::start() {
 
     bool fresh_start = Savepointpos == pf::Vec3::zero();
     Isintro = fresh_start;
-    invoke("Initialcontrols", fresh_start ? 5.0f : 2.0f);
+    invoke("Initialcontrols",
+           fresh_start ? k_controls_delay_seconds : k_controls_delay_after_restart_seconds);
     if (!Retrybg) return;
     if (fresh_start) {
         pf::tween::fade_to(Retrybg.get(), {{"a", 0.0f}, {"time", 0.01f}});

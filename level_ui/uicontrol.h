@@ -33,6 +33,10 @@ public:
     static inline pf::Vec3 Savepointpos;
     static inline pf::Vec3 Savepointrot;
 
+    // The ride controls appear this long after the level opens, or after a restart at a save point.
+    static constexpr float k_controls_delay_seconds = 5;
+    static constexpr float k_controls_delay_after_restart_seconds = 2;
+
     // Scene references.
     pf::Handle<pf::Camera> Cam;                // the HUD camera the pointer rays go through
     pf::Handle<pf::Object> Camplus, Camminus;  // zoom buttons, shown in camera view 3 only

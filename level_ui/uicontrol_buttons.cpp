@@ -1,6 +1,7 @@
 // What the HUD's buttons do: the 3D buttons by the name of the object hit, and the interface buttons
 // bound in scene data to the `...clicked` operations.
 
+#include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
 #include "level_ui/helplevel.h"
 #include "level_ui/level_flow.h"
@@ -63,11 +64,12 @@ void UIcontrol::Clickcontrol1() {
 
 void UIcontrol::next_camera_view() {
     if (!_camref) return;
-    int view = _camref->Camview >= 3 ? 1 : _camref->Camview + 1;
+    // Chase 1, chase 2, orbit and round again.
+    int view = _camref->Camview >= camera_view::k_orbit ? camera_view::k_chase_1 : _camref->Camview + 1;
     _camref->Camview = view;
-    if (_camref->Thiscam) _camref->Thiscam->field_of_view = view == 2 ? 90.0f : 60.0f;
-    show(Camplus, view == 3);
-    show(Camminus, view == 3);
+    if (_camref->Thiscam) _camref->Thiscam->field_of_view = view == camera_view::k_chase_2 ? 90.0f : 60.0f;
+    show(Camplus, view == camera_view::k_orbit);
+    show(Camminus, view == camera_view::k_orbit);
 }
 
 void UIcontrol::toggle_sound() {
@@ -115,8 +117,9 @@ void UIcontrol::set_tutorial_hints(bool on) {
 
 bool UIcontrol::tutorial_is_waiting() const {
     const Helplevel& help = *Helplevel::Obj;
-    if (help.Levelnumber == 1) return help.Helpcount == 1 && showing(help.Deaccelobj);
-    if (help.Levelnumber == 2) return help.Helpcount == 0;
+    if (help.Levelnumber == Helplevel::k_throttle_lesson)
+        return help.Helpcount == 1 && showing(help.Deaccelobj);
+    if (help.Levelnumber == Helplevel::k_junction_lesson) return help.Helpcount == 0;
     return false;
 }
 

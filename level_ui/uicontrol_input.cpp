@@ -1,5 +1,6 @@
 // The HUD's pointer and keyboard input: 3D buttons through the HUD camera, and camera-view keys.
 
+#include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
 #include "level_ui/uicontrol.h"
 #include "platform/input.h"
@@ -46,9 +47,9 @@ bool UIcontrol::pointer_hits(pf::Vec2 screen) {
 
 void UIcontrol::read_keys() {
     if (!_camref) return;
-    if (pf::input::key_down("a")) _camref->Camview = 1;
-    if (pf::input::key_down("s")) _camref->Camview = 2;
-    if (pf::input::key_down("d")) _camref->Camview = 3;
+    if (pf::input::key_down("a")) _camref->Camview = camera_view::k_chase_1;
+    if (pf::input::key_down("s")) _camref->Camview = camera_view::k_chase_2;
+    if (pf::input::key_down("d")) _camref->Camview = camera_view::k_orbit;
     if (pf::input::key("g")) _camref->Camvalue += 1;
     if (pf::input::key("h")) _camref->Camvalue -= 1;
 }

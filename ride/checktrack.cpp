@@ -2,23 +2,16 @@
 
 #include <string>
 
+#include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "ride/engine.h"
+#include "ride/physics_layers.h"
 
 namespace {
 
-constexpr int k_track_layer = 9;
-constexpr int k_fall_view = 5;
-
-uint32_t mask_without(std::initializer_list<int> layers) {
-    uint32_t mask = pf::physics::k_all_layers;
-    for (int layer : layers) mask &= ~pf::physics::layer_bit(layer);
-    return mask;
-}
-
-bool is_track(const pf::Object& o) { return o.layer() == k_track_layer || o.name() == "Base"; }
+bool is_track(const pf::Object& o) { return o.layer() == layers::k_track || o.name() == "Base"; }
 
 }  // namespace
 
@@ -31,7 +24,7 @@ void Checktrack::describe(pf::Describe<Checktrack>& d) {
 
 void Checktrack::start() {
     if (auto* r = object().get_component<pf::MeshRenderer>()) r->set_enabled(false);
-    _maskval = static_cast<int>(mask_without({8, 11, 13}));
+    _maskval = static_cast<int>(layers::k_track_check_mask);
     invoke_repeating("Checktracknow", 1, 1);
 }
 
@@ -51,19 +44,21 @@ void Checktrack::Checktracknow() {
     // From now on only the fail test checks, every 3 s.
     cancel_invoke("Checktracknow");
     cancel_invoke("Checklevelfail");
-    invoke("Checklevelfail", 3);
+    invoke("Checklevelfail", k_grace_seconds);
     if (train && !train->Isstop) {
         train->Disablealldownwheels();
         train->Isstop = true;
         invoke("Ignorelayer", 1);
     }
-    if (Camfollow::Obj) Camfollow::Obj->Camview = k_fall_view;
+    if (Camfollow::Obj) Camfollow::Obj->Camview = camera_view::k_watch;
 }
 
 void Checktrack::Checklevelfail() {
     Checktracknow();
-    if (Engine::Obj && Engine::Obj->Isstop) Engine::Obj->Damagecart(false, 5);
+    if (Engine::Obj && Engine::Obj->Isstop) Engine::Obj->Damagecart(false, camera_view::k_watch);
 }
 
-// The train no longer collides with its passengers (layer 14).
-void Checktrack::Ignorelayer() { pf::physics::set_layer_collision(8, 14, false); }
+// The train no longer collides with its passengers.
+void Checktrack::Ignorelayer() {
+    pf::physics::set_layer_collision(layers::k_train, layers::k_passengers, false);
+}

@@ -15,8 +15,8 @@ class Checktrack : public pf::Component {
 public:
     static void describe(pf::Describe<Checktrack>& d);
 
-    int Prevcam = 0;       // the camera view read at the start of the latest check
-    int _maskval = 0;      // layer mask of the ray: every layer but the train's own (8, 11) and 13
+    int Prevcam = 0;   // the camera view read at the start of the latest check
+    int _maskval = 0;  // layer mask of the ray: every layer but the train's own (8, 11) and 13
     std::optional<pf::RaycastHit> hit;  // the latest ray hit (valid in its frame only)
 
     void start() override;
@@ -25,4 +25,6 @@ public:
     void Ignorelayer();
 
     static constexpr float k_ray_length = 3;
+    // How long the train may be off the track before the level fails.
+    static constexpr float k_grace_seconds = 3;
 };

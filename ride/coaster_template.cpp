@@ -10,6 +10,7 @@
 #include "ride/checktrack.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
+#include "ride/physics_layers.h"
 
 namespace coaster {
 
@@ -30,15 +31,16 @@ struct ClipName {
     const char* name;
     const char* kind;
 };
-const ClipName k_clips[] = {{"Coasterengine", "engine"}, {"Coasterbrake1", "brake"}, {"Coasterbrake2", "brake"},
-                            {"Coasterwindup", "wind"},   {"Coasterwindside", "wind"}, {"Coastercrash", "crash"},
+const ClipName k_clips[] = {{"Coasterengine", "engine"}, {"Coasterbrake1", "brake"},
+                            {"Coasterbrake2", "brake"},  {"Coasterwindup", "wind"},
+                            {"Coasterwindside", "wind"}, {"Coastercrash", "crash"},
                             {"Coasterfall", "fall"}};
 
 pf::AudioClip* clip(const char* name) { return pf::resources().find<pf::AudioClip>(name); }
 
 Object* make(Object& parent, const std::string& name, Vec3 position, Vec3 euler = {}) {
     Object* o = parent.world().create_object(name, &parent);
-    o->set_layer(k_train_layer);
+    o->set_layer(layers::k_train);
     o->set_local_position(position);
     o->set_local_euler_angles(euler);
     return o;
@@ -52,7 +54,8 @@ void draw(Object& parent, pf::MeshShape shape, Vec3 position, Vec3 size, pf::Col
     r->color = color;
 }
 
-pf::AudioSource* sound(Object& parent, const std::string& name, pf::AudioClip* with, bool loop, float volume) {
+pf::AudioSource* sound(Object& parent, const std::string& name, pf::AudioClip* with, bool loop,
+                       float volume) {
     auto* s = make(parent, name, {})->add_component<pf::AudioSource>();
     s->clip = with;
     s->loop = loop;
@@ -72,7 +75,8 @@ void add_wheels(Object& holder, pf::RigidBody& car, int number) {
     for (int k = 0; k < 4; ++k) {
         const float x = (k % 2 == 0 ? -1 : 1) * track::k_rail_half_gauge;
         const float z = (k < 2 ? 1 : -1) * k_axle_offset;
-        Object* wheel = make(holder, std::string("Spheredown") + corners[k] + std::to_string(number), {x, seat, z});
+        Object* wheel =
+            make(holder, std::string("Spheredown") + corners[k] + std::to_string(number), {x, seat, z});
         body(*wheel, k_wheel_mass);
         auto* ball = wheel->add_component<pf::SphereCollider>();
         ball->set_radius(track::k_wheel_radius);
@@ -165,7 +169,7 @@ Object& add_car(Object& root, int index, const Shape& shape, Engine& engine, pf:
 }  // namespace
 
 void build_train(Object& root, const Shape& shape) {
-    root.set_layer(k_train_layer);
+    root.set_layer(layers::k_train);
     auto* engine = root.add_component<Engine>();
     engine->Speed = shape.speed;
     engine->Maxspeed = shape.maxspeed;

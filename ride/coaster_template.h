@@ -28,7 +28,6 @@ constexpr float k_car_spacing = 2.8f;  // car centre to car centre
 constexpr float k_car_mass = 150;
 constexpr float k_wheel_mass = 15;
 constexpr float k_coupling_mass = 20;
-constexpr int k_train_layer = 8;
 
 // Fills a fresh template root with a whole train.
 void build_train(pf::Object& root, const Shape& shape);

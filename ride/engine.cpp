@@ -128,7 +128,7 @@ void Engine::start() {
         _controldrag = UIcontrol::Obj->Verticalset->get_component<Controlsdrag>();
     Crashedpos = pf::create_object("Crashedpos");
     Resetcart(true);
-    Iskinematicfalse(7);
+    Iskinematicfalse(k_start_hold_seconds);
     pf::time::set_target_frame_rate(60);
     Secondsleft = 2;
     if (Enginesound) Enginesound->play();

@@ -63,6 +63,11 @@ public:
     static inline std::vector<pf::Vec3> Savepointpos;
     static inline std::vector<pf::Vec3> Savepointrot;
 
+    // The train stands still this long after the level opens, whatever the throttle says.
+    static constexpr float k_start_hold_seconds = 7;
+    // The wind, brake and pass-by sounds play only above this speed.
+    static constexpr float k_sound_speed = 10;
+
     void awake() override;
     void start() override;
     void fixed_update() override;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
 #include "level_ui/uicontrol.h"
 #include "platform/log.h"
@@ -12,11 +13,9 @@
 #include "platform/world.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
+#include "ride/physics_layers.h"
 
 namespace {
-
-constexpr int k_passenger_layer = 14;
-constexpr int k_own_train_layer = 8;
 
 void set_camera_view(int view) {
     if (Camfollow::Obj) Camfollow::Obj->Camview = view;
@@ -49,13 +48,13 @@ void Engine::Damagecart(bool Isdamage, int Camvalue) {
     Isstop = true;
     if (UIcontrol::Obj) UIcontrol::Obj->Stoptimer();
     if (!_engineref.empty() && _engineref[0]) _engineref[0]->Levelfailednow();
-    pf::physics::set_layer_collision(k_own_train_layer, k_passenger_layer, false);
+    pf::physics::set_layer_collision(layers::k_train, layers::k_passengers, false);
 }
 
 // Also after an earlier crash: the camera looks at the point where the computer train touched.
 void Engine::DamagebyAI() {
-    Damagecart(true, 6);
-    set_camera_view(6);
+    Damagecart(true, camera_view::k_crash_point);
+    set_camera_view(camera_view::k_crash_point);
 }
 
 void Engine::Blast() { start_sequence(Blastafterawhile()); }

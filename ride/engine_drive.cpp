@@ -24,7 +24,7 @@ void Engine::Movecart() {
 }
 
 void Engine::Applytutorialclamps() {
-    if (!_Helpref || _Helpref->Levelnumber != 1) return;
+    if (!_Helpref || _Helpref->Levelnumber != Helplevel::k_throttle_lesson) return;
     if (_Helpref->Helpcount == 1) Controlsdrag::Dragvalue = pf::clamp(Controlsdrag::Dragvalue, 0.0f, 1.2f);
     // Just above zero: the train neither drives noticeably nor brakes.
     if (_Helpref->Helpcount == 2) Controlsdrag::Dragvalue = 0.000001f;
@@ -51,7 +51,7 @@ void Engine::Drivecar(pf::RigidBody& car, float dt) {
         // One value for the whole train, eased once per car: it nears the target only gradually.
         Applyspeed = pf::lerp(Applyspeed, Speed * (Controlsdrag::Dragvalue / 10), dt * 0.025f);
         car.add_force(car.forward() * car.mass() * Applyspeed);
-        if (Enginespeed > 10)
+        if (Enginespeed > k_sound_speed)
             Airsoundfunc();
         else if (Airsound)
             Airsound->stop();

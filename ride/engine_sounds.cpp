@@ -12,7 +12,8 @@ void Engine::Accelarationsound() {
 }
 
 void Engine::Brakesoundfunc() {
-    if (!Brakesound || Brakesound->is_playing() || Enginespeed <= 10 || Brakesoundclips.empty()) return;
+    if (!Brakesound || Brakesound->is_playing() || Enginespeed <= k_sound_speed || Brakesoundclips.empty())
+        return;
     Brakesound->clip = Brakesoundclips[pf::random::range(0, static_cast<int>(Brakesoundclips.size()))];
     Brakesound->play();
     pf::tween::audio_to(&Brakesound->object(), {{"volume", 1.0f}, {"time", 0.25f}});
@@ -20,8 +21,10 @@ void Engine::Brakesoundfunc() {
 
 void Engine::Airsoundfunc() {
     int candidate = -1;
-    if (Direction.y > 1.75f) candidate = 0;
-    else if (std::abs(Direction.x) > 0.3f) candidate = 1;
+    if (Direction.y > 1.75f)
+        candidate = 0;
+    else if (std::abs(Direction.x) > 0.3f)
+        candidate = 1;
     if (candidate < 0 || candidate >= static_cast<int>(Airsoundclips.size())) return;
     if (Airsound && !Airsound->is_playing()) {
         Airsound->clip = Airsoundclips[candidate];

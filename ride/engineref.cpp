@@ -1,5 +1,6 @@
 #include "ride/engineref.h"
 
+#include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
 #include "level_ui/helplevel.h"
 #include "level_ui/uicontrol.h"
@@ -44,7 +45,7 @@ void Engineref::on_trigger_enter(pf::Collider& col) {
 void Engineref::Hitobstacle(pf::Collider& col) {
     pf::log("Crashed now..trig");
     col.set_trigger(false);
-    if (_engineref) _engineref->Damagecart(false, 5);
+    if (_engineref) _engineref->Damagecart(false, camera_view::k_watch);
 }
 
 void Engineref::on_collision_enter(const pf::Collision& coll) {
@@ -56,7 +57,7 @@ void Engineref::on_collision_enter(const pf::Collision& coll) {
             train.Crashsound->clip = train.Crashsoundclip;
             train.Crashsound->play();
         }
-        train.Damagecart(false, 5);
+        train.Damagecart(false, camera_view::k_watch);
     }
 }
 
@@ -75,7 +76,7 @@ void Engineref::Leadcarentered(pf::Collider& col) {
     if (volume.compare_tag("Finishpoint")) Finishvolume(volume);
     if (volume.name() == "Brakenow" && _engineref) _engineref->Resetcart(true);
     Tutorialvolume(volume);
-    if (volume.compare_tag("Passobject") && _engineref && _engineref->Enginespeed > 10)
+    if (volume.compare_tag("Passobject") && _engineref && _engineref->Enginespeed > Engine::k_sound_speed)
         if (auto* sound = volume.get_component<pf::AudioSource>()) sound->play();
 }
 
@@ -85,7 +86,7 @@ void Engineref::Cameravolume(pf::Object& volume) {
         pf::Object* post = volume.find_child("Campos");
         if (post && _camscriptref) {
             Camfollow::Iscamlong = true;
-            _camscriptref->Longcamview = 1;
+            _camscriptref->Longcamview = long_view::k_post;
             _camscriptref->Longcampos = post;
         }
     }
@@ -96,7 +97,8 @@ void Engineref::Cameravolume(pf::Object& volume) {
     const bool orbit_low = volume.compare_tag("Camviewchange1");
     if (orbit_low || volume.compare_tag("Camviewchange2")) {
         Camfollow::Iscamlong = true;
-        if (_camscriptref) _camscriptref->Longcamview = orbit_low ? 2 : 3;
+        if (_camscriptref)
+            _camscriptref->Longcamview = orbit_low ? long_view::k_low_orbit : long_view::k_swinging_orbit;
         cancel_invoke("Resetcam");
         invoke("Resetcam", 6);
     }
@@ -118,11 +120,12 @@ void Engineref::on_trigger_exit(pf::Collider& col) {
 void Engineref::Tutorialvolume(pf::Object& volume) {
     Helplevel* help = Helplevel::Obj.get();
     if (!help) return;
-    if (volume.name() == "Braketrigger" && help->Levelnumber == 1 && help->Helpcount == 1 && _engineref) {
+    if (volume.name() == "Braketrigger" && help->Levelnumber == Helplevel::k_throttle_lesson &&
+        help->Helpcount == 1 && _engineref) {
         _engineref->Speed = 100;
         _engineref->Maxspeed = 50;
     }
-    const bool turn_lesson = help->Levelnumber == 2 && help->Helpcount == 0;
+    const bool turn_lesson = help->Levelnumber == Helplevel::k_junction_lesson && help->Helpcount == 0;
     if (volume.name() == "Turntrigger" && turn_lesson && help->Showtutorialcollider)
         help->Showtutorialcollider->set_active(false);
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
 #include "level_ui/uicontrol.h"
 #include "platform/log.h"
@@ -34,7 +35,7 @@ void Engineref::Checkfinish() {
     pf::log("UIcontrol.Obj.Checkleveltarget " + std::to_string(ui->Checkleveltarget));
     if (_camscriptref) {
         Prevcamvalue = _camscriptref->Camview;
-        _camscriptref->Camview = 60;  // none of the follow views: the camera is left to the tweens
+        _camscriptref->Camview = camera_view::k_left_to_tweens;
     }
     _engineref->Isstop = true;
     if (_camscriptref) {
@@ -52,7 +53,7 @@ void Engineref::Checkfinish() {
 void Engineref::Completelevel() {
     UIcontrol& ui = *UIcontrol::Obj;
     ui.Islevelcomplete = true;
-    if (_camscriptref) _camscriptref->Camview = 7;
+    if (_camscriptref) _camscriptref->Camview = camera_view::k_victory_orbit;
     ui.Stoptimer();
     Hidelevelcontrols();
     pf::log("Levelcomplete");

@@ -9,7 +9,7 @@
 
 namespace track {
 
-constexpr float k_rail_half_gauge = 0.6f;   // rail line from the track's centre line
+constexpr float k_rail_half_gauge = 0.6f;  // rail line from the track's centre line
 constexpr float k_tube_radius = 0.08f;
 constexpr float k_groove_half_width = 0.2085f;  // tube centre from the rail line
 constexpr float k_wheel_radius = 0.15f;
@@ -25,7 +25,5 @@ constexpr float k_base_top = -0.12f;  // below the track line
 constexpr float k_base_width = 1.7f;
 constexpr float k_base_thickness = 0.1f;
 constexpr float k_base_drop = -k_base_top + k_base_thickness * 0.5f;  // centre below the track line
-
-constexpr int k_track_layer = 9;
 
 }  // namespace track

@@ -10,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/resources.h"
+#include "ride/physics_layers.h"
 
 namespace track {
 
@@ -38,7 +39,8 @@ std::string read_segment(const Value& entry, Segment& out) {
     if (!parse_segment_kind(word, out.kind)) return "unknown segment kind '" + word + "'";
     const bool curve = out.kind == SegmentKind::Left || out.kind == SegmentKind::Right;
     const size_t wanted = out.kind == SegmentKind::Straight ? 2 : 3;
-    if (list->size() != wanted) return "segment '" + word + "' takes " + std::to_string(wanted - 1) + " numbers";
+    if (list->size() != wanted)
+        return "segment '" + word + "' takes " + std::to_string(wanted - 1) + " numbers";
     bool ok = true;
     float a = number((*list)[1], ok);
     float b = wanted == 3 ? number((*list)[2], ok) : 0;
@@ -88,7 +90,7 @@ Object* child(Object& parent, const std::string& name, int layer) {
 }
 
 void add_capsule(Object& piece, Vec3 a, Vec3 b, Vec3 up) {
-    Object* o = child(piece, "Rail", k_track_layer);
+    Object* o = child(piece, "Rail", layers::k_track);
     o->set_local_position((a + b) * 0.5f);
     o->set_local_rotation(Quat::look_rotation(b - a, up));
     auto* c = o->add_component<pf::CapsuleCollider>();
@@ -100,7 +102,7 @@ void add_capsule(Object& piece, Vec3 a, Vec3 b, Vec3 up) {
 
 void add_base(Object& piece, const Sample& a, const Sample& b) {
     Vec3 up = (a.up + b.up).normalized();
-    Object* o = child(piece, "Base", k_track_layer);
+    Object* o = child(piece, "Base", layers::k_track);
     o->set_local_position((a.position + b.position) * 0.5f - up * k_base_drop);
     o->set_local_rotation(Quat::look_rotation(b.position - a.position, up));
     o->add_component<pf::BoxCollider>()->set_size(
@@ -115,10 +117,10 @@ pf::Mesh* piece_mesh(const std::string& name, const MeshBuilder& geometry) {
     return static_cast<pf::Mesh*>(store.add_asset(std::move(mesh)));
 }
 
-void add_drawing(Object& piece, const std::string& name, const std::string& mesh_name, const MeshBuilder& geometry,
-                 pf::Color color) {
+void add_drawing(Object& piece, const std::string& name, const std::string& mesh_name,
+                 const MeshBuilder& geometry, pf::Color color) {
     if (geometry.empty()) return;
-    Object* o = child(piece, name, k_track_layer);
+    Object* o = child(piece, name, layers::k_track);
     auto* r = o->add_component<pf::MeshRenderer>();
     r->mesh = piece_mesh(mesh_name, geometry);
     r->color = color;
@@ -158,7 +160,7 @@ void build_piece(Object& target, const Path& path, int segment, const std::strin
                  float ground) {
     std::vector<Sample> span = span_of(path, segment);
     if (span.size() < 2) return;
-    Object* piece = child(target, "Piece" + std::to_string(segment), k_track_layer);
+    Object* piece = child(target, "Piece" + std::to_string(segment), layers::k_track);
     MeshBuilder rails, ties;
     std::vector<Vec3> ups;
     for (const Sample& s : span) ups.push_back(s.up);
@@ -176,8 +178,9 @@ void build_piece(Object& target, const Path& path, int segment, const std::strin
         add_base(*piece, span[k], span[k + 1]);
         const Vec3 up = (span[k].up + span[k + 1].up).normalized();
         const Vec3 along = span[k + 1].position - span[k].position;
-        ties.box((span[k].position + span[k + 1].position) * 0.5f - up * k_base_drop, pf::cross(up, along.normalized()),
-                 up, along.normalized(), {k_base_width * 0.5f, k_base_thickness * 0.5f, along.length() * 0.5f + 0.01f});
+        ties.box((span[k].position + span[k + 1].position) * 0.5f - up * k_base_drop,
+                 pf::cross(up, along.normalized()), up, along.normalized(),
+                 {k_base_width * 0.5f, k_base_thickness * 0.5f, along.length() * 0.5f + 0.01f});
     }
     draw_ties_and_supports(ties, path, span.front().distance, span.back().distance, has_ground, ground);
     const std::string mesh_name = "Track " + key + " " + piece->name();

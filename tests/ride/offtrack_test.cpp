@@ -76,7 +76,8 @@ TEST_F(OfftrackTest, OnlyTrackOrATrackBaseUnderTheTrainCountsAsTrack) {
         const char* name;
         int layer;
         bool track;
-    } cases[] = {{"Rock", 0, false}, {"Rock", 9, true}, {"Base", 0, true}, {"Base", 13, false}};
+    } cases[] = {{"Rock", 0, false}, {"Rock", 9, true},   {"Base", 0, true},
+                 {"Base", 8, false}, {"Base", 11, false}, {"Base", 13, false}};
     for (const Case& c : cases) {
         const std::string label = std::string(c.name) + " on layer " + std::to_string(c.layer);
         Engine* e = place_train({0, 0, 30});

@@ -22,6 +22,7 @@
 #include "ride/coaster_template.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
+#include "ride/physics_layers.h"
 #include "runtime/scene/scene_flow.h"
 #include "runtime/scene/scene_reader.h"
 #include "tests/support/scene_context.h"
@@ -83,7 +84,7 @@ protected:
     void build(const track::Layout& l, bool ground) {
         path.emplace(l);
         pf::Object* holder = world.create_object("Track");
-        holder->set_layer(track::k_track_layer);
+        holder->set_layer(layers::k_track);
         track::build_track(*holder, l);
         if (!ground) return;
         pf::Object* g = world.create_object("Ground");

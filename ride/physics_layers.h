@@ -1,0 +1,26 @@
+#pragma once
+// The physics layers the ride relies on. Scene data puts objects on them by number ("layer": 9);
+// what the numbers mean is fixed here.
+
+#include <cstdint>
+
+#include "platform/physics.h"
+
+namespace layers {
+
+// The player's train: its cars, wheels and couplings. The off-track ray passes through them.
+constexpr int k_train = 8;
+constexpr int k_train_extra = 11;
+// The track surface: the off-track ray counts a hit on it as track under the train.
+constexpr int k_track = 9;
+// Passed through by the off-track ray.
+constexpr int k_unseen_by_track_check = 13;
+// Passengers. They stop colliding with the train once it crashes or leaves the track.
+constexpr int k_passengers = 14;
+
+// What the off-track ray can hit: every layer but the train's own two and 13.
+constexpr uint32_t k_track_check_mask = pf::physics::k_all_layers & ~pf::physics::layer_bit(k_train) &
+                                        ~pf::physics::layer_bit(k_train_extra) &
+                                        ~pf::physics::layer_bit(k_unseen_by_track_check);
+
+}  // namespace layers
