@@ -2,6 +2,7 @@
 
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/screen_projection.h"
 #include "platform/selection.h"
 #include "platform/store.h"
@@ -15,6 +16,7 @@ void reset_process_state() {
     use_saved_progress(Store::in_memory());
     screen_state() = {};
     audio::set_master_volume(1);
+    render::set_motion_blur_amount(0);
     host::clear_exit_request();
     set_world_to_screen({});
     reset_particle_scatter();

@@ -39,7 +39,7 @@ inline constexpr float k_step = pf::Clock::k_fixed_step;
 void register_all_types();
 
 // Puts every process-wide value back to how a fresh program starts: the runtime's (random seed,
-// selection, saved progress in memory, screen, master volume, exit request, world-to-screen
+// selection, saved progress in memory, screen, master volume, motion blur, exit request, world-to-screen
 // projection, particle scatter, log file), the game's (`Engine::Obj`, `UIcontrol::Obj`,
 // `Controlsdrag::Dragvalue`, the save points, `LoadingNew::Levelname`, ...) and the test helpers'
 // (the recorders' default journal).

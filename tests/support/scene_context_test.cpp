@@ -63,6 +63,7 @@ std::map<std::string, std::string> statics() {
                      std::to_string(sel.level_index) + ' ' + std::to_string(sel.mute) + ' ' +
                      std::to_string(sel.upgrade_page_shown);
     s["master volume"] = std::to_string(pf::audio::master_volume());
+    s["motion blur"] = std::to_string(pf::render::motion_blur_amount());
     s["exit requested"] = std::to_string(pf::host::exit_requested());
     s["world to screen"] = std::to_string(pf::has_world_to_screen());
     return s;
@@ -110,6 +111,7 @@ TEST(SceneContext, ResetPutsEveryStaticBackToItsValueAtStart) {
         {"Recorder::default_journal", [&] { pf::test::Recorder::default_journal = &journal; }},
         {"selection", [] { pf::selection() = {3, 4, 1, 21, 7, true, true}; }},
         {"master volume", [] { pf::audio::set_master_volume(0.25f); }},
+        {"motion blur", [] { pf::render::set_motion_blur_amount(0.5f); }},
         {"exit requested", [] { pf::host::request_exit(); }},
         {"world to screen",
          [] {
