@@ -30,6 +30,7 @@ constexpr double k_default_seconds = 10;
 void register_game() {
     register_ride_components();
     register_camera_controls_components();
+    register_camera_controls_assets();
     register_level_ui_components();
     register_level_ui_assets();
     register_menus_components();

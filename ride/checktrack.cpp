@@ -4,6 +4,7 @@
 
 #include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
+#include "camera_controls/charactercontrollernew.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "ride/engine.h"
@@ -51,6 +52,7 @@ void Checktrack::Checktracknow() {
         invoke("Ignorelayer", 1);
     }
     if (Camfollow::Obj) Camfollow::Obj->Camview = camera_view::k_watch;
+    if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
 }
 
 void Checktrack::Checklevelfail() {

@@ -4,7 +4,9 @@
 #include "ride/changetrack.h"
 #include "ride/engine.h"
 
-void Checktrigger::describe(pf::Describe<Checktrigger>& d) { d.field("_engineref", &Checktrigger::_engineref); }
+void Checktrigger::describe(pf::Describe<Checktrigger>& d) {
+    d.field("_engineref", &Checktrigger::_engineref);
+}
 
 void Checktrigger::start() {
     if (Engine::Obj) _engineref = Engine::Obj;

@@ -3,7 +3,9 @@
 #include "platform/object.h"
 #include "platform/render.h"
 
-void Disablerenders::describe(pf::Describe<Disablerenders>& d) { d.field("Trackobjects", &Disablerenders::Trackobjects); }
+void Disablerenders::describe(pf::Describe<Disablerenders>& d) {
+    d.field("Trackobjects", &Disablerenders::Trackobjects);
+}
 
 void Disablerenders::start() {
     for (const auto& track : Trackobjects)

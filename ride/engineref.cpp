@@ -2,6 +2,7 @@
 
 #include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
+#include "camera_controls/charactercontrollernew.h"
 #include "level_ui/helplevel.h"
 #include "level_ui/uicontrol.h"
 #include "platform/audio.h"
@@ -46,6 +47,7 @@ void Engineref::Hitobstacle(pf::Collider& col) {
     pf::log("Crashed now..trig");
     col.set_trigger(false);
     if (_engineref) _engineref->Damagecart(false, camera_view::k_watch);
+    if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
 }
 
 void Engineref::on_collision_enter(const pf::Collision& coll) {
@@ -59,6 +61,7 @@ void Engineref::on_collision_enter(const pf::Collision& coll) {
         }
         train.Damagecart(false, camera_view::k_watch);
     }
+    if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
 }
 
 // ---- the lead car's volumes; one volume may match several words ----

@@ -1,13 +1,15 @@
 // The finish stations and the fail hand-over of the lead car's receiver.
 //
 // A station counts 3 s after its volume, unless the train is stopped or crashed by then. The last
-// one completes the level; at the others the train stands 6 s while the camera watches from the
-// pick-up view, then it drives on and the station's gate swings open 2 s later.
+// one completes the level; at the others the train stands 6 s while that station's passengers board
+// and the camera watches from the pick-up view, then it drives on and the station's gate swings open 2 s
+// later.
 
 #include <string>
 
 #include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
+#include "camera_controls/charactercontrollernew.h"
 #include "level_ui/uicontrol.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -62,6 +64,7 @@ void Engineref::Completelevel() {
 
 void Engineref::Stopatstation() {
     invoke("Startagain", 6);
+    if (Charactercontrollernew::obj) Charactercontrollernew::obj->Movepassengerstocart();
     if (!_camscriptref || !_camscriptref->Pickpos) return;
     pf::Object* camera = &_camscriptref->object();
     const pf::Object& pick = *_camscriptref->Pickpos;

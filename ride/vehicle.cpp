@@ -3,7 +3,9 @@
 #include "platform/time.h"
 
 void Vehicle::describe(pf::Describe<Vehicle>& d) {
-    d.field("Checkforthis", &Vehicle::Checkforthis).field("Timetostart", &Vehicle::Timetostart).field("Power", &Vehicle::Power);
+    d.field("Checkforthis", &Vehicle::Checkforthis)
+        .field("Timetostart", &Vehicle::Timetostart)
+        .field("Power", &Vehicle::Power);
 }
 
 void Vehicle::late_update() {
