@@ -8,10 +8,10 @@
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "ride/engine.h"
+#include "ride/physics_layers.h"
 
 namespace {
 
-constexpr int k_passenger_layer = 14;
 constexpr float k_approach_distance = 2;
 constexpr float k_settle_distance = 0.75f;
 constexpr float k_seat_drop = 0.35f;
@@ -81,7 +81,7 @@ void Characteranim::start() {
     if (Engine::Obj) _engineref = Engine::Obj;
     Disablealljoints();
     Idleanim();
-    object().set_layer(k_passenger_layer);
+    object().set_layer(layers::k_passengers);
     set_up_voice();
     if (Characterrender && !Charactertex.empty())
         if (pf::Material* m = Characterrender->material(0)) m->texture = pick(Charactertex);

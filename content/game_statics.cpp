@@ -1,6 +1,7 @@
 #include "content/game_statics.h"
 
 #include "camera_controls/camfollow.h"
+#include "camera_controls/charactercontrollernew.h"
 #include "camera_controls/controlsdrag.h"
 #include "level_ui/helplevel.h"
 #include "level_ui/uicontrol.h"
@@ -18,6 +19,7 @@ void reset_game_statics() {
     Controlsdrag::Obj = {};
     Camfollow::Iscamlong = false;
     Camfollow::Obj = {};
+    Charactercontrollernew::obj = {};
     UIcontrol::Obj = {};
     UIcontrol::clear_save_point();
     Helplevel::Obj = {};

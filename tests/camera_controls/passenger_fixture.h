@@ -13,7 +13,6 @@
 #include "camera_controls/characteranim.h"
 #include "camera_controls/charactercontrollernew.h"
 #include "camera_controls/instancecharacters.h"
-#include "camera_controls/register.h"
 #include "level_ui/uicontrol.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -24,7 +23,8 @@
 #include "platform/time.h"
 #include "platform/world.h"
 #include "ride/engine.h"
-#include "ride/register.h"
+#include "tests/support/expect.h"
+#include "tests/support/scene_context.h"
 
 namespace ct {
 
@@ -34,24 +34,14 @@ struct Placeholder {
     pf::Vec3 position;
 };
 
-class PassengerTest : public ::testing::Test {
+class PassengerTest : public test_support::SceneTest {
 protected:
-    static void SetUpTestSuite() {
-        pf::register_physics_types();
-        pf::register_render_types();
-        pf::register_audio_types();
-        pf::register_animation_types();
-        register_camera_controls_components();
-        register_ride_components();
-    }
+    PassengerTest() : SceneTest(test_support::k_step) {}
 
     void SetUp() override {
-        UIcontrol::Savepointpos = {};
-        pf::time::set_scale(1);
         pf::random::seed(7);
         pf::resources().set_content_root(COASTER_CONTENT_DIR);
         pf::register_animation_files(pf::resources());
-        register_camera_controls_assets();
         scream = add_clip("Passengerscream");
         crash = add_clip("Passengercrash");
         pf::Object* hud = world.create_object("Hud");
@@ -64,7 +54,6 @@ protected:
         car->set_position({0, 1, 20});
         engine = train->add_component<Engine>();
     }
-    void TearDown() override { UIcontrol::Savepointpos = {}; }
 
     pf::AudioClip* add_clip(const char* name) {
         return static_cast<pf::AudioClip*>(pf::resources().add_asset(
@@ -102,12 +91,6 @@ protected:
 
     Characteranim* passenger(int i) const { return roster->_charanim.at(i).get(); }
 
-    // Frames of exactly one physics step each.
-    void step(int count = 1) {
-        for (int i = 0; i < count; ++i) world.step(pf::Clock::k_fixed_step);
-    }
-    void run(float seconds) { step(static_cast<int>(seconds / pf::Clock::k_fixed_step + 0.5f)); }
-
     // Boards everyone of the starting station and waits until they have sat down.
     void board_and_sit() { board_and_sit_first(static_cast<int>(roster->_charanim.size())); }
     // Waits for the starting station's boarding; the first `count` passengers are then on the cart.
@@ -116,7 +99,6 @@ protected:
         for (int i = 0; i < count; ++i) ASSERT_TRUE(roster->_charanim.at(i)->OnCart) << i;
     }
 
-    pf::World world;
     pf::Object* train = nullptr;
     pf::Object* car = nullptr;
     Engine* engine = nullptr;
@@ -128,9 +110,7 @@ protected:
 };
 
 inline void expect_near_v(pf::Vec3 a, pf::Vec3 b, float tolerance = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
+    test_support::expect_near(a, b, tolerance);
 }
 
 }  // namespace ct

@@ -76,6 +76,7 @@ FreshProcess::~FreshProcess() { reset_statics(); }
 SceneContext::SceneContext(float frame) : frame_(frame) {
     coaster::register_coaster_templates();
     register_level_ui_assets();
+    register_camera_controls_assets();
 }
 
 SceneContext::~SceneContext() {

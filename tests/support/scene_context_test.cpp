@@ -7,6 +7,7 @@
 #include <string>
 
 #include "camera_controls/camfollow.h"
+#include "camera_controls/charactercontrollernew.h"
 #include "camera_controls/controlsdrag.h"
 #include "level_ui/helplevel.h"
 #include "level_ui/uicontrol.h"
@@ -50,6 +51,7 @@ std::map<std::string, std::string> statics() {
     s["Controlsdrag::Obj"] = text(Controlsdrag::Obj);
     s["Camfollow::Iscamlong"] = std::to_string(Camfollow::Iscamlong);
     s["Camfollow::Obj"] = text(Camfollow::Obj);
+    s["Charactercontrollernew::obj"] = text(Charactercontrollernew::obj);
     s["UIcontrol::Obj"] = text(UIcontrol::Obj);
     s["UIcontrol::Savepointpos"] = text(UIcontrol::Savepointpos);
     s["UIcontrol::Savepointrot"] = text(UIcontrol::Savepointrot);
@@ -96,6 +98,8 @@ TEST(SceneContext, ResetPutsEveryStaticBackToItsValueAtStart) {
         {"Controlsdrag::Obj", [&] { Controlsdrag::Obj = o->add_component<Controlsdrag>(); }},
         {"Camfollow::Iscamlong", [] { Camfollow::Iscamlong = !Camfollow::Iscamlong; }},
         {"Camfollow::Obj", [&] { Camfollow::Obj = o->add_component<Camfollow>(); }},
+        {"Charactercontrollernew::obj",
+         [&] { Charactercontrollernew::obj = o->add_component<Charactercontrollernew>(); }},
         {"UIcontrol::Obj", [&] { UIcontrol::Obj = o->add_component<UIcontrol>(); }},
         {"UIcontrol::Savepointpos",
          [] {
