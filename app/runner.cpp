@@ -26,16 +26,6 @@ namespace {
 
 constexpr double k_default_seconds = 10;
 
-// The game's component types, templates and procedural assets, for the world just made.
-void register_game() {
-    register_ride_components();
-    register_camera_controls_components();
-    register_camera_controls_assets();
-    register_level_ui_components();
-    register_level_ui_assets();
-    register_menus_components();
-}
-
 int validate(World& world, const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
     int bad = 0;
     for (const std::string& file : files) {
@@ -192,6 +182,15 @@ std::optional<ScriptPlayer> load_script(const std::string& path, bool& ok, std::
 }
 
 }  // namespace
+
+void register_game() {
+    register_ride_components();
+    register_camera_controls_components();
+    register_camera_controls_assets();
+    register_level_ui_components();
+    register_level_ui_assets();
+    register_menus_components();
+}
 
 int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (o.help) return out << usage_text(), k_exit_ok;
