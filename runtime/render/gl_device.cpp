@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/log.h"
 #include "runtime/render/drawables.h"
 #include "runtime/render/font_library.h"
 #include "runtime/render/shaders.h"
-#include "platform/log.h"
 
 namespace pf {
 
@@ -90,10 +90,15 @@ GlDevice::GlDevice() {
         mesh_programs_[variant] = build((defines + shaders::mesh_vertex).c_str(),
                                         (defines + shaders::mesh_fragment).c_str(), error_);
     }
-    baked_program_ = build(shaders::baked_vertex,
-                           ("#version 330 core\n#define TEXTURED 0\n" + std::string(shaders::mesh_fragment)).c_str(),
-                           error_);
-    sky_program_ = build(shaders::sky_vertex, shaders::sky_fragment, error_);
+    baked_program_ = build(
+        shaders::baked_vertex,
+        ("#version 330 core\n#define TEXTURED 0\n" + std::string(shaders::mesh_fragment)).c_str(), error_);
+    for (int textured = 0; textured < 2; ++textured)
+        sky_programs_[textured] = build(shaders::sky_vertex,
+                                        (std::string("#version 330 core\n#define TEXTURED ") +
+                                         (textured ? "1" : "0") + "\n" + shaders::sky_fragment)
+                                            .c_str(),
+                                        error_);
     blend_program_ = build(shaders::fullscreen_vertex, shaders::blend_fragment, error_);
     flat_program_ = build(shaders::flat_vertex, shaders::flat_fragment, error_);
     if (!error_.empty()) log_error("render: shader build failed: " + error_);
@@ -233,7 +238,8 @@ GLuint GlDevice::font_atlas() {
 void GlDevice::forget_dead_resources() {
     std::erase_if(meshes_, [](const auto& e) { return !e.second->life->alive; });
     std::erase_if(textures_, [](const auto& e) { return !e.second->life->alive; });
-    std::erase_if(baked_, [&](const auto& e) { return e.second->used + 300 < frames_ || !e.second->life->alive; });
+    std::erase_if(baked_,
+                  [&](const auto& e) { return e.second->used + 300 < frames_ || !e.second->life->alive; });
 }
 
 void GlDevice::set_view(const Mat4& view_projection, Vec3 eye, Vec3 light_direction, Color light,
@@ -297,13 +303,14 @@ bool GlDevice::draw_baked(const Mesh& mesh, bool lit, const std::vector<MeshInst
     if (!slot) slot = std::make_unique<BakedRun>();
     BakedRun& run = *slot;
     run.used = frames_;
-    bool same_light = !lit || (run.light_direction.x == light_direction_.x &&
-                               run.light_direction.y == light_direction_.y &&
-                               run.light_direction.z == light_direction_.z && same_color(run.light, light_) &&
-                               same_color(run.ambient, ambient_));
-    bool same = run.life == mesh.life_token() && run.version == mesh.version() && same_light &&
-                run.instances.size() == instances.size() &&
-                std::memcmp(run.instances.data(), instances.data(), instances.size() * sizeof(MeshInstance)) == 0;
+    bool same_light =
+        !lit || (run.light_direction.x == light_direction_.x && run.light_direction.y == light_direction_.y &&
+                 run.light_direction.z == light_direction_.z && same_color(run.light, light_) &&
+                 same_color(run.ambient, ambient_));
+    bool same =
+        run.life == mesh.life_token() && run.version == mesh.version() && same_light &&
+        run.instances.size() == instances.size() &&
+        std::memcmp(run.instances.data(), instances.data(), instances.size() * sizeof(MeshInstance)) == 0;
     if (!same) {
         run.instances = instances;
         run.life = mesh.life_token();
@@ -332,7 +339,8 @@ void GlDevice::bake(BakedRun& run, const Mesh& mesh, bool lit) {
         order[i] = i;
         distance[i] = dot(d, d);
     }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return distance[a] < distance[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return distance[a] < distance[b]; });
     std::vector<BakedVertex> vertices;
     std::vector<uint32_t> indices;
     vertices.reserve(order.size() * mesh.vertices.size());
@@ -344,9 +352,10 @@ void GlDevice::bake(BakedRun& run, const Mesh& mesh, bool lit) {
         auto base = static_cast<uint32_t>(vertices.size());
         for (const Vertex& v : mesh.vertices) {
             Vec3 p = v.position;
-            BakedVertex out{{m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-                             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]},
-                            instance.color};
+            BakedVertex out{
+                {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]},
+                instance.color};
             if (lit) {
                 Vec3 n = v.normal;
                 Vec3 world{m[0] * n.x + m[4] * n.y + m[8] * n.z, m[1] * n.x + m[5] * n.y + m[9] * n.z,

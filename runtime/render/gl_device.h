@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render.h"
+#include "platform/world.h"
 #include "runtime/render/frustum.h"
 #include "runtime/render/gl.h"
 #include "runtime/render/gl_program.h"
-#include "platform/render.h"
-#include "platform/world.h"
 
 namespace pf {
 
@@ -95,7 +95,9 @@ private:
     std::string error_;
     // The mesh program variants, by (lit ? 2 : 0) + (textured ? 1 : 0).
     std::unique_ptr<GlProgram> mesh_programs_[4];
-    std::unique_ptr<GlProgram> baked_program_, sky_program_, blend_program_, flat_program_;
+    // The sky program variants: gradient [0] and panorama [1].
+    std::unique_ptr<GlProgram> sky_programs_[2];
+    std::unique_ptr<GlProgram> baked_program_, blend_program_, flat_program_;
     // Untextured runs by mesh and lighting, as drawn last time; merged once they repeat.
     std::map<std::pair<const Mesh*, bool>, std::unique_ptr<BakedRun>> baked_;
     Vec3 eye_, light_direction_;

@@ -129,12 +129,11 @@ void hand_over_recorded_work() { glFlush(); }
 
 bool visible_to(const Camera& camera, const Component& c) { return camera.sees_layer(c.object().layer()); }
 
-void clear_for(GlDevice& device, const Camera& camera, const Material* sky) {
+// A sky camera paints its sky after its opaque meshes, where they left the background empty.
+void clear_for(const Camera& camera) {
     switch (camera.clear_flags) {
         case ClearFlags::Sky:
             glClear(GL_DEPTH_BUFFER_BIT);
-            device.draw_sky(camera, sky);
-            hand_over_recorded_work();
             break;
         case ClearFlags::Color: {
             Color c = camera.background_color;
@@ -177,7 +176,7 @@ void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
-    clear_for(device, camera, d.sky);
+    clear_for(camera);
     Mat4 view_projection = camera.projection_matrix() * camera.view_matrix();
     Vec3 light_dir = d.light ? d.light->object().forward() : Vec3{0.3f, -1, 0.45f}.normalized();
     Color light = d.light
@@ -201,6 +200,7 @@ void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // outside faces wind clockwise on screen in our left-handed view
     draw_batched(device, opaque);
+    if (camera.clear_flags == ClearFlags::Sky) device.draw_sky(camera, d.sky);
     hand_over_recorded_work();
 
     glEnable(GL_BLEND);
@@ -229,21 +229,27 @@ void GlDevice::draw_sky(const Camera& camera, const Material* sky) {
     Mat4 view = Mat4::rotation(camera.object().rotation()).inverse();
     Mat4 projection =
         Mat4::perspective(camera.orthographic ? 60 : camera.field_of_view, camera.aspect(), 0.1f, 10);
-    glDisable(GL_DEPTH_TEST);
+    // On the far plane, behind everything drawn so far: the depth test keeps what is in front.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    sky_program_->use();
-    sky_program_->set("u_inverse_view_projection", (projection * view).inverse());
-    Color top = sky ? m.color : Color{0.25f, 0.45f, 0.85f};
-    sky_program_->set("u_top", top);
-    sky_program_->set("u_horizon", m.horizon_color);
-    sky_program_->set("u_ground", m.ground_color);
-    sky_program_->set("u_textured", m.texture ? 1 : 0);
-    sky_program_->set("u_texture", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_of(m.texture.get()));
+    glDisable(GL_CULL_FACE);
+    GlProgram& program = *sky_programs_[m.texture ? 1 : 0];
+    program.use();
+    program.set("u_inverse_view_projection", (projection * view).inverse());
+    if (m.texture) {
+        program.set("u_texture", 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture_of(m.texture.get()));
+    } else {
+        program.set("u_top", sky ? m.color : Color{0.25f, 0.45f, 0.85f});
+        program.set("u_horizon", m.horizon_color);
+        program.set("u_ground", m.ground_color);
+    }
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
 }
 

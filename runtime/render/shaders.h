@@ -80,9 +80,12 @@ void main() {
 }
 )";
 
-// The sky: a panorama texture or a three-colour gradient by the view direction's height. The view
-// ray is found per corner: with the camera at the origin, points on the far and near planes are
-// linear across the screen, so the pixels only normalise it.
+// The sky: a panorama texture or a three-colour gradient by the view direction's height, built in
+// two variants by defining TEXTURED after the version line (a software rasteriser would otherwise
+// run both sides of the choice for every pixel). The view ray is found per corner: with the camera
+// at the origin, points on the far and near planes are linear across the screen, so the pixels
+// only normalise it. It lies on the far plane, so drawn after the opaque meshes it only colours
+// the pixels they left empty.
 inline const char* sky_vertex = R"(#version 330 core
 uniform mat4 u_inverse_view_projection;
 out vec3 v_ray;
@@ -95,24 +98,28 @@ void main() {
 }
 )";
 
-inline const char* sky_fragment = R"(#version 330 core
+inline const char* sky_fragment = R"(
 in vec3 v_ray;
+out vec4 o_color;
+#if TEXTURED
+uniform sampler2D u_texture;
+#else
 uniform vec4 u_top;
 uniform vec4 u_horizon;
 uniform vec4 u_ground;
-uniform int u_textured;
-uniform sampler2D u_texture;
-out vec4 o_color;
+#endif
 void main() {
     vec3 d = normalize(v_ray);
-    if (u_textured != 0) {
-        vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
-        o_color = texture(u_texture, uv);
-    } else if (d.y >= 0.0) {
+#if TEXTURED
+    vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
+    o_color = texture(u_texture, uv);
+#else
+    if (d.y >= 0.0) {
         o_color = mix(u_horizon, u_top, pow(d.y, 0.6));
     } else {
         o_color = mix(u_horizon, u_ground, pow(-d.y, 0.4));
     }
+#endif
     o_color.a = 1.0;
 }
 )";

@@ -91,6 +91,52 @@ TEST_F(DrawingTest, MotionBlurBlendsWithThePreviousFrame) {
     EXPECT_TRUE(near_color(centre(), k_blue));
 }
 
+// The sky fills what the opaque meshes leave empty and shows through the see-through ones.
+TEST_F(DrawingTest, SkyBehindOpaqueMeshesAndThroughSeeThroughOnes) {
+    PF_NEED_GL();
+    add_camera({0, 0, -5});
+    render::set_sky(sky_of(k_blue));
+    add_box({-1.2f, 0, 0}, k_red);
+    add_box({1.2f, 0, 0}, k_green)->set_alpha(0.5f);
+    frame();
+    EXPECT_TRUE(near_color(pixel(k_width / 2 - 10, k_height / 2), k_red));
+    EXPECT_TRUE(near_color(pixel(k_width / 2 + 10, k_height / 2), {0, 0.5f, 0.5f}));
+    EXPECT_TRUE(near_color(pixel(0, 0), k_blue));
+}
+
+// Looking straight up and straight down shows the zenith and the ground of each kind of sky.
+TEST_F(DrawingTest, GradientAndPanoramaSkiesByViewHeight) {
+    PF_NEED_GL();
+    Camera* camera = add_camera({0, 0, 0});
+    Texture panorama("panorama", 4, 2);
+    panorama.smooth = false;
+    panorama.repeat = false;
+    for (int x = 0; x < 4; ++x) {
+        panorama.set_pixel(x, 0, k_red);   // straight down
+        panorama.set_pixel(x, 1, k_blue);  // straight up
+    }
+    Material* gradient = sky_of({1, 1, 1});
+    gradient->color = k_blue;
+    gradient->ground_color = k_green;
+    Material* pictured = sky_of({1, 1, 1});
+    pictured->texture = &panorama;
+    struct Case {
+        const char* name;
+        Material* sky;
+        Color up, down;
+    };
+    for (const Case& c :
+         {Case{"gradient", gradient, k_blue, k_green}, Case{"panorama", pictured, k_blue, k_red}}) {
+        render::set_sky(c.sky);
+        camera->object().set_euler_angles({-89, 0, 0});
+        frame();
+        EXPECT_TRUE(near_color(centre(), c.up)) << c.name;
+        camera->object().set_euler_angles({89, 0, 0});
+        frame();
+        EXPECT_TRUE(near_color(centre(), c.down)) << c.name;
+    }
+}
+
 // alpha 0 hides and alpha 1 shows, for each kind of thing that fades.
 TEST_F(DrawingTest, AlphaZeroHidesAlphaOneShows) {
     PF_NEED_GL();
