@@ -69,8 +69,19 @@ struct Parser {
         if (flag == "--content") return (o.content_root = v, true);
         if (flag == "--validate") return (o.validate.push_back(v), true);
         if (flag == "--size") return window_size(v);
-        if (flag == "--screenshot") return !(o.screenshot_file = v).empty() || (error = "--screenshot wants a file", false);
+        if (flag == "--scene-resolution") return scene_resolution(v);
+        if (flag == "--screenshot")
+            return !(o.screenshot_file = v).empty() || (error = "--screenshot wants a file", false);
         if (flag == "--at") return seconds(flag, v, o.screenshot_at, true);
+        return false;
+    }
+
+    bool scene_resolution(const std::string& v) {
+        double fraction = 0;
+        if (v == "auto") return (o.scene_resolution = 0, true);
+        if (to_double(v, fraction) && fraction >= 0.25 && fraction <= 1)
+            return (o.scene_resolution = static_cast<float>(fraction), true);
+        error = "--scene-resolution wants 'auto' or a fraction from 0.25 to 1, not '" + v + "'";
         return false;
     }
 
@@ -89,10 +100,12 @@ struct Parser {
 };
 
 bool takes_value(const std::string& flag) {
-    static const char* const flags[] = {"--scene",   "--frames",  "--seconds",     "--frame-time", "--level",
-                                        "--theme",   "--coaster", "--level-index", "--offset",     "--save",
-                                        "--input",   "--dump",    "--dump-at",     "--log",        "--seed",
-                                        "--content", "--validate", "--size",       "--screenshot", "--at"};
+    static const char* const flags[] = {"--scene",           "--frames", "--seconds",    "--frame-time",
+                                        "--level",           "--theme",  "--coaster",    "--level-index",
+                                        "--offset",          "--save",   "--input",      "--dump",
+                                        "--dump-at",         "--log",    "--seed",       "--content",
+                                        "--validate",        "--size",   "--screenshot", "--at",
+                                        "--scene-resolution"};
     for (const char* f : flags)
         if (flag == f) return true;
     return false;
@@ -133,7 +146,10 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
     if (!out.dump_at.empty() && out.dump_file.empty()) return error = "--dump-at needs --dump FILE", false;
     if (out.bench && !out.headless) return error = "--bench measures a headless run; add --headless", false;
     if (out.headless && !out.screenshot_file.empty())
-        return error = "--screenshot needs the window; leave out --headless (it draws off screen without a display)", false;
+        return error =
+                   "--screenshot needs the window; leave out --headless (it draws off screen without a "
+                   "display)",
+               false;
     return true;
 }
 
@@ -156,6 +172,9 @@ Running:
 Window:
   --size WxH            the window size in pixels (default 1280x720)
   --fullscreen          full screen
+  --scene-resolution F  draw the 3D scene at F (0.25 to 1) of the window's resolution, the interface
+                        always sharp; 'auto' (the default) draws coarser while frames run long
+                        (a screenshot is drawn at 1 unless F is given)
   --no-sound            no sound device
   --screenshot FILE     save the frame drawn at --at T seconds as a PNG and stop (works without a
                         display: it then draws off screen)

@@ -12,7 +12,7 @@ namespace pf {
 struct RunOptions {
     bool help = false;
     bool headless = false;
-    bool bench = false;  // print a benchmark line after a headless run
+    bool bench = false;                 // print a benchmark line after a headless run
     std::vector<std::string> validate;  // files to check instead of running
     std::string scene;                  // empty: build index 0
     std::optional<long> frames;
@@ -31,6 +31,7 @@ struct RunOptions {
     int height = 720;
     bool full_screen = false;
     bool sound = true;
+    float scene_resolution = 0;  // 0: chosen by itself from the frame times
     std::string screenshot_file;
     double screenshot_at = 0;
 };

@@ -114,6 +114,7 @@ public:
         w.height = o_.height;
         w.full_screen = o_.full_screen;
         w.sound = o_.sound && !selection().mute;
+        w.scene_resolution = o_.scene_resolution;
         w.screenshot_path = o_.screenshot_file;
         w.screenshot_at = static_cast<float>(o_.screenshot_at);
         if (o_.frames) w.run_seconds = static_cast<float>(*o_.frames * o_.frame_time);

@@ -3,8 +3,9 @@
 // by the same input script as the end-to-end ride test. Each frame is the whole frame: game logic,
 // physics, drawing, the copy to the window and the wait until the picture is done.
 //
-// BM_TestLevelFrame/S starts measuring S seconds into the ride (the first seconds are ridden
-// without drawing) and draws 3 s of frames from there. BM_FirstFrameInWindow is the time from
+// BM_TestLevelFrame/S/P starts measuring S seconds into the ride (the first seconds are ridden
+// without drawing) and draws 3 s of frames from there, the 3D scene at P % of the window's
+// resolution. BM_FirstFrameInWindow is the time from
 // loading the level to its first picture shown in a new window.
 //
 // The two-core figure: LP_NUM_THREADS=2 taskset -c 2,3 build/bench/coaster_bench
@@ -93,6 +94,7 @@ void BM_TestLevelFrame(benchmark::State& state) {
     GlDevice device;
     auto level = std::make_unique<RiddenLevel>();
     if (!level->error().empty()) return state.SkipWithError(level->error().c_str());
+    device.set_scene_resolution(float(state.range(1)) / 100);
     level->ride_until(double(state.range(0)));
     level->world().system<RenderSystem>().attach(&device);
     level->frame();
@@ -106,12 +108,14 @@ void BM_TestLevelFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TestLevelFrame)
-    ->ArgName("ride_second")
-    ->Arg(3)
-    ->Arg(12)
-    ->Arg(23)
-    ->Arg(40)
-    ->Arg(65)
+    ->ArgNames({"ride_second", "scene_percent"})
+    ->Args({3, 100})
+    ->Args({12, 100})
+    ->Args({23, 100})
+    ->Args({40, 100})
+    ->Args({65, 100})
+    ->Args({40, 70})
+    ->Args({40, 50})
     ->Iterations(k_measured_frames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -21,6 +21,11 @@ struct WindowOptions {
     // Save the frame drawn at game time `screenshot_at` (unscaled seconds) as a PNG, then stop.
     std::string screenshot_path;
     float screenshot_at = 0;
+    // The fraction of the window's width and height the 3D scene is drawn at, 0.25 to 1 (the
+    // interface is always drawn sharp). 0 chooses by itself: coarser while frames run past the
+    // budget of the target frame rate, finer again when there is room. A screenshot run without a
+    // fraction draws at 1, so its picture does not depend on the machine's speed.
+    float scene_resolution = 0;
     // Stop after this many unscaled seconds (0: run until the window is closed).
     float run_seconds = 0;
     // Called once a frame before the world steps (e.g. to feed a scripted input).

@@ -1,6 +1,7 @@
 #include "runtime/render/gl_device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/log.h"
@@ -136,14 +137,27 @@ GlDevice::~GlDevice() {
     glDeleteVertexArrays(1, &empty_vao_);
 }
 
+void GlDevice::set_scene_resolution(float fraction) { scene_resolution_ = std::clamp(fraction, 0.25f, 1.0f); }
+
 void GlDevice::resize(int width, int height) {
-    if (frame_ && width == width_ && height == height_) return;
-    width_ = width;
-    height_ = height;
-    frame_ = std::make_unique<Target>(width, height, true);
-    for (auto& b : blurred_) b = std::make_unique<Target>(width, height, false);
+    int scene_width = std::max(1, int(std::lround(width * scene_resolution_)));
+    int scene_height = std::max(1, int(std::lround(height * scene_resolution_)));
+    if (!frame_ || width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        frame_ = std::make_unique<Target>(width, height, true);
+        scene_width_ = 0;
+    }
+    if (scene_width == scene_width_ && scene_height == scene_height_) return;
+    scene_width_ = scene_width;
+    scene_height_ = scene_height;
+    bool full = scene_width == width && scene_height == height;
+    scene_ = full ? nullptr : std::make_unique<Target>(scene_width, scene_height, true);
+    for (auto& b : blurred_) b = std::make_unique<Target>(scene_width, scene_height, false);
     blur_history_valid_ = false;
 }
+
+GlDevice::Target& GlDevice::scene_target() { return scene_ ? *scene_ : *frame_; }
 
 GlDevice::GpuMesh& GlDevice::upload(const Mesh& mesh) {
     auto& slot = meshes_[&mesh];
@@ -406,10 +420,13 @@ void GlDevice::draw_flat(const std::vector<FlatVertex>& vertices, GLuint picture
     ++draw_calls_;
 }
 
-void GlDevice::apply_motion_blur() {
+// Blends the scene over the previous blurred picture; the result is the frame's scene and the
+// next frame's previous picture.
+void GlDevice::apply_motion_blur(Target& scene) {
     float amount = render::motion_blur_amount();
     if (amount <= 0) {
         blur_history_valid_ = false;
+        compose(scene);
         return;
     }
     Target& previous = *blurred_[blurred_current_];
@@ -418,7 +435,7 @@ void GlDevice::apply_motion_blur() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, current.fbo);
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, scene_width_, scene_height_);
     blend_program_->use();
     blend_program_->set("u_current", 0);
     blend_program_->set("u_previous", 1);
@@ -426,13 +443,23 @@ void GlDevice::apply_motion_blur() {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, previous.color);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, frame_->color);
+    glBindTexture(GL_TEXTURE_2D, scene.color);
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     blur_history_valid_ = true;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, current.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->fbo);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    compose(current);
+}
+
+// Puts the scene's finished picture into the frame, scaled up when it was drawn smaller; nothing
+// to do when the scene was drawn in the frame itself.
+void GlDevice::compose(const Target& picture) {
+    if (&picture != frame_.get()) {
+        bool scaled = scene_width_ != width_ || scene_height_ != height_;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->fbo);
+        glBlitFramebuffer(0, 0, scene_width_, scene_height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          scaled ? GL_LINEAR : GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, frame_->fbo);
 }
 
@@ -440,8 +467,9 @@ void GlDevice::present(int window_width, int window_height) {
     if (!frame_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    bool same_size = window_width == width_ && window_height == height_;
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, window_width, window_height, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
+                      same_size ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -458,15 +486,16 @@ void GlDevice::draw(World& world, int width, int height) {
     resize(width, height);
     draw_calls_ = 0;
     if (++frames_ % 300 == 0) forget_dead_resources();
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_->fbo);
-    glViewport(0, 0, width, height);
+    Target& scene = scene_target();
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    glViewport(0, 0, scene_width_, scene_height_);
     // A full clear is kept even where the sky repaints everything: a tiled software rasteriser
     // then starts each tile fresh instead of loading the last frame.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Drawables d = gather_drawables(world);
     for (Camera* camera : d.cameras) draw_camera(*this, *camera, d);
-    apply_motion_blur();
+    apply_motion_blur(scene);
     draw_interface(*this, d.canvases, width, height);
 }
 

@@ -58,12 +58,19 @@ public:
 
     // Draws every camera of the world, then the motion blur, then the interface, into the frame.
     void draw(World& world, int width, int height);
+    // The 3D scene is drawn at this fraction of the frame's width and height (0.25 to 1) and scaled
+    // up to the frame; the interface is always drawn at the frame's own resolution.
+    void set_scene_resolution(float fraction);
+    float scene_resolution() const { return scene_resolution_; }
     // Copies the frame to the window's own framebuffer.
     void present(int window_width, int window_height);
     // The last frame, RGBA, bottom row first.
     std::vector<uint8_t> read_pixels() const;
     int width() const { return width_; }
     int height() const { return height_; }
+    // The size the cameras draw at: the frame's, or less at a lower scene resolution.
+    int scene_width() const { return scene_width_; }
+    int scene_height() const { return scene_height_; }
     int draw_calls() const { return draw_calls_; }
 
     // Used by the passes.
@@ -89,7 +96,9 @@ private:
     bool draw_baked(const Mesh& mesh, bool lit, const std::vector<MeshInstance>& instances);
     void bake(BakedRun& run, const Mesh& mesh, bool lit);
     void resize(int width, int height);
-    void apply_motion_blur();
+    Target& scene_target();
+    void apply_motion_blur(Target& scene);
+    void compose(const Target& picture);
     void forget_dead_resources();
 
     std::string error_;
@@ -104,12 +113,14 @@ private:
     Color light_, ambient_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
-    std::unique_ptr<Target> frame_, blurred_[2];
+    // The frame at full size; the scene's own target only while it is drawn smaller.
+    std::unique_ptr<Target> frame_, scene_, blurred_[2];
+    float scene_resolution_ = 1;
     int blurred_current_ = 0;
     bool blur_history_valid_ = false;
     GLuint instance_vbo_ = 0, white_ = 0, atlas_ = 0, empty_vao_ = 0, flat_vao_ = 0, flat_vbo_ = 0;
     uint64_t atlas_version_ = 0;
-    int width_ = 0, height_ = 0, draw_calls_ = 0;
+    int width_ = 0, height_ = 0, scene_width_ = 0, scene_height_ = 0, draw_calls_ = 0;
     uint64_t frames_ = 0;
 };
 

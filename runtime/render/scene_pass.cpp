@@ -169,9 +169,10 @@ void draw_batched(GlDevice& device, std::vector<MeshDraw>& draws) {
 }  // namespace
 
 void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
-    int x = int(camera.viewport_position.x * device.width()),
-        y = int(camera.viewport_position.y * device.height());
-    int w = int(camera.viewport_size.x * device.width()), h = int(camera.viewport_size.y * device.height());
+    int x = int(camera.viewport_position.x * device.scene_width()),
+        y = int(camera.viewport_position.y * device.scene_height());
+    int w = int(camera.viewport_size.x * device.scene_width()),
+        h = int(camera.viewport_size.y * device.scene_height());
     if (w <= 0 || h <= 0) return;
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);

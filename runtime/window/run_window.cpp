@@ -5,24 +5,26 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/audio/mixer.h"
-#include "runtime/render/gl_context.h"
-#include "runtime/render/gl_device.h"
-#include "runtime/render/render_system.h"
-#include "runtime/render/screen_state.h"
-#include "runtime/window/sdl_input.h"
 #include "platform/camera.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/screen_projection.h"
 #include "platform/window.h"
+#include "runtime/audio/mixer.h"
+#include "runtime/render/gl_context.h"
+#include "runtime/render/gl_device.h"
+#include "runtime/render/render_system.h"
+#include "runtime/render/scene_resolution.h"
+#include "runtime/render/screen_state.h"
+#include "runtime/window/sdl_input.h"
 
 namespace pf {
 
 bool parse_window_size(const std::string& text, WindowOptions& options) {
     int w = 0, h = 0;
     char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+        return false;
     if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
     options.width = w;
     options.height = h;
@@ -61,7 +63,9 @@ private:
     void follow_screen_settings();
     void track_size();
     bool take_screenshot();
+    void choose_scene_resolution(double frame_seconds);
     void pace(std::chrono::steady_clock::time_point frame_start);
+    double frame_budget() const;
 
     World& world_;
     const WindowOptions& options_;
@@ -69,16 +73,19 @@ private:
     std::unique_ptr<GlDevice> device_;
     std::unique_ptr<SdlInput> input_;
     bool full_screen_ = false, never_sleep_ = false;
+    SceneResolutionChooser resolution_{1.0 / 60};
 };
 
 bool WindowRun::open() {
     std::string why;
-    context_ = GlContext::create({options_.width, options_.height, true, options_.full_screen, options_.title}, why);
+    context_ =
+        GlContext::create({options_.width, options_.height, true, options_.full_screen, options_.title}, why);
     if (!context_) return log_error("window: " + why), false;
     device_ = std::make_unique<GlDevice>();
     if (!device_->valid()) return log_error("window: " + device_->error()), false;
     bool headless_shot = !options_.screenshot_path.empty();
     SDL_GL_SetSwapInterval(headless_shot ? 0 : 1);
+    if (options_.scene_resolution > 0) device_->set_scene_resolution(options_.scene_resolution);
     screen_state().full_screen = full_screen_ = options_.full_screen;
     world_.system<RenderSystem>().attach(device_.get());
     input_ = std::make_unique<SdlInput>(world_.system<InputState>());
@@ -121,9 +128,25 @@ void WindowRun::follow_screen_settings() {
 }
 
 bool WindowRun::take_screenshot() {
-    bool ok = write_png(options_.screenshot_path, device_->width(), device_->height(), device_->read_pixels());
+    bool ok =
+        write_png(options_.screenshot_path, device_->width(), device_->height(), device_->read_pixels());
     if (!ok) log_error("window: cannot write the screenshot " + options_.screenshot_path);
     return ok;
+}
+
+// The time a frame may take: that of the target frame rate, or of 60 frames a second without one.
+double WindowRun::frame_budget() const {
+    int fps = world_.clock().target_frame_rate;
+    return 1.0 / (fps > 0 ? fps : 60);
+}
+
+// `frame_seconds` runs from the frame's start until it was shown, the wait for the next frame left
+// out; a wait for the display's refresh inside the swap counts, and stays within the budget while
+// frames keep up with it.
+void WindowRun::choose_scene_resolution(double frame_seconds) {
+    if (options_.scene_resolution > 0 || !options_.screenshot_path.empty()) return;
+    resolution_.set_budget(frame_budget());
+    device_->set_scene_resolution(resolution_.frame_took(frame_seconds));
 }
 
 void WindowRun::pace(std::chrono::steady_clock::time_point frame_start) {
@@ -154,6 +177,7 @@ int WindowRun::run() {
         }
         device_->present(screen_state().width, screen_state().height);
         context_->swap();
+        choose_scene_resolution(std::chrono::duration<double>(clock::now() - start).count());
         if (options_.run_seconds > 0 && now >= options_.run_seconds) break;
         if (host::exit_requested()) break;
         pace(start);

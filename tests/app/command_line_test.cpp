@@ -6,11 +6,15 @@ namespace {
 TEST_F(AppTest, HelpListsEveryFlag) {
     Ran r = launch("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* flag :
-         {"--headless",   "--scene",    "--frames",      "--seconds",  "--frame-time", "--seed", "--level",
-          "--theme",      "--coaster",  "--level-index", "--offset",   "--mute",       "--save", "--input",
-          "--dump",       "--dump-at",  "--log",         "--validate", "--content",    "--help", "--size",
-          "--fullscreen", "--no-sound", "--screenshot",  "--at",       "--bench"})
+    for (const char* flag : {"--headless",    "--scene",      "--frames",
+                             "--seconds",     "--frame-time", "--seed",
+                             "--level",       "--theme",      "--coaster",
+                             "--level-index", "--offset",     "--mute",
+                             "--save",        "--input",      "--dump",
+                             "--dump-at",     "--log",        "--validate",
+                             "--content",     "--help",       "--size",
+                             "--fullscreen",  "--no-sound",   "--screenshot",
+                             "--at",          "--bench",      "--scene-resolution"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
@@ -77,14 +81,24 @@ TEST_F(AppTest, HeadlessRunSaysWhatItRanAndMeasuresItWhenAsked) {
     EXPECT_NE(b.out.find("times real time; physics"), std::string::npos) << b.out;
 }
 
+// The picture has the window's size whatever resolution the scene is drawn at.
 TEST_F(AppTest, WindowRunTakesAScreenshotEvenWithoutADisplay) {
-    Ran r = launch_as_is("--scene Testtrack --no-sound --size 320x200 --save " + file("p.db") +
-                         " --screenshot " + file("shot.png") + " --at 0.5");
-    if (r.code == 1) GTEST_SKIP() << "no GL context on this machine: " << r.err;
-    ASSERT_EQ(r.code, 0) << r.err;
-    std::string png = read(file("shot.png"));
-    ASSERT_GT(png.size(), 8u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
+    for (std::string scene_resolution : {"", " --scene-resolution 0.5"}) {
+        std::filesystem::remove(file("shot.png"));
+        Ran r = launch_as_is("--scene Testtrack --no-sound --size 320x200 --save " + file("p.db") +
+                             " --screenshot " + file("shot.png") + " --at 0.5" + scene_resolution);
+        if (r.code == 1) GTEST_SKIP() << "no GL context on this machine: " << r.err;
+        ASSERT_EQ(r.code, 0) << scene_resolution << ": " << r.err;
+        std::string png = read(file("shot.png"));
+        ASSERT_GT(png.size(), 24u) << scene_resolution;
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        auto big_endian = [&](size_t at) {
+            return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
+                   uint8_t(png[at + 3]);
+        };
+        EXPECT_EQ(big_endian(16), 320) << scene_resolution;  // the header's width and height
+        EXPECT_EQ(big_endian(20), 200) << scene_resolution;
+    }
 }
 
 TEST_F(AppTest, WindowFlagsAreChecked) {
@@ -96,6 +110,8 @@ TEST_F(AppTest, WindowFlagsAreChecked) {
         {"--headless --screenshot x.png", "--screenshot needs the window"},
         {"--at soon", "--at wants a number of seconds"},
         {"--bench", "--bench measures a headless run"},
+        {"--scene-resolution 0.1", "--scene-resolution wants 'auto' or a fraction from 0.25 to 1"},
+        {"--scene-resolution sharp", "--scene-resolution wants 'auto' or a fraction"},
     };
     for (const Case& c : cases) {
         Ran r = launch_as_is(c.args);

@@ -137,6 +137,48 @@ TEST_F(DrawingTest, GradientAndPanoramaSkiesByViewHeight) {
     }
 }
 
+// Drawn at a lower scene resolution, the scene keeps its place and its motion blur in the frame, the
+// frame keeps its size, and the interface stays sharp: a two-pixel line covers exactly its pixels.
+TEST_F(DrawingTest, LowerSceneResolutionKeepsThePictureAndTheInterfaceSharp) {
+    PF_NEED_GL();
+    GlDevice& device = *SharedGl::get().device;
+    struct Restore {
+        GlDevice& device;
+        ~Restore() { device.set_scene_resolution(1); }
+    } restore{device};
+    Camera* camera = add_camera({0, 0, -5});
+    render::set_sky(sky_of(k_blue));
+    add_box({0, 0, 0}, k_red);
+    Object* canvas = world.create_object("Canvas");
+    canvas->add_component<Canvas>()->reference_resolution = {float(k_width), float(k_height)};
+    Object* line = world.create_object("Line", canvas);
+    line->add_component<UiRect>()->size = {2, float(k_height)};
+    line->set_local_position({-12, 0, 0});
+    line->add_component<Image>()->color = k_green;
+    const int line_x = k_width / 2 - 12;
+    for (float fraction : {1.0f, 0.5f, 0.3f}) {
+        device.set_scene_resolution(fraction);
+        frame();
+        ASSERT_EQ(pixels.size(), size_t(k_width) * k_height * 4) << fraction;
+        EXPECT_TRUE(near_color(centre(), k_red)) << fraction;
+        EXPECT_TRUE(near_color(pixel(k_width - 1, k_height - 1), k_blue)) << fraction;
+        EXPECT_TRUE(near_color(pixel(line_x - 1, 4), k_green)) << fraction;
+        EXPECT_TRUE(near_color(pixel(line_x, 4), k_green)) << fraction;
+        EXPECT_TRUE(near_color(pixel(line_x - 2, 4), k_blue)) << fraction;
+        EXPECT_TRUE(near_color(pixel(line_x + 1, 4), k_blue)) << fraction;
+        camera->clear_flags = ClearFlags::Color;
+        camera->background_color = k_blue;
+        render::set_motion_blur_amount(0.5f);
+        frame();
+        camera->background_color = k_green;
+        frame();
+        render::set_motion_blur_amount(0);
+        EXPECT_TRUE(near_color(centre(), k_red)) << fraction;
+        EXPECT_TRUE(near_color(pixel(k_width - 1, k_height - 1), {0, 0.5f, 0.5f})) << fraction;
+        camera->clear_flags = ClearFlags::Sky;
+    }
+}
+
 // alpha 0 hides and alpha 1 shows, for each kind of thing that fades.
 TEST_F(DrawingTest, AlphaZeroHidesAlphaOneShows) {
     PF_NEED_GL();

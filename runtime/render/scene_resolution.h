@@ -1,0 +1,36 @@
+#pragma once
+// Chooses the resolution the 3D scene is drawn at from how long frames take to make: one step
+// coarser when frames keep running past their budget, one step finer when the finer step would
+// still fit with room to spare. Frames are judged in groups by their median, so a single slow
+// frame (a scene load, a first use of a shader) changes nothing.
+
+#include <array>
+#include <cstddef>
+
+namespace pf {
+
+class SceneResolutionChooser {
+public:
+    // The fractions of the window's width and height to choose from, finest first.
+    static constexpr std::array<float, 5> k_steps{1.0f, 0.85f, 0.7f, 0.6f, 0.5f};
+    static constexpr int k_group = 30;         // frames judged together
+    static constexpr double k_too_long = 1.1;  // a group's median over budget × this: coarser
+    static constexpr double k_room = 0.75;     // finer when its estimate is under budget × this
+    static constexpr int k_calm_groups = 3;    // ... for this many groups in a row
+
+    explicit SceneResolutionChooser(double budget_seconds) : budget_(budget_seconds) {}
+    void set_budget(double seconds) { budget_ = seconds; }
+    // Takes how long the frame just shown took; returns the fraction to draw the next one at.
+    float frame_took(double seconds);
+    float fraction() const { return k_steps[step_]; }
+
+private:
+    void judge(double median);
+
+    double budget_;
+    std::size_t step_ = 0;
+    std::array<double, k_group> times_{};
+    int count_ = 0, calm_ = 0;
+};
+
+}  // namespace pf
