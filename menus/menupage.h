@@ -14,4 +14,8 @@ public:
     static inline int& LevelIndex = pf::selection().level_index;
     static inline bool& Ismute = pf::selection().mute;
     static inline bool& IsUpgradepageshown = pf::selection().upgrade_page_shown;
+
+    // The coin account, "Totalcash" in saved progress: plain 32-bit addition with no bound.
+    static void Addcash(int Amount);
+    static int Getcash();
 };
