@@ -13,14 +13,16 @@
 #include "menus/themeselection.h"
 #include "menus/upgradepage.h"
 #include "platform/store.h"
+#include "tests/support/scene_context.h"
 
 namespace {
 
 using Stored = std::variant<int, std::string>;
 
-class SavedProgress : public ::testing::Test {
+// The context starts every test with an empty store in memory; a case that needs another empty one
+// installs it.
+class SavedProgress : public test_support::SceneTest {
 protected:
-    void SetUp() override { pf::use_saved_progress(pf::Store::in_memory()); }
     pf::Store& store() { return pf::saved_progress(); }
 
     void put(const std::string& key, const Stored& value) {
