@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "ride/changetrack.h"
+#include "ride/computer_trains.h"
 #include "ride/engine.h"
 
 void Engineref::describe(pf::Describe<Engineref>& d) {
@@ -48,6 +49,9 @@ void Engineref::Hitobstacle(pf::Collider& col) {
     col.set_trigger(false);
     if (_engineref) _engineref->Damagecart(false, camera_view::k_watch);
     if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
+    // A kinematic computer train that was hit stops where it is.
+    if (pf::Object* parent = col.object().parent())
+        if (auto* train = parent->get_component<AIengine2>()) train->Isstart = false;
 }
 
 void Engineref::on_collision_enter(const pf::Collision& coll) {
@@ -78,6 +82,7 @@ void Engineref::Leadcarentered(pf::Collider& col) {
     Cameravolume(volume);
     if (volume.compare_tag("Finishpoint")) Finishvolume(volume);
     if (volume.name() == "Brakenow" && _engineref) _engineref->Resetcart(true);
+    if (volume.compare_tag("AIstarttrigger")) start_computer_train(volume);
     Tutorialvolume(volume);
     if (volume.compare_tag("Passobject") && _engineref && _engineref->Enginespeed > Engine::k_sound_speed)
         if (auto* sound = volume.get_component<pf::AudioSource>()) sound->play();
@@ -118,6 +123,14 @@ void Engineref::on_trigger_exit(pf::Collider& col) {
     if (!Isengine || !_engineref) return;
     if (col.object().compare_tag("Changetrack") && col.object().get_component<Changetrack>())
         _engineref->Triggerobj = {};
+}
+
+// A start volume sits below the computer train it starts; a parent with neither kind starts nothing.
+void Engineref::start_computer_train(pf::Object& volume) {
+    pf::Object* parent = volume.parent();
+    if (!parent) return;
+    if (auto* sliding = parent->get_component<AIengine2>()) sliding->Startnow();
+    if (auto* driven = parent->get_component<AIengine>()) driven->Startnow();
 }
 
 void Engineref::Tutorialvolume(pf::Object& volume) {

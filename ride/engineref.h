@@ -1,9 +1,9 @@
 #pragma once
 // The per-car receiver of track events, on each car body of a train. Every car reacts to obstacles;
 // only the lead car (`Isengine`) acts on the other volumes of the level: save points, junctions,
-// camera volumes, the hold before a station, tutorial volumes, pass-by sounds and the finish
-// stations. It also carries the level-fail hand-over that crashes and the HUD's time-up use: the
-// controls vanish and the fail screen follows 2 s later.
+// camera volumes, the hold before a station, the start volumes of computer trains, tutorial volumes,
+// pass-by sounds and the finish stations. It also carries the level-fail hand-over that crashes and the HUD's
+// time-up use: the controls vanish and the fail screen follows 2 s later.
 //
 // A finish station is a parent object holding its "Finishpoint" volume, its "Gate" (with a collider
 // below it that blocks the way on) and its waiting car "Cartobj". 3 s after the volume the station
@@ -50,6 +50,7 @@ private:
     void Cameravolume(pf::Object& volume);
     void Finishvolume(pf::Object& volume);
     void Tutorialvolume(pf::Object& volume);
+    void start_computer_train(pf::Object& volume);
     void Completelevel();
     void Stopatstation();
     void Hidelevelcontrols();

@@ -7,6 +7,7 @@
 #include "ride/checktrack.h"
 #include "ride/checktrigger.h"
 #include "ride/coaster_template.h"
+#include "ride/computer_trains.h"
 #include "ride/disablerenders.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
@@ -26,6 +27,12 @@ void register_ride_components() {
     types.add<Forwardmove>("Forwardmove");
     types.add<Cardrifting>("Cardrifting");
     types.add<Instanceplayer>("Instanceplayer");
+    types.add<AIcontroller>("AIcontroller");
+    types.add<AIengine>("AIengine");
+    types.add<AIengine2>("AIengine2");
+    types.add<AIcollisioncheck>("AIcollisioncheck");
+    types.add<AItriggercheck>("AItriggercheck");
+    types.add<Engine2>("Engine2");
     track::register_track_builder();
     if (pf::World::current_or_null()) coaster::register_coaster_templates();
 }
