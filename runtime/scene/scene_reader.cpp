@@ -24,6 +24,12 @@ bool is_object_key(const std::string& key) {
     return false;
 }
 
+bool is_override_key(const std::string& key) {
+    for (const char* k : {"path", "type", "fields", "position", "rotation", "scale"})
+        if (key == k) return true;
+    return false;
+}
+
 // Reads one document into a template tree, collecting every error on the way.
 class Reader {
 public:
@@ -260,9 +266,16 @@ void Reader::read_fields(const json& fields, Component& c, const std::string& pa
     }
 }
 
+// An override names an object of the instance by its path below the instance (none: the instance
+// itself) and gives it a new local position, rotation or scale, new field values for one of its
+// components ("type" and "fields"), or both.
 void Reader::read_overrides(const json& list, Object& instance, const std::string& path) {
     if (!list.is_array()) return error(path, "overrides", "expected a list");
     for (const json& ov : list) {
+        if (!ov.is_object()) {
+            error(path, "overrides", "expected an object, got " + describe_json(ov));
+            continue;
+        }
         std::string sub = ov.contains("path") && ov["path"].is_string() ? ov["path"].get<std::string>() : "";
         std::string type = ov.contains("type") && ov["type"].is_string() ? ov["type"].get<std::string>() : "";
         std::string at = sub.empty() ? path : path + "/" + sub;
@@ -271,6 +284,10 @@ void Reader::read_overrides(const json& list, Object& instance, const std::strin
             error(at, "overrides", "dangling reference: the template has no object '" + sub + "'");
             continue;
         }
+        for (auto it = ov.begin(); it != ov.end(); ++it)
+            if (!is_override_key(it.key())) error(at, it.key(), "unknown key in an override");
+        read_transform(ov, *target, at);
+        if (!ov.contains("type") && !ov.contains("fields")) continue;
         Component* comp = nullptr;
         for (Component* c : target->components())
             if (c->type().name == type) {

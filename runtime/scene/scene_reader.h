@@ -9,8 +9,11 @@
 //                 "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
 //                 "components": [{"type": "Name", "enabled": true, "fields": {"Field": VALUE}}],
 //                 "children": [OBJECT, ...],
-//                 "template": "Name", "overrides": [{"path": "Body", "type": "Name", "fields": {...}}],
+//                 "template": "Name", "overrides": [OVERRIDE, ...],
 //                 "build": {"builder": "Name", ...arguments}}
+// OVERRIDE:      {"path": "Gate/Bar", "position": [x, y, z], "rotation": [x, y, z], "scale": [x, y, z],
+//                 "type": "Name", "fields": {"Field": VALUE}}: a new local transform or new field values
+//                 (or both) for the object at that path below the instance; no path: the instance.
 // VALUE by field kind: bool, int, float, string as in JSON; vec2/vec3 [x, y(, z)]; color [r, g, b(, a)];
 // quat [x, y, z, w]; enums by the name of the value ("Shape": "Capsule"); object and component
 // references as a path from the top of the file ("Track/Rail1"), or null; assets by name, or null;

@@ -70,6 +70,20 @@ TEST_F(AppTest, ValidatorReportsEveryErrorAndFails) {
     EXPECT_EQ(good.code, 0) << good.err;
 }
 
+TEST_F(AppTest, EveryContentSceneAndTemplateValidates) {
+    const std::filesystem::path content = std::filesystem::path(COASTER_CONTENT_SCENES).parent_path();
+    std::vector<std::string> files;
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& entry : std::filesystem::directory_iterator(content / folder))
+            if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+    ASSERT_GE(files.size(), 8u);
+    std::string args = "--content " + content.string();
+    for (const std::string& f : files) args += " --validate " + f;
+    Ran r = launch(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    for (const std::string& f : files) EXPECT_NE(r.out.find(f + ": ok"), std::string::npos) << f;
+}
+
 TEST_F(AppTest, HeadlessRunSaysWhatItRanAndMeasuresItWhenAsked) {
     Ran r = launch("--frames 2 --save " + file("p.db"));
     EXPECT_EQ(r.code, 0) << r.err;

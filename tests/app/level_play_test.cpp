@@ -54,6 +54,20 @@ TEST_F(AppTest, TheTestLevelCanBeRiddenToItsLastStation) {
     EXPECT_EQ(last.stations, 3);
     EXPECT_TRUE(last.complete);
     EXPECT_NE(read(log).find("Levelcomplete"), std::string::npos) << "the results scene was asked for";
+    // Every station hid its waiting car; the train left the first two through their opened gates.
+    struct Station {
+        const char* path;
+        bool gate_open;
+    } stations[] = {{"Station1", true}, {"Station2", true}, {"Station3", false}};
+    for (const Station& st : stations) {
+        const std::string at = st.path;
+        json car = object_in(dumps[1], at + "/Cartobj");
+        json bar = object_in(dumps[1], at + "/Gate/Bar");
+        ASSERT_FALSE(car.is_null() || bar.is_null()) << at;
+        EXPECT_FALSE(car["active"].get<bool>()) << at;
+        ASSERT_EQ(bar["components"][0]["type"], "BoxCollider") << at;
+        EXPECT_EQ(bar["components"][0]["enabled"].get<bool>(), !st.gate_open) << at;
+    }
 }
 
 // Each way of leaving the track by steering ends the ride: through the first junction unswitched

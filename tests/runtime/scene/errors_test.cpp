@@ -40,14 +40,25 @@ const ErrorCase k_cases[] = {
     {"unknown object key", R"({"objects": [{"name": "Car", "posiiton": [0, 0, 0]}]})", "Car", "posiiton",
      "unknown key"},
     {"layer out of range", R"({"objects": [{"name": "Car", "layer": 40}]})", "Car", "layer", "0..31"},
+    {"unknown override key", R"({"objects": [{"name": "Car", "template": "Cart",
+        "overrides": [{"path": "Body", "positon": [0, 1, 0]}]}]})",
+     "Car/Body", "positon", "unknown key"},
+    {"override of a scale with two numbers", R"({"objects": [{"name": "Car", "template": "Cart",
+        "overrides": [{"path": "Body", "scale": [1, 2]}]}]})",
+     "Car/Body", "scale", "3 numbers"},
+    {"override that is not an object", R"({"objects": [{"name": "Car", "template": "Cart",
+        "overrides": ["Body"]}]})",
+     "Car", "overrides", "expected an object"},
 };
 
 TEST_F(SceneTest, EachBadSceneIsOneClearErrorAndLoadsNothing) {
+    write("templates/Cart.json", R"({"template": {"name": "Cart", "children": [{"name": "Body"}]}})");
+    ASSERT_TRUE(resources().find_template("Cart"));
     for (const ErrorCase& c : k_cases) {
         SCOPED_TRACE(c.what);
         size_t templates_before = world.templates().size();
         SceneRead read = read_scene_text(world, resources(), c.scene, "scenes/Bad.json", "holder");
-        ASSERT_EQ(read.errors.size(), 1u) << read.errors[0].text();
+        ASSERT_EQ(read.errors.size(), 1u) << (read.errors.empty() ? "no error" : read.errors[0].text());
         const SceneError& e = read.errors[0];
         EXPECT_EQ(e.file, "scenes/Bad.json");
         EXPECT_EQ(e.path, c.path);

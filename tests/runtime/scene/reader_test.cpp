@@ -88,7 +88,8 @@ TEST_F(SceneTest, TemplateInstancedTwiceGivesIndependentCopies) {
     SceneRead read = read_scene_text(world, resources(), R"({"objects": [
         {"name": "Cart1", "template": "Cart", "position": [0, 0, 10]},
         {"name": "Cart2", "template": "Cart",
-         "overrides": [{"path": "Body", "type": "Marker", "fields": {"Count": 7}}]}]})",
+         "overrides": [{"path": "Body", "type": "Marker", "fields": {"Count": 7}},
+                       {"path": "Body", "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2]}]}]})",
                                      "two.json", "holder");
     ASSERT_TRUE(read.root) << (read.errors.empty() ? "" : read.errors[0].text());
     instantiate_scene(world, read);
@@ -105,8 +106,16 @@ TEST_F(SceneTest, TemplateInstancedTwiceGivesIndependentCopies) {
     EXPECT_EQ(body1->get_component<Marker>()->Count, 1);
     EXPECT_EQ(body2->get_component<Marker>()->Count, 7);
     EXPECT_FLOAT_EQ(body1->position().z, 10);
-    // The stored template is untouched by the override.
-    EXPECT_EQ(resources().find_template("Cart")->find_child("Body")->get_component<Marker>()->Count, 1);
+    // An override moves the object in its instance only.
+    EXPECT_EQ(body1->local_position(), Vec3::zero());
+    EXPECT_EQ(body1->local_scale(), Vec3::one());
+    EXPECT_EQ(body2->local_position(), (Vec3{0, 1, 0}));
+    EXPECT_NEAR(body2->local_euler_angles().y, 90, 1e-3);
+    EXPECT_EQ(body2->local_scale(), (Vec3{2, 2, 2}));
+    // The stored template is untouched by the overrides.
+    Object* stored_body = resources().find_template("Cart")->find_child("Body");
+    EXPECT_EQ(stored_body->get_component<Marker>()->Count, 1);
+    EXPECT_EQ(stored_body->local_position(), Vec3::zero());
 }
 
 TEST_F(SceneTest, ProceduralAssetsAndBuildersAreFoundByName) {
