@@ -8,7 +8,8 @@
 
 namespace layers {
 
-// The player's train: its cars, wheels and couplings. The off-track ray passes through them.
+// The player's train: its cars, wheels and couplings. A computer train that touches either layer
+// crashes the player; the off-track ray passes through both.
 constexpr int k_train = 8;
 constexpr int k_train_extra = 11;
 // The track surface: the off-track ray counts a hit on it as track under the train.
