@@ -9,7 +9,11 @@ namespace pf::detail {
 
 namespace {
 
-enum Kind { k_box, k_sphere, k_capsule, k_mesh };
+// The kinds of collider shape, as `ShapeKey::kind` holds them (-1: none of these).
+constexpr int k_box = 0;
+constexpr int k_sphere = 1;
+constexpr int k_capsule = 2;
+constexpr int k_mesh = 3;
 
 Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 float max3(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
@@ -57,7 +61,6 @@ float volume_of(const btCollisionShape& shape) {
 
 }  // namespace
 
-
 int kind_of(const Collider& collider) {
     if (dynamic_cast<const BoxCollider*>(&collider)) return k_box;
     if (dynamic_cast<const SphereCollider*>(&collider)) return k_sphere;
@@ -75,16 +78,23 @@ ShapeKey shape_key(const Collider& collider, int kind, Vec3 world_scale) {
     key.center = collider.center();
     key.scale = abs3(world_scale);
     switch (kind) {
-        case k_box: key.dims = abs3(static_cast<const BoxCollider&>(collider).size()); break;
-        case k_sphere: key.dims = {std::fabs(static_cast<const SphereCollider&>(collider).radius()), 0, 0}; break;
+        case k_box:
+            key.dims = abs3(static_cast<const BoxCollider&>(collider).size());
+            break;
+        case k_sphere:
+            key.dims = {std::fabs(static_cast<const SphereCollider&>(collider).radius()), 0, 0};
+            break;
         case k_capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(collider);
             key.dims = {std::fabs(capsule.radius()), std::fabs(capsule.height()),
                         static_cast<float>(capsule.direction())};
             break;
         }
-        case k_mesh: key.mesh = static_cast<const MeshCollider&>(collider).mesh().get(); break;
-        default: break;
+        case k_mesh:
+            key.mesh = static_cast<const MeshCollider&>(collider).mesh().get();
+            break;
+        default:
+            break;
     }
     return key;
 }
@@ -133,8 +143,9 @@ btVector3 compound_inertia(const btCompoundShape& compound, float mass) {
         btMatrix3x3 rotated = t.getBasis() * diag * t.getBasis().transpose();
         btVector3 r = t.getOrigin();
         float r2 = r.length2();
-        btMatrix3x3 shift(r2 - r.x() * r.x(), -r.x() * r.y(), -r.x() * r.z(), -r.y() * r.x(), r2 - r.y() * r.y(),
-                          -r.y() * r.z(), -r.z() * r.x(), -r.z() * r.y(), r2 - r.z() * r.z());
+        btMatrix3x3 shift(r2 - r.x() * r.x(), -r.x() * r.y(), -r.x() * r.z(), -r.y() * r.x(),
+                          r2 - r.y() * r.y(), -r.y() * r.z(), -r.z() * r.x(), -r.z() * r.y(),
+                          r2 - r.z() * r.z());
         for (int row = 0; row < 3; ++row) sum[row] += rotated[row] + shift[row] * m;
     }
     return btVector3(sum[0][0], sum[1][1], sum[2][2]);

@@ -36,8 +36,8 @@ std::filesystem::path move_damaged_file_aside(const std::filesystem::path& file,
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &when);
     const std::string base = file.string() + ".damaged-" + stamp;
 
-    constexpr int kMaxAttempts = 1000;
-    for (int n = 1; n <= kMaxAttempts; ++n) {
+    constexpr int k_max_attempts = 1000;
+    for (int n = 1; n <= k_max_attempts; ++n) {
         const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
         if (rename_no_replace(file.string(), aside, ec)) {
             // A leftover journal belongs to the damaged file; left here it could be replayed into the

@@ -8,13 +8,13 @@ namespace pf {
 namespace {
 
 // Marks the file as ours ("CoSt"), so another program's database at this path counts as damaged.
-constexpr int kApplicationId = 0x436f5374;
-constexpr int kSchemaVersion = 1;
+constexpr int k_application_id = 0x436f5374;
+constexpr int k_schema_version = 1;
 // A second game instance may hold the lock briefly; waiting beats dropping to memory.
-constexpr int kBusyTimeoutMs = 2000;
+constexpr int k_busy_timeout_ms = 2000;
 
 // `value` has no declared type, so SQLite keeps each value's own type (integer or text).
-constexpr const char* kCreateTable = R"sql(
+constexpr const char* k_create_table = R"sql(
 CREATE TABLE kv (
     key TEXT NOT NULL PRIMARY KEY,
     value NOT NULL CHECK (typeof(value) = 'text' OR
@@ -23,7 +23,7 @@ CREATE TABLE kv (
 )sql";
 
 // Fails to prepare unless `key` is unique, which doubles as a schema check.
-constexpr const char* kUpsert =
+constexpr const char* k_upsert =
     "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
 struct Failure {
@@ -34,8 +34,8 @@ struct Failure {
 // Only the file's own contents make it damaged; locks, I/O and permissions are the location's fault.
 OpenProblem classify(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenProblem::damaged
-                                                                 : OpenProblem::unavailable;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenProblem::Damaged
+                                                                 : OpenProblem::Unavailable;
 }
 
 Failure sqlite_failure(sqlite3* db, int rc) {
@@ -67,7 +67,7 @@ std::optional<Failure> quick_check(sqlite3* db) {
     const int rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW) return sqlite_failure(db, rc);
     const std::string verdict = column_string(stmt.get(), 0);
-    if (verdict != "ok") return Failure{OpenProblem::damaged, "integrity check failed: " + verdict};
+    if (verdict != "ok") return Failure{OpenProblem::Damaged, "integrity check failed: " + verdict};
     return std::nullopt;
 }
 
@@ -81,9 +81,9 @@ std::optional<Failure> query_int(sqlite3* db, const char* sql, long long& out) {
 }
 
 std::optional<Failure> create_schema(sqlite3* db) {
-    const std::string sql = std::string("BEGIN; ") + kCreateTable +
-                            "; PRAGMA application_id = " + std::to_string(kApplicationId) +
-                            "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
+    const std::string sql = std::string("BEGIN; ") + k_create_table +
+                            "; PRAGMA application_id = " + std::to_string(k_application_id) +
+                            "; PRAGMA user_version = " + std::to_string(k_schema_version) + "; COMMIT;";
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return std::nullopt;
     Failure failure = sqlite_failure(db, rc);
@@ -94,7 +94,7 @@ std::optional<Failure> create_schema(sqlite3* db) {
 // A database that is ours but whose table does not read back as expected was damaged or tampered with.
 Failure schema_failure(sqlite3* db, int rc) {
     Failure failure = sqlite_failure(db, rc);
-    if ((rc & 0xff) == SQLITE_ERROR) failure.problem = OpenProblem::damaged;
+    if ((rc & 0xff) == SQLITE_ERROR) failure.problem = OpenProblem::Damaged;
     failure.reason = "unexpected save layout: " + failure.reason;
     return failure;
 }
@@ -112,7 +112,7 @@ std::optional<Failure> load_values(sqlite3* db, StoredValues& values) {
                 const sqlite3_int64 value = sqlite3_column_int64(stmt.get(), 1);
                 if (value < std::numeric_limits<std::int32_t>::min() ||
                     value > std::numeric_limits<std::int32_t>::max()) {
-                    return Failure{OpenProblem::damaged, "value out of range for key \"" + key + "\""};
+                    return Failure{OpenProblem::Damaged, "value out of range for key \"" + key + "\""};
                 }
                 values.insert_or_assign(std::move(key), static_cast<std::int32_t>(value));
                 break;
@@ -121,7 +121,7 @@ std::optional<Failure> load_values(sqlite3* db, StoredValues& values) {
                 values.insert_or_assign(std::move(key), column_string(stmt.get(), 1));
                 break;
             default:
-                return Failure{OpenProblem::damaged, "value of unknown type for key \"" + key + "\""};
+                return Failure{OpenProblem::Damaged, "value of unknown type for key \"" + key + "\""};
         }
     }
     if (rc != SQLITE_DONE) return sqlite_failure(db, rc);
@@ -146,7 +146,7 @@ OpenResult ProgressDb::open(const std::filesystem::path& path) {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
         if (ec) {
-            return fail({OpenProblem::unavailable, "cannot create the folder " + path.parent_path().string() +
+            return fail({OpenProblem::Unavailable, "cannot create the folder " + path.parent_path().string() +
                                                        " (" + ec.message() + ")"});
         }
     }
@@ -157,7 +157,7 @@ OpenResult ProgressDb::open(const std::filesystem::path& path) {
     SqliteDb db(raw);
     if (open_rc != SQLITE_OK) return fail(sqlite_failure(db.get(), open_rc));
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), k_busy_timeout_ms);
 
     // Rollback journal with full syncs: a commit is on disk when it returns, and a hot journal left by
     // a crash is rolled back on the next open.
@@ -179,24 +179,24 @@ OpenResult ProgressDb::open(const std::filesystem::path& path) {
     const bool read_only = sqlite3_db_readonly(db.get(), "main") == 1;
     const bool fresh = objects == 0 && application_id == 0 && version == 0;
     if (fresh) {
-        if (read_only) return fail({OpenProblem::unavailable, "the file is read-only"});
+        if (read_only) return fail({OpenProblem::Unavailable, "the file is read-only"});
         if (auto failure = create_schema(db.get())) return fail(std::move(*failure));
-    } else if (application_id != kApplicationId) {
-        return fail({OpenProblem::damaged, "it is not a save file of this game"});
-    } else if (version != kSchemaVersion) {
-        return fail({OpenProblem::damaged, "unknown save format version " + std::to_string(version)});
+    } else if (application_id != k_application_id) {
+        return fail({OpenProblem::Damaged, "it is not a save file of this game"});
+    } else if (version != k_schema_version) {
+        return fail({OpenProblem::Damaged, "unknown save format version " + std::to_string(version)});
     }
 
     if (auto failure = load_values(db.get(), result.values)) return fail(std::move(*failure));
 
     sqlite3_stmt* raw_upsert = nullptr;
     const int upsert_rc =
-        sqlite3_prepare_v3(db.get(), kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &raw_upsert, nullptr);
+        sqlite3_prepare_v3(db.get(), k_upsert, -1, SQLITE_PREPARE_PERSISTENT, &raw_upsert, nullptr);
     SqliteStatement upsert(raw_upsert);
     if (upsert_rc != SQLITE_OK) return fail(schema_failure(db.get(), upsert_rc));
     if (read_only) {
         // The saved values still load; only this run's changes cannot be written.
-        result.problem = OpenProblem::unavailable;
+        result.problem = OpenProblem::Unavailable;
         result.reason = "the file is read-only";
         return result;
     }

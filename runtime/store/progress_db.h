@@ -13,16 +13,16 @@ namespace pf {
 class ProgressDb;
 
 enum class OpenProblem {
-    none,
-    damaged,      // not a database, corrupt, or not a save of ours: move it aside and start over
-    unavailable,  // cannot be opened or written here: play on from memory
+    None,
+    Damaged,      // not a database, corrupt, or not a save of ours: move it aside and start over
+    Unavailable,  // cannot be opened or written here: play on from memory
 };
 
 struct OpenResult {
-    std::unique_ptr<ProgressDb> db;  // set only when problem is none
+    std::unique_ptr<ProgressDb> db;  // set only when problem is None
     StoredValues values;             // what the file holds; also filled for a read-only file
-    OpenProblem problem = OpenProblem::none;
-    std::string reason;  // why, for the player, when problem is not none
+    OpenProblem problem = OpenProblem::None;
+    std::string reason;  // why, for the player, when problem is not None
 };
 
 // The SQLite file behind the store: opening with checks, loading, and one-row commits.

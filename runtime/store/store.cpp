@@ -10,7 +10,7 @@
 namespace pf {
 namespace {
 
-constexpr const char* kThisRunOnly = "Changes are kept for this run only.";
+constexpr const char* k_this_run_only = "Changes are kept for this run only.";
 
 void print_to_stderr(std::string_view message) {
     std::fprintf(stderr, "coaster: %.*s\n", static_cast<int>(message.size()), message.data());
@@ -39,18 +39,18 @@ struct Store::Impl {
         if (path.empty()) {
             say(std::string("Progress is not being saved: there is no folder to save it in "
                             "(neither XDG_DATA_HOME nor HOME is set to an absolute path). ") +
-                kThisRunOnly);
+                k_this_run_only);
             return;
         }
         OpenResult opened = ProgressDb::open(path);
-        if (opened.problem == OpenProblem::damaged) {
+        if (opened.problem == OpenProblem::Damaged) {
             recover(opened.reason);
             return;
         }
         values = std::move(opened.values);
-        if (opened.problem == OpenProblem::unavailable) {
+        if (opened.problem == OpenProblem::Unavailable) {
             say("Progress is not being saved to " + path.string() + ": " + opened.reason + ". " +
-                kThisRunOnly);
+                k_this_run_only);
             return;
         }
         db = std::move(opened.db);
@@ -63,13 +63,13 @@ struct Store::Impl {
         const std::filesystem::path aside = move_damaged_file_aside(path, local_now(), ec);
         if (aside.empty()) {
             say(what + " and could not be moved aside (" + ec.message() + "); it was left untouched. " +
-                "Progress is not being saved. " + kThisRunOnly);
+                "Progress is not being saved. " + k_this_run_only);
             return;
         }
         OpenResult fresh = ProgressDb::open(path);
-        if (fresh.problem != OpenProblem::none) {
+        if (fresh.problem != OpenProblem::None) {
             say(what + "; it was moved to " + aside.string() + ". A new save could not be started (" +
-                fresh.reason + "), so progress is not being saved. " + kThisRunOnly);
+                fresh.reason + "), so progress is not being saved. " + k_this_run_only);
             return;
         }
         db = std::move(fresh.db);
@@ -85,7 +85,7 @@ struct Store::Impl {
                 // Stop writing rather than keep a file that holds some of this run's changes but not others.
                 db.reset();
                 say("Progress is not being saved from now on: writing " + path.string() + " failed (" +
-                    error + "). " + kThisRunOnly);
+                    error + "). " + k_this_run_only);
             }
         }
         if (it != values.end()) {

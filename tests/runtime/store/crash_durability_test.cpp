@@ -54,13 +54,13 @@ std::int32_t write_until_killed(const std::filesystem::path& path, std::int32_t 
 TEST(StoreCrash, EveryReportedWriteSurvivesSigkill) {
     TempDir dir;
     const auto path = dir / "progress.db";
-    constexpr int kRounds = 8;
-    constexpr std::int32_t kReportsPerRound = 30;
+    constexpr int k_rounds = 8;
+    constexpr std::int32_t k_reports_per_round = 30;
 
     std::int32_t committed = -1;  // highest i known to be committed
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < k_rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const std::int32_t last = write_until_killed(path, committed + 1, kReportsPerRound);
+        const std::int32_t last = write_until_killed(path, committed + 1, k_reports_per_round);
         ASSERT_GT(last, committed) << "the child failed or stopped on its own";
         committed = last;
 

@@ -16,7 +16,7 @@ struct PathCase {
     const char* expected;       // "": no location
 };
 
-const PathCase kPathCases[] = {
+const PathCase k_path_cases[] = {
     {"xdg_wins", "/data", "/home/ada", "/data/coaster/progress.db"},
     {"xdg_trailing_slash", "/data/", "/home/ada", "/data/coaster/progress.db"},
     {"xdg_unset", nullptr, "/home/ada", "/home/ada/.local/share/coaster/progress.db"},
@@ -42,7 +42,7 @@ TEST_P(DefaultPath, FollowsXdgRules) {
     EXPECT_EQ(Store::default_path(), std::filesystem::path(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DefaultPath, testing::ValuesIn(kPathCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultPath, testing::ValuesIn(k_path_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,7 +27,7 @@ struct LocationCase {
     std::function<std::filesystem::path(const TempDir&)> make;
 };
 
-const LocationCase kUnwritableLocations[] = {
+const LocationCase k_unwritable_locations[] = {
     {"parent_is_a_file",
      [](const TempDir& dir) {
          write_file(dir / "file", "x");
@@ -59,7 +59,7 @@ TEST_P(StoreUnwritable, PlaysOnFromMemoryAndSaysSoOnce) {
     EXPECT_THAT(messages.seen[0], HasSubstr(path.string()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoreUnwritable, testing::ValuesIn(kUnwritableLocations),
+INSTANTIATE_TEST_SUITE_P(Cases, StoreUnwritable, testing::ValuesIn(k_unwritable_locations),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the child saw after its writes started failing.

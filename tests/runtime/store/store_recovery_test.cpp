@@ -65,7 +65,7 @@ struct DamageCase {
     std::function<void(const std::filesystem::path&)> damage;
 };
 
-const DamageCase kDamageCases[] = {
+const DamageCase k_damage_cases[] = {
     {"garbage", [](const auto& p) { write_file(p, std::string(3000, 'x') + "not a database"); }},
     {"bad_header_after_magic",
      [](const auto& p) { write_file(p, std::string("SQLite format 3\0", 16) + std::string(4080, '\xff')); }},
@@ -130,7 +130,7 @@ TEST_P(StoreRecovery, MovesDamagedFileAsideAndStartsFresh) {
     EXPECT_THAT(messages.seen, SizeIs(1));  // the fresh file is healthy
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoreRecovery, testing::ValuesIn(kDamageCases),
+INSTANTIATE_TEST_SUITE_P(Cases, StoreRecovery, testing::ValuesIn(k_damage_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A crash while first creating the file can leave it empty; that is a new save, not a damaged one.

@@ -25,7 +25,7 @@ struct ValueCase {
     std::string as_string;
 };
 
-const ValueCase kValueCases[] = {
+const ValueCase k_value_cases[] = {
     {"absent", [](Store&) {}, "missing", false, 0, ""},
     {"int_reads_as_empty_string", [](Store& s) { s.set_int("lives", 3); }, "lives", true, 3, ""},
     {"string_reads_as_zero", [](Store& s) { s.set_string("name", "Ada"); }, "name", true, 0, "Ada"},
@@ -98,7 +98,7 @@ TEST_P(StoreValues, ReadBackLiveAndAfterReopen) {
     EXPECT_THAT(messages.seen, testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoreValues, testing::ValuesIn(kValueCases),
+INSTANTIATE_TEST_SUITE_P(Cases, StoreValues, testing::ValuesIn(k_value_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreInMemory, WorksSilentlyWithoutAFile) {
