@@ -186,8 +186,8 @@ std::optional<ScriptPlayer> load_script(const std::string& path, bool& ok, std::
 
 void register_game() {
     register_ride_components();
-    register_camera_controls_components();
-    register_camera_controls_assets();
+    game::register_camera_controls_components();
+    game::register_camera_controls_assets();
     register_level_ui_components();
     register_level_ui_assets();
     register_menus_components();

@@ -72,23 +72,23 @@ void Camfollow::start() {
     pf::Vec3 r = Requirecampos ? Requirecampos->position() : Player->position();
     pf::Vec3 start_point{r.x, r.y, r.z - 10};
     if (UIcontrol::Savepointpos == pf::Vec3::zero()) {
-        Startflyin(start_point);
+        start_fly_in(start_point);
     } else {
         pf::tween::move_to(
             &object(),
             {{"position", start_point}, {"time", 0.5f}, {"easetype", "Linear"}, {"islocal", true}});
         Iscamlong = false;
-        Camview = camera_view::k_chase_1;
+        Camview = game::camera_view::k_chase_1;
     }
 }
 
 // A fresh start: the camera flies along "Path1" for 6 s, turning toward the train every frame, then
 // takes chase view 1.
-void Camfollow::Startflyin(pf::Vec3 start_point) {
+void Camfollow::start_fly_in(pf::Vec3 start_point) {
     pf::tween::move_to(
         &object(), {{"position", start_point}, {"time", 2.0f}, {"easetype", "Linear"}, {"islocal", true}});
     Iscamlong = false;
-    Camview = camera_view::k_fly_in;
+    Camview = game::camera_view::k_fly_in;
     invoke("Initcam", k_fly_in_seconds);
     Camvalue = -90;
     pf::Object* path = find_anywhere("Path1");
@@ -98,17 +98,17 @@ void Camfollow::Startflyin(pf::Vec3 start_point) {
     pf::tween::move_to(&object(), {{"path", points}, {"time", k_fly_in_seconds}, {"easetype", "Linear"}});
 }
 
-void Camfollow::Initcam() { Camview = camera_view::k_chase_1; }
+void Camfollow::Initcam() { Camview = game::camera_view::k_chase_1; }
 
 void Camfollow::late_update() {
-    if (Iscamlong || Camview != camera_view::k_fly_in || !Mainenine) return;
-    Lookat(Leadcar(), 2 * pf::time::delta());
+    if (Iscamlong || Camview != game::camera_view::k_fly_in || !Mainenine) return;
+    look_at(lead_car_position(), 2 * pf::time::delta());
 }
 
 pf::Vec3 Camfollow::PointOnCircle(float radius, float angleInDegrees, pf::Vec3 origin,
                                   float Heightval) const {
     float theta = angleInDegrees * (3.1415927f / 180);
-    return {origin.x + std::cos(theta) * radius, Leadcar().y + radius * 0.70710677f + Heightval,
+    return {origin.x + std::cos(theta) * radius, lead_car_position().y + radius * 0.70710677f + Heightval,
             origin.z + std::sin(theta) * radius};
 }
 
@@ -118,18 +118,20 @@ pf::Vec3 Camfollow::PointOnCircle1(float radius, float angleInDegrees, pf::Vec3 
             origin.z + std::sin(theta) * radius};
 }
 
-pf::Vec3 Camfollow::Leadcar() const { return Mainenine ? Mainenine->position() : object().position(); }
+pf::Vec3 Camfollow::lead_car_position() const {
+    return Mainenine ? Mainenine->position() : object().position();
+}
 
-void Camfollow::Movetoward(pf::Vec3 target, float weight) {
+void Camfollow::move_toward(pf::Vec3 target, float weight) {
     object().set_position(pf::lerp(object().position(), target, weight));
 }
 
-void Camfollow::Turntoward(pf::Quat target, float weight) {
+void Camfollow::turn_toward(pf::Quat target, float weight) {
     object().set_rotation(pf::nlerp(object().rotation(), target, weight));
 }
 
-void Camfollow::Lookat(pf::Vec3 point, float weight) {
+void Camfollow::look_at(pf::Vec3 point, float weight) {
     pf::Vec3 to = point - object().position();
     if (to.length_squared() < 1e-12f) return;
-    Turntoward(pf::Quat::look_rotation(to.normalized(), pf::Vec3::up()), weight);
+    turn_toward(pf::Quat::look_rotation(to.normalized(), pf::Vec3::up()), weight);
 }

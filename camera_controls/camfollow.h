@@ -27,8 +27,8 @@ public:
     pf::Handle<Engine> _engineref;
     pf::Handle<pf::RigidBody> Mainenine;  // the lead car's body
     pf::Handle<pf::Object> Longcampos;    // "Campos" child of the last "Longview" entered
-    int Camview = camera_view::k_chase_2;
-    int Longcamview = long_view::k_post;
+    int Camview = game::camera_view::k_chase_2;
+    int Longcamview = game::long_view::k_post;
     float Speed = 0;         // follow rate
     float Camvalue = 0;      // orbit angle of views 3 and 7, degrees
     float Longcamvalue = 0;  // orbit angle of long views 2 and 3, degrees; never reset
@@ -53,20 +53,20 @@ public:
     static constexpr float k_fly_in_seconds = 6;
 
 private:
-    void Startflyin(pf::Vec3 start_point);
-    void Runview();
-    void Runlongview();
-    void Chaseview1(float dt);
-    void Chaseview2(float dt);
-    void Orbitview(float dt);
-    void Victoryview(float dt);
-    void Longview1(float dt);
-    void Longview2(float dt);
-    void Longview3(float dt);
-    void Updateorbitanchor(float angle);
-    void Speedfromtrain(float divisor, float fallback);
-    pf::Vec3 Leadcar() const;
-    void Movetoward(pf::Vec3 target, float weight);
-    void Turntoward(pf::Quat target, float weight);
-    void Lookat(pf::Vec3 point, float weight);
+    void start_fly_in(pf::Vec3 start_point);
+    void run_view();
+    void run_long_view();
+    void chase_view_1(float dt);
+    void chase_view_2(float dt);
+    void orbit_view(float dt);
+    void victory_orbit_view(float dt);
+    void post_view(float dt);
+    void low_orbit_view(float dt);
+    void swinging_orbit_view(float dt);
+    void update_orbit_anchor(float angle);
+    void speed_from_train(float divisor, float fallback);
+    pf::Vec3 lead_car_position() const;
+    void move_toward(pf::Vec3 target, float weight);
+    void turn_toward(pf::Quat target, float weight);
+    void look_at(pf::Vec3 point, float weight);
 };

@@ -102,7 +102,7 @@ void Controlsdrag::Checkvalue() {
     pf::Vec3 at = Button->position();
     Button->set_position({at.x, y, at.z});
     Dragvalue = y - Initialpos.y;
-    Throttletutorialhook(y);
+    throttle_tutorial_hook(y);
 }
 
 void Controlsdrag::Horizontaldrag() {
@@ -136,11 +136,11 @@ void Controlsdrag::Horizontaldrag() {
     Button->set_position({x, at.y, at.z});
     if (x < k_steer_left_zone) {
         if (_engineref) _engineref->Turnleft();
-        Steertutorialhook();
+        steer_tutorial_hook();
     }
     if (x > k_steer_right_zone) {
         if (_engineref) _engineref->Turnright();
-        Steertutorialhook();
+        steer_tutorial_hook();
     }
 }
 
@@ -166,7 +166,7 @@ void lock_throttle(Helplevel& help) {
 }  // namespace
 
 // Level 1 teaches the throttle: up past -2.5 to start, then fully down to brake.
-void Controlsdrag::Throttletutorialhook(float height) {
+void Controlsdrag::throttle_tutorial_hook(float height) {
     if (!Helplevel::Obj || Helplevel::Obj->Levelnumber != Helplevel::k_throttle_lesson) return;
     Helplevel& help = *Helplevel::Obj;
     if (height > k_tutorial_accelerate_above && help.Helpcount == 0) {
@@ -205,7 +205,7 @@ void Controlsdrag::Throttletutorialhook(float height) {
 }
 
 // Level 2 teaches the steer: any push into a zone ends the hint.
-void Controlsdrag::Steertutorialhook() {
+void Controlsdrag::steer_tutorial_hook() {
     if (!Helplevel::Obj || Helplevel::Obj->Levelnumber != Helplevel::k_junction_lesson) return;
     Helplevel& help = *Helplevel::Obj;
     help.Helpcount = 1;

@@ -65,6 +65,6 @@ public:
 private:
     std::optional<pf::RaycastHit> grab_ray(pf::Ray& out) const;
     pf::Vec3 pointer_to_world(pf::Vec3 screen) const;
-    void Throttletutorialhook(float height);
-    void Steertutorialhook();
+    void throttle_tutorial_hook(float height);
+    void steer_tutorial_hook();
 };

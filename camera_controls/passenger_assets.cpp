@@ -33,6 +33,8 @@ std::unique_ptr<pf::Texture> shirt(const Skin& s) {
 
 }  // namespace
 
+namespace game {
+
 void register_camera_controls_assets() {
     pf::Resources& store = pf::resources();
     for (const Skin& s : k_skins)
@@ -43,3 +45,5 @@ void register_camera_controls_assets() {
         return m;
     });
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "camera_controls/newcontrols.h"
 #include "platform/describe.h"
 
+namespace game {
+
 void register_camera_controls_components() {
     auto& types = pf::TypeRegistry::global();
     types.add<Camfollow>("Camfollow");
@@ -17,3 +19,5 @@ void register_camera_controls_components() {
     types.add<Charactercontrollernew>("Charactercontrollernew");
     types.add<Instancecharacters>("Instancecharacters");
 }
+
+}  // namespace game

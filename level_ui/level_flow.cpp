@@ -15,7 +15,7 @@ void go_through_loading(const std::string& scene) {
 std::string level_scene_name() { return "Theme" + std::to_string(Menupage::Themeselected); }
 
 void crash_player_train_with_blast() {
-    if (Engine::Obj) Engine::Obj->Damagecart(true, camera_view::k_watch);
+    if (Engine::Obj) Engine::Obj->Damagecart(true, game::camera_view::k_watch);
 }
 
 void fail_level_through_track_events() {

@@ -65,11 +65,13 @@ void UIcontrol::Clickcontrol1() {
 void UIcontrol::next_camera_view() {
     if (!_camref) return;
     // Chase 1, chase 2, orbit and round again.
-    int view = _camref->Camview >= camera_view::k_orbit ? camera_view::k_chase_1 : _camref->Camview + 1;
+    int view =
+        _camref->Camview >= game::camera_view::k_orbit ? game::camera_view::k_chase_1 : _camref->Camview + 1;
     _camref->Camview = view;
-    if (_camref->Thiscam) _camref->Thiscam->field_of_view = view == camera_view::k_chase_2 ? 90.0f : 60.0f;
-    show(Camplus, view == camera_view::k_orbit);
-    show(Camminus, view == camera_view::k_orbit);
+    if (_camref->Thiscam)
+        _camref->Thiscam->field_of_view = view == game::camera_view::k_chase_2 ? 90.0f : 60.0f;
+    show(Camplus, view == game::camera_view::k_orbit);
+    show(Camminus, view == game::camera_view::k_orbit);
 }
 
 void UIcontrol::toggle_sound() {

@@ -47,9 +47,9 @@ bool UIcontrol::pointer_hits(pf::Vec2 screen) {
 
 void UIcontrol::read_keys() {
     if (!_camref) return;
-    if (pf::input::key_down("a")) _camref->Camview = camera_view::k_chase_1;
-    if (pf::input::key_down("s")) _camref->Camview = camera_view::k_chase_2;
-    if (pf::input::key_down("d")) _camref->Camview = camera_view::k_orbit;
+    if (pf::input::key_down("a")) _camref->Camview = game::camera_view::k_chase_1;
+    if (pf::input::key_down("s")) _camref->Camview = game::camera_view::k_chase_2;
+    if (pf::input::key_down("d")) _camref->Camview = game::camera_view::k_orbit;
     if (pf::input::key("g")) _camref->Camvalue += 1;
     if (pf::input::key("h")) _camref->Camvalue -= 1;
 }

@@ -51,13 +51,13 @@ void Checktrack::Checktracknow() {
         train->Isstop = true;
         invoke("Ignorelayer", 1);
     }
-    if (Camfollow::Obj) Camfollow::Obj->Camview = camera_view::k_watch;
+    if (Camfollow::Obj) Camfollow::Obj->Camview = game::camera_view::k_watch;
     if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
 }
 
 void Checktrack::Checklevelfail() {
     Checktracknow();
-    if (Engine::Obj && Engine::Obj->Isstop) Engine::Obj->Damagecart(false, camera_view::k_watch);
+    if (Engine::Obj && Engine::Obj->Isstop) Engine::Obj->Damagecart(false, game::camera_view::k_watch);
 }
 
 // The train no longer collides with its passengers.

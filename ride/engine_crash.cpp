@@ -53,8 +53,8 @@ void Engine::Damagecart(bool Isdamage, int Camvalue) {
 
 // Also after an earlier crash: the camera looks at the point where the computer train touched.
 void Engine::DamagebyAI() {
-    Damagecart(true, camera_view::k_crash_point);
-    set_camera_view(camera_view::k_crash_point);
+    Damagecart(true, game::camera_view::k_crash_point);
+    set_camera_view(game::camera_view::k_crash_point);
 }
 
 void Engine::Blast() { start_sequence(Blastafterawhile()); }

@@ -47,7 +47,7 @@ void Engineref::on_trigger_enter(pf::Collider& col) {
 void Engineref::Hitobstacle(pf::Collider& col) {
     pf::log("Crashed now..trig");
     col.set_trigger(false);
-    if (_engineref) _engineref->Damagecart(false, camera_view::k_watch);
+    if (_engineref) _engineref->Damagecart(false, game::camera_view::k_watch);
     if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
     // A kinematic computer train that was hit stops where it is.
     if (pf::Object* parent = col.object().parent())
@@ -63,7 +63,7 @@ void Engineref::on_collision_enter(const pf::Collision& coll) {
             train.Crashsound->clip = train.Crashsoundclip;
             train.Crashsound->play();
         }
-        train.Damagecart(false, camera_view::k_watch);
+        train.Damagecart(false, game::camera_view::k_watch);
     }
     if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
 }
@@ -94,7 +94,7 @@ void Engineref::Cameravolume(pf::Object& volume) {
         pf::Object* post = volume.find_child("Campos");
         if (post && _camscriptref) {
             Camfollow::Iscamlong = true;
-            _camscriptref->Longcamview = long_view::k_post;
+            _camscriptref->Longcamview = game::long_view::k_post;
             _camscriptref->Longcampos = post;
         }
     }
@@ -106,7 +106,8 @@ void Engineref::Cameravolume(pf::Object& volume) {
     if (orbit_low || volume.compare_tag("Camviewchange2")) {
         Camfollow::Iscamlong = true;
         if (_camscriptref)
-            _camscriptref->Longcamview = orbit_low ? long_view::k_low_orbit : long_view::k_swinging_orbit;
+            _camscriptref->Longcamview =
+                orbit_low ? game::long_view::k_low_orbit : game::long_view::k_swinging_orbit;
         cancel_invoke("Resetcam");
         invoke("Resetcam", 6);
     }

@@ -37,7 +37,7 @@ void Engineref::Checkfinish() {
     pf::log("UIcontrol.Obj.Checkleveltarget " + std::to_string(ui->Checkleveltarget));
     if (_camscriptref) {
         Prevcamvalue = _camscriptref->Camview;
-        _camscriptref->Camview = camera_view::k_left_to_tweens;
+        _camscriptref->Camview = game::camera_view::k_left_to_tweens;
     }
     _engineref->Isstop = true;
     if (_camscriptref) {
@@ -55,7 +55,7 @@ void Engineref::Checkfinish() {
 void Engineref::Completelevel() {
     UIcontrol& ui = *UIcontrol::Obj;
     ui.Islevelcomplete = true;
-    if (_camscriptref) _camscriptref->Camview = camera_view::k_victory_orbit;
+    if (_camscriptref) _camscriptref->Camview = game::camera_view::k_victory_orbit;
     ui.Stoptimer();
     Hidelevelcontrols();
     pf::log("Levelcomplete");

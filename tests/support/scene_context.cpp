@@ -21,7 +21,7 @@ void register_all_types() {
     static const bool registered = [] {
         pf::register_content_types();
         register_ride_components();
-        register_camera_controls_components();
+        game::register_camera_controls_components();
         register_level_ui_components();
         register_menus_components();
         return true;
@@ -76,7 +76,7 @@ FreshProcess::~FreshProcess() { reset_statics(); }
 SceneContext::SceneContext(float frame) : frame_(frame) {
     coaster::register_coaster_templates();
     register_level_ui_assets();
-    register_camera_controls_assets();
+    game::register_camera_controls_assets();
 }
 
 SceneContext::~SceneContext() {
