@@ -185,7 +185,7 @@ std::optional<ScriptPlayer> load_script(const std::string& path, bool& ok, std::
 }  // namespace
 
 void register_game() {
-    register_ride_components();
+    game::register_ride_components();
     game::register_camera_controls_components();
     game::register_camera_controls_assets();
     register_level_ui_components();

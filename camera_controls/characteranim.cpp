@@ -81,7 +81,7 @@ void Characteranim::start() {
     if (Engine::Obj) _engineref = Engine::Obj;
     Disablealljoints();
     Idleanim();
-    object().set_layer(layers::k_passengers);
+    object().set_layer(game::layers::k_passengers);
     set_up_voice();
     if (Characterrender && !Charactertex.empty())
         if (pf::Material* m = Characterrender->material(0)) m->texture = pick(Charactertex);

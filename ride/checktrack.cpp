@@ -12,7 +12,7 @@
 
 namespace {
 
-bool is_track(const pf::Object& o) { return o.layer() == layers::k_track || o.name() == "Base"; }
+bool is_track(const pf::Object& o) { return o.layer() == game::layers::k_track || o.name() == "Base"; }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void Checktrack::describe(pf::Describe<Checktrack>& d) {
 
 void Checktrack::start() {
     if (auto* r = object().get_component<pf::MeshRenderer>()) r->set_enabled(false);
-    _maskval = static_cast<int>(layers::k_track_check_mask);
+    _maskval = static_cast<int>(game::layers::k_track_check_mask);
     invoke_repeating("Checktracknow", 1, 1);
 }
 
@@ -62,5 +62,5 @@ void Checktrack::Checklevelfail() {
 
 // The train no longer collides with its passengers.
 void Checktrack::Ignorelayer() {
-    pf::physics::set_layer_collision(layers::k_train, layers::k_passengers, false);
+    pf::physics::set_layer_collision(game::layers::k_train, game::layers::k_passengers, false);
 }

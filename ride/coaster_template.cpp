@@ -12,7 +12,7 @@
 #include "ride/engineref.h"
 #include "ride/physics_layers.h"
 
-namespace coaster {
+namespace game::coaster {
 
 using pf::Object;
 using pf::Vec3;
@@ -192,4 +192,4 @@ void register_coaster_templates() {
     store.register_template("Mainengine1", [](Object& root) { build_train(root, Shape{}); });
 }
 
-}  // namespace coaster
+}  // namespace game::coaster

@@ -15,7 +15,7 @@
 
 #include "platform/object.h"
 
-namespace coaster {
+namespace game::coaster {
 
 struct Shape {
     std::vector<int> seats = {4, 4, 4, 4, 4};  // seat markers per car; the count of cars
@@ -34,4 +34,4 @@ void build_train(pf::Object& root, const Shape& shape);
 // Registers "Mainengine1" and the sound clips the trains use with the current world's store.
 void register_coaster_templates();
 
-}  // namespace coaster
+}  // namespace game::coaster

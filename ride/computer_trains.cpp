@@ -138,7 +138,7 @@ void AIcollisioncheck::start() {
 void AIcollisioncheck::on_collision_enter(const pf::Collision& coll) {
     if (!coll.object || !_engineref) return;
     const int layer = coll.object->layer();
-    if (layer != layers::k_train && layer != layers::k_train_extra) return;
+    if (layer != game::layers::k_train && layer != game::layers::k_train_extra) return;
     Engine& train = *_engineref;
     if (train.Iscrashed) return;
     train.DamagebyAI();

@@ -73,16 +73,16 @@ void Engine::describe(pf::Describe<Engine>& d) {
 
 void Engine::awake() {
     Obj = this;
-    Findcars();
-    Sortbodies();
-    Numberseats();
+    find_cars();
+    sort_bodies();
+    number_seats();
 }
 
 void Engine::on_destroy() {
     if (Obj.get() == this) Obj = {};
 }
 
-void Engine::Findcars() {
+void Engine::find_cars() {
     _engineref.clear();
     for (Engineref* e : object().get_components_in_children<Engineref>()) _engineref.emplace_back(e);
     Myrigidbody.assign(_engineref.size(), {});
@@ -99,7 +99,7 @@ void Engine::Findcars() {
 
 // Bodies are sorted once by the words in their names: "Joint" couples cars, "Base" is held by the
 // hold, "Sphere" is a wheel. A body named with none of them is in both the base and wheel lists.
-void Engine::Sortbodies() {
+void Engine::sort_bodies() {
     Totalrigids.clear();
     for (pf::RigidBody* rb : object().get_components_in_children<pf::RigidBody>()) {
         Totalrigids.emplace_back(rb);
@@ -110,7 +110,7 @@ void Engine::Sortbodies() {
 }
 
 // Seats of every car found, the removed trailers' too, are numbered from 1 in hierarchy order.
-void Engine::Numberseats() {
+void Engine::number_seats() {
     for (const auto& car : _engineref) {
         if (!car || !car->Positions) continue;
         for (pf::Object* seat : car->Positions->children()) {
@@ -161,19 +161,19 @@ void Engine::Resetcart(bool Value) {
         if (base) base->set_kinematic(Value);
 }
 
-void Engine::Iskinematicfalse(float sec) { start_sequence(Releaseafter(sec)); }
+void Engine::Iskinematicfalse(float sec) { start_sequence(release_after(sec)); }
 
-pf::Sequence Engine::Releaseafter(float sec) {
+pf::Sequence Engine::release_after(float sec) {
     co_await pf::wait_seconds(sec);
     Resetcart(false);
 }
 
 // ---- junction requests ----
 
-void Engine::Turnleft() { Turn(static_cast<int>(Changetrack::Directiontype::Left)); }
-void Engine::Turnright() { Turn(static_cast<int>(Changetrack::Directiontype::Right)); }
+void Engine::Turnleft() { turn(static_cast<int>(Changetrack::Directiontype::Left)); }
+void Engine::Turnright() { turn(static_cast<int>(Changetrack::Directiontype::Right)); }
 
-void Engine::Turn(int direction) {
+void Engine::turn(int direction) {
     if (!Triggerobj) return;
     auto* junction = Triggerobj->get_component<Changetrack>();
     if (!junction || static_cast<int>(junction->Getdirection) != direction) return;

@@ -94,13 +94,13 @@ public:
     void Resetsavepointplayer();
 
 private:
-    void Findcars();
-    void Sortbodies();
-    void Numberseats();
-    void Applytutorialclamps();
-    void Drivecar(pf::RigidBody& car, float dt);
-    void Switchspeedeffects();
-    void Turn(int direction);
-    pf::Sequence Releaseafter(float sec);
-    pf::Sequence Blastafterawhile();
+    void find_cars();
+    void sort_bodies();
+    void number_seats();
+    void apply_tutorial_clamps();
+    void drive_car(pf::RigidBody& car, float dt);
+    void switch_speed_effects();
+    void turn(int direction);
+    pf::Sequence release_after(float sec);
+    pf::Sequence blast_after_a_while();
 };

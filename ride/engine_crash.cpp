@@ -48,7 +48,7 @@ void Engine::Damagecart(bool Isdamage, int Camvalue) {
     Isstop = true;
     if (UIcontrol::Obj) UIcontrol::Obj->Stoptimer();
     if (!_engineref.empty() && _engineref[0]) _engineref[0]->Levelfailednow();
-    pf::physics::set_layer_collision(layers::k_train, layers::k_passengers, false);
+    pf::physics::set_layer_collision(game::layers::k_train, game::layers::k_passengers, false);
 }
 
 // Also after an earlier crash: the camera looks at the point where the computer train touched.
@@ -57,9 +57,9 @@ void Engine::DamagebyAI() {
     set_camera_view(game::camera_view::k_crash_point);
 }
 
-void Engine::Blast() { start_sequence(Blastafterawhile()); }
+void Engine::Blast() { start_sequence(blast_after_a_while()); }
 
-pf::Sequence Engine::Blastafterawhile() {
+pf::Sequence Engine::blast_after_a_while() {
     co_await pf::wait_seconds(0.01f);
     for (const auto& car : Myrigidbody)
         if (car) car->add_explosion_force(car->mass() * 150, car->position(), 200, 5);

@@ -17,20 +17,20 @@ void Engine::Movecart() {
     const float dt = pf::time::delta();
     pf::RigidBody& lead = *Myrigidbody[0];
     Direction = lead.rotation().inverse() * lead.velocity();
-    Applytutorialclamps();
+    apply_tutorial_clamps();
     for (int i = 0; i < Nooftrailers && i < static_cast<int>(Myrigidbody.size()); ++i)
-        if (pf::RigidBody* car = Myrigidbody[i].get()) Drivecar(*car, dt);
-    Switchspeedeffects();
+        if (pf::RigidBody* car = Myrigidbody[i].get()) drive_car(*car, dt);
+    switch_speed_effects();
 }
 
-void Engine::Applytutorialclamps() {
+void Engine::apply_tutorial_clamps() {
     if (!_Helpref || _Helpref->Levelnumber != Helplevel::k_throttle_lesson) return;
     if (_Helpref->Helpcount == 1) Controlsdrag::Dragvalue = pf::clamp(Controlsdrag::Dragvalue, 0.0f, 1.2f);
     // Just above zero: the train neither drives noticeably nor brakes.
     if (_Helpref->Helpcount == 2) Controlsdrag::Dragvalue = 0.000001f;
 }
 
-void Engine::Drivecar(pf::RigidBody& car, float dt) {
+void Engine::drive_car(pf::RigidBody& car, float dt) {
     const float m = car.velocity().length();
     Enginespeed = m;
     if (m >= Maxspeed) {
@@ -61,7 +61,7 @@ void Engine::Drivecar(pf::RigidBody& car, float dt) {
 }
 
 // Only the wind particles and the blur follow the speed; the speed lines stay off.
-void Engine::Switchspeedeffects() {
+void Engine::switch_speed_effects() {
     const float lead_speed = Myrigidbody[0]->velocity().length();
     if (lead_speed < k_effects_speed) {
         if (_Speedlinesparticle) _Speedlinesparticle->stop();

@@ -39,12 +39,12 @@ void Engineref::start() {
 // ---- obstacles: every car ----
 
 void Engineref::on_trigger_enter(pf::Collider& col) {
-    if (col.object().compare_tag("Obstacle")) Hitobstacle(col);
-    if (Isengine) Leadcarentered(col);
+    if (col.object().compare_tag("Obstacle")) hit_obstacle(col);
+    if (Isengine) lead_car_entered(col);
 }
 
 // The volume turns solid, so the cars behind meet a solid obstacle.
-void Engineref::Hitobstacle(pf::Collider& col) {
+void Engineref::hit_obstacle(pf::Collider& col) {
     pf::log("Crashed now..trig");
     col.set_trigger(false);
     if (_engineref) _engineref->Damagecart(false, game::camera_view::k_watch);
@@ -70,7 +70,7 @@ void Engineref::on_collision_enter(const pf::Collision& coll) {
 
 // ---- the lead car's volumes; one volume may match several words ----
 
-void Engineref::Leadcarentered(pf::Collider& col) {
+void Engineref::lead_car_entered(pf::Collider& col) {
     pf::Object& volume = col.object();
     if (volume.compare_tag("Savepoint")) {
         UIcontrol::Savepointpos = volume.position();
@@ -79,16 +79,16 @@ void Engineref::Leadcarentered(pf::Collider& col) {
     }
     if (volume.compare_tag("Changetrack") && volume.get_component<Changetrack>() && _engineref)
         _engineref->Triggerobj = &volume;
-    Cameravolume(volume);
-    if (volume.compare_tag("Finishpoint")) Finishvolume(volume);
+    camera_volume(volume);
+    if (volume.compare_tag("Finishpoint")) finish_volume(volume);
     if (volume.name() == "Brakenow" && _engineref) _engineref->Resetcart(true);
     if (volume.compare_tag("AIstarttrigger")) start_computer_train(volume);
-    Tutorialvolume(volume);
+    tutorial_volume(volume);
     if (volume.compare_tag("Passobject") && _engineref && _engineref->Enginespeed > Engine::k_sound_speed)
         if (auto* sound = volume.get_component<pf::AudioSource>()) sound->play();
 }
 
-void Engineref::Cameravolume(pf::Object& volume) {
+void Engineref::camera_volume(pf::Object& volume) {
     if (volume.compare_tag("Longview")) {
         // A long view needs its post; a volume without "Campos" leaves the camera as it is.
         pf::Object* post = volume.find_child("Campos");
@@ -114,7 +114,7 @@ void Engineref::Cameravolume(pf::Object& volume) {
 }
 
 // The volume disappears, so a station counts once per run.
-void Engineref::Finishvolume(pf::Object& volume) {
+void Engineref::finish_volume(pf::Object& volume) {
     invoke("Checkfinish", 3);
     Finishpointparent = volume.parent();
     volume.set_active(false);
@@ -134,7 +134,7 @@ void Engineref::start_computer_train(pf::Object& volume) {
     if (auto* driven = parent->get_component<AIengine>()) driven->Startnow();
 }
 
-void Engineref::Tutorialvolume(pf::Object& volume) {
+void Engineref::tutorial_volume(pf::Object& volume) {
     Helplevel* help = Helplevel::Obj.get();
     if (!help) return;
     if (volume.name() == "Braketrigger" && help->Levelnumber == Helplevel::k_throttle_lesson &&

@@ -45,13 +45,13 @@ public:
     void Showcrashpos();
 
 private:
-    void Hitobstacle(pf::Collider& col);
-    void Leadcarentered(pf::Collider& col);
-    void Cameravolume(pf::Object& volume);
-    void Finishvolume(pf::Object& volume);
-    void Tutorialvolume(pf::Object& volume);
+    void hit_obstacle(pf::Collider& col);
+    void lead_car_entered(pf::Collider& col);
+    void camera_volume(pf::Object& volume);
+    void finish_volume(pf::Object& volume);
+    void tutorial_volume(pf::Object& volume);
     void start_computer_train(pf::Object& volume);
-    void Completelevel();
-    void Stopatstation();
-    void Hidelevelcontrols();
+    void complete_level();
+    void stop_at_station();
+    void hide_level_controls();
 };

@@ -45,24 +45,24 @@ void Engineref::Checkfinish() {
         Prevrot = _camscriptref->object().euler_angles();
     }
     if (ui->Checkleveltarget == ui->Leveltarget)
-        Completelevel();
+        complete_level();
     else
-        Stopatstation();
+        stop_at_station();
     _engineref->Resetcart(true);
     if (Finishpointparent) hide(Finishpointparent->find_child("Cartobj"));
 }
 
-void Engineref::Completelevel() {
+void Engineref::complete_level() {
     UIcontrol& ui = *UIcontrol::Obj;
     ui.Islevelcomplete = true;
     if (_camscriptref) _camscriptref->Camview = game::camera_view::k_victory_orbit;
     ui.Stoptimer();
-    Hidelevelcontrols();
+    hide_level_controls();
     pf::log("Levelcomplete");
     invoke("Showlevelcomplete", 5);
 }
 
-void Engineref::Stopatstation() {
+void Engineref::stop_at_station() {
     invoke("Startagain", 6);
     if (Charactercontrollernew::obj) Charactercontrollernew::obj->Movepassengerstocart();
     if (!_camscriptref || !_camscriptref->Pickpos) return;
@@ -101,7 +101,7 @@ void Engineref::Showlevelcomplete() { pf::scene::load("Levelcomplete"); }
 
 // May run twice (a crash, then the time-up): each run hides the same controls and asks again.
 void Engineref::Levelfailednow() {
-    Hidelevelcontrols();
+    hide_level_controls();
     invoke("Showlevlfail", 2);
 }
 
@@ -109,7 +109,7 @@ void Engineref::Showlevlfail() {
     if (UIcontrol::Obj) UIcontrol::Obj->Showlevelfailnow();
 }
 
-void Engineref::Hidelevelcontrols() {
+void Engineref::hide_level_controls() {
     UIcontrol* ui = UIcontrol::Obj.get();
     if (!ui) return;
     hide(ui->Horizontalset);

@@ -6,7 +6,7 @@
 
 #include "platform/physics.h"
 
-namespace layers {
+namespace game::layers {
 
 // The player's train: its cars, wheels and couplings. A computer train that touches either layer
 // crashes the player; the off-track ray passes through both.
@@ -24,4 +24,4 @@ constexpr uint32_t k_track_check_mask = pf::physics::k_all_layers & ~pf::physics
                                         ~pf::physics::layer_bit(k_train_extra) &
                                         ~pf::physics::layer_bit(k_unseen_by_track_check);
 
-}  // namespace layers
+}  // namespace game::layers

@@ -15,6 +15,8 @@
 #include "ride/instanceplayer.h"
 #include "ride/vehicle.h"
 
+namespace game {
+
 void register_ride_components() {
     auto& types = pf::TypeRegistry::global();
     types.add<Engine>("Engine");
@@ -36,3 +38,5 @@ void register_ride_components() {
     track::register_track_builder();
     if (pf::World::current_or_null()) coaster::register_coaster_templates();
 }
+
+}  // namespace game

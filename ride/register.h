@@ -3,4 +3,8 @@
 // the coaster templates with their sound clips. Templates go to the current world's resource store,
 // so call it once a world exists.
 
+namespace game {
+
 void register_ride_components();
+
+}  // namespace game

@@ -106,8 +106,8 @@ TEST_F(CrashTest, TheSnapshotPutsEveryCarBackWhereItWas) {
 // ---- retry ----
 
 // Stands in for the loading scene: it opens the scene it was asked for.
-struct Openrequested : pf::Component {
-    static void describe(pf::Describe<Openrequested>&) {}
+struct OpenRequested : pf::Component {
+    static void describe(pf::Describe<OpenRequested>&) {}
     void start() override { pf::scene::load(LoadingNew::Levelname); }
 };
 
@@ -115,13 +115,13 @@ class RetryTest : public EventsTest {
 protected:
     void SetUp() override {
         EventsTest::SetUp();
-        pf::TypeRegistry::global().add<Openrequested>("Openrequested");
+        pf::TypeRegistry::global().add<OpenRequested>("OpenRequested");
         Menupage::Themeselected = 1;
         Menupage::Engineselected = 0;
         auto& flow = world.system<pf::SceneFlow>();
         flow.set_build_list({"Loading", "Theme1"});
         flow.register_scene("Loading", [](pf::Object& holder) {
-            holder.world().create_object("Loader", &holder)->add_component<Openrequested>();
+            holder.world().create_object("Loader", &holder)->add_component<OpenRequested>();
         });
         flow.register_scene("Theme1", [this](pf::Object& holder) {
             pf::Object* track = world.create_object("Track", &holder);

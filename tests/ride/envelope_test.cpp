@@ -63,7 +63,7 @@ TEST_F(EnvelopeTest, DefaultCoasterStaysOnTheRailsNearItsCap) {
 }
 
 TEST_F(EnvelopeTest, AFarFasterTuneLeavesTheRailsInTheSharpestCurve) {
-    coaster::Shape fast;
+    game::coaster::Shape fast;
     fast.speed = 150;
     fast.maxspeed = 60;
     Engine* e = place_train(build_test_level(), &fast);

@@ -84,7 +84,7 @@ protected:
     void build(const track::Layout& l, bool ground) {
         path.emplace(l);
         pf::Object* holder = world.create_object("Track");
-        holder->set_layer(layers::k_track);
+        holder->set_layer(game::layers::k_track);
         track::build_track(*holder, l);
         if (!ground) return;
         pf::Object* g = world.create_object("Ground");
@@ -93,11 +93,11 @@ protected:
     }
 
     // Instances a train from the store, or one built to `shape`, at the track line point `at`.
-    Engine* place_train(pf::Vec3 at, const coaster::Shape* shape = nullptr) {
+    Engine* place_train(pf::Vec3 at, const game::coaster::Shape* shape = nullptr) {
         pf::Object* source = nullptr;
         if (shape) {
             source = world.create_template("Customtrain");
-            coaster::build_train(*source, *shape);
+            game::coaster::build_train(*source, *shape);
         } else {
             source = pf::resources().find_template("Mainengine1");
         }

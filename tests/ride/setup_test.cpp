@@ -10,7 +10,7 @@ class SetupTest : public RideTest {};
 
 TEST_F(SetupTest, TrimmedTrailersLeaveTheListsButKeepTheirSeats) {
     build_straight(60);
-    coaster::Shape shape;
+    game::coaster::Shape shape;
     shape.seats = {4, 4, 4, 4, 4, 4, 4};
     shape.nooftrailers = 3;
     Engine* e = place_train({0, 0, 30}, &shape);
@@ -30,7 +30,7 @@ TEST_F(SetupTest, TrimmedTrailersLeaveTheListsButKeepTheirSeats) {
 
 TEST_F(SetupTest, FewerCarsThanTrailersKeepsThemAllAndNumbersSeatsInOrder) {
     build_straight(60);
-    coaster::Shape shape;
+    game::coaster::Shape shape;
     shape.seats = {2, 4};
     shape.nooftrailers = 5;
     Engine* e = place_train({0, 0, 30}, &shape);

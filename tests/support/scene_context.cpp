@@ -20,7 +20,7 @@ namespace test_support {
 void register_all_types() {
     static const bool registered = [] {
         pf::register_content_types();
-        register_ride_components();
+        game::register_ride_components();
         game::register_camera_controls_components();
         register_level_ui_components();
         register_menus_components();
@@ -74,7 +74,7 @@ FreshProcess::~FreshProcess() { reset_statics(); }
 }  // namespace detail
 
 SceneContext::SceneContext(float frame) : frame_(frame) {
-    coaster::register_coaster_templates();
+    game::coaster::register_coaster_templates();
     register_level_ui_assets();
     game::register_camera_controls_assets();
 }
