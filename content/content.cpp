@@ -28,8 +28,8 @@ void register_content_types() {
     register_render_types();
     register_audio_types();
     register_animation_types();
-    TypeRegistry::global().add<Pointerdrag>("Pointerdrag");
-    TypeRegistry::global().add<Triggercounter>("Triggercounter");
+    TypeRegistry::global().add<game::PointerDrag>("PointerDrag");
+    TypeRegistry::global().add<game::TriggerCounter>("TriggerCounter");
 }
 
 std::filesystem::path default_content_root() { return COASTER_CONTENT_DIR; }

@@ -3,27 +3,27 @@
 #include "platform/input.h"
 #include "platform/object.h"
 
-namespace pf {
+namespace game {
 
-void Pointerdrag::describe(Describe<Pointerdrag>& d) {
-    d.field("Unitsperpixel", &Pointerdrag::Unitsperpixel);
-    d.field("Horizontal", &Pointerdrag::Horizontal).field("Vertical", &Pointerdrag::Vertical);
+void PointerDrag::describe(pf::Describe<PointerDrag>& d) {
+    d.field("Unitsperpixel", &PointerDrag::units_per_pixel);
+    d.field("Horizontal", &PointerDrag::horizontal).field("Vertical", &PointerDrag::vertical);
 }
 
-void Pointerdrag::update() {
-    if (input::mouse_button_down(0)) {
+void PointerDrag::update() {
+    if (pf::input::mouse_button_down(0)) {
         dragging_ = true;
-        press_point_ = input::mouse_position();
+        press_point_ = pf::input::mouse_position();
         press_position_ = object().position();
     }
-    if (dragging_ && input::mouse_button(0)) {
-        Vec2 moved = input::mouse_position() - press_point_;
-        Vec3 to = press_position_;
-        if (Horizontal) to.x += moved.x * Unitsperpixel;
-        if (Vertical) to.y += moved.y * Unitsperpixel;
+    if (dragging_ && pf::input::mouse_button(0)) {
+        pf::Vec2 moved = pf::input::mouse_position() - press_point_;
+        pf::Vec3 to = press_position_;
+        if (horizontal) to.x += moved.x * units_per_pixel;
+        if (vertical) to.y += moved.y * units_per_pixel;
         object().set_position(to);
     }
-    if (input::mouse_button_up(0)) dragging_ = false;
+    if (pf::input::mouse_button_up(0)) dragging_ = false;
 }
 
-}  // namespace pf
+}  // namespace game

@@ -1,24 +1,24 @@
 #pragma once
 // Moves its object with the primary pointer while the pointer is held: the object keeps the offset it
-// had at the press, and moves `Unitsperpixel` world units for each pixel the pointer moves.
+// had at the press, and moves "Unitsperpixel" world units for each pixel the pointer moves.
 
 #include "platform/component.h"
 
-namespace pf {
+namespace game {
 
-class Pointerdrag : public Component {
+class PointerDrag : public pf::Component {
 public:
-    float Unitsperpixel = 0.01f;
-    bool Horizontal = true;
-    bool Vertical = true;
+    float units_per_pixel = 0.01f;
+    bool horizontal = true;  // follows the pointer's x
+    bool vertical = true;    // follows the pointer's y
 
-    static void describe(Describe<Pointerdrag>& d);
+    static void describe(pf::Describe<PointerDrag>& d);
     void update() override;
 
 private:
     bool dragging_ = false;
-    Vec2 press_point_;
-    Vec3 press_position_;
+    pf::Vec2 press_point_;
+    pf::Vec3 press_position_;
 };
 
-}  // namespace pf
+}  // namespace game

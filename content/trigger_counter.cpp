@@ -3,18 +3,18 @@
 #include "platform/object.h"
 #include "platform/physics.h"
 
-namespace pf {
+namespace game {
 
-void Triggercounter::describe(Describe<Triggercounter>& d) {
-    d.field("Entered", &Triggercounter::Entered).field("Left", &Triggercounter::Left);
-    d.field("Lastentered", &Triggercounter::Lastentered);
+void TriggerCounter::describe(pf::Describe<TriggerCounter>& d) {
+    d.field("Entered", &TriggerCounter::entered).field("Left", &TriggerCounter::left);
+    d.field("Lastentered", &TriggerCounter::last_entered);
 }
 
-void Triggercounter::on_trigger_enter(Collider& other) {
-    ++Entered;
-    Lastentered = Handle<Object>(&other.object());
+void TriggerCounter::on_trigger_enter(pf::Collider& other) {
+    ++entered;
+    last_entered = pf::Handle<pf::Object>(&other.object());
 }
 
-void Triggercounter::on_trigger_exit(Collider&) { ++Left; }
+void TriggerCounter::on_trigger_exit(pf::Collider&) { ++left; }
 
-}  // namespace pf
+}  // namespace game

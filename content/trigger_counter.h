@@ -4,17 +4,17 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 
-namespace pf {
+namespace game {
 
-class Triggercounter : public Component {
+class TriggerCounter : public pf::Component {
 public:
-    int Entered = 0;
-    int Left = 0;
-    Handle<Object> Lastentered;
+    int entered = 0;
+    int left = 0;
+    pf::Handle<pf::Object> last_entered;
 
-    static void describe(Describe<Triggercounter>& d);
-    void on_trigger_enter(Collider& other) override;
-    void on_trigger_exit(Collider& other) override;
+    static void describe(pf::Describe<TriggerCounter>& d);
+    void on_trigger_enter(pf::Collider& other) override;
+    void on_trigger_exit(pf::Collider& other) override;
 };
 
-}  // namespace pf
+}  // namespace game

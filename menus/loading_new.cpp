@@ -12,16 +12,16 @@ void LoadingNew::awake() { Obj = this; }
 
 void LoadingNew::start() {
     invoke("Loadnow", 0);  // on the next frame, so the loading screen is drawn first
-    start_sequence(Loadingtextanimation());
+    start_sequence(animate_loading_text());
 }
 
 void LoadingNew::Loadnow() { pf::scene::load_async(std::string() + Levelname); }
 
 // "Loading." "Loading.." "Loading..." a quarter second each, over again until the scene is replaced.
-pf::Sequence LoadingNew::Loadingtextanimation() {
+pf::Sequence LoadingNew::animate_loading_text() {
     for (const char* text : {"Loading.", "Loading..", "Loading..."}) {
         if (Loadingtext) Loadingtext->text = text;
         co_await pf::wait_seconds(0.25f);
     }
-    start_sequence(Loadingtextanimation());
+    start_sequence(animate_loading_text());
 }

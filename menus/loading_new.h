@@ -22,5 +22,5 @@ public:
     void Loadnow();
 
 private:
-    pf::Sequence Loadingtextanimation();
+    pf::Sequence animate_loading_text();
 };

@@ -53,13 +53,13 @@ TEST_F(AppTest, BadCommandLinesAreAClearMessageAndExitCode2) {
 TEST_F(AppTest, ValidatorReportsEveryErrorAndFails) {
     std::string bad = write("bad.json", R"({"objects": [
         {"name": "A", "components": [{"type": "Nosuch"}]},
-        {"name": "B", "components": [{"type": "Pointerdrag", "fields": {"Unitsperpixel": "x", "Speed": 1}}]},
+        {"name": "B", "components": [{"type": "PointerDrag", "fields": {"Unitsperpixel": "x", "Speed": 1}}]},
         {"name": "C", "components": [{"type": "MeshRenderer", "fields": {"Shape": "Capsul"}}]}]})");
     Ran r = launch("--validate " + bad);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find(bad + ": A: Nosuch: unknown component type"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(bad + ": B: Pointerdrag.Unitsperpixel: expected a number"), std::string::npos);
-    EXPECT_NE(r.err.find(bad + ": B: Pointerdrag.Speed: unknown field"), std::string::npos);
+    EXPECT_NE(r.err.find(bad + ": B: PointerDrag.Unitsperpixel: expected a number"), std::string::npos);
+    EXPECT_NE(r.err.find(bad + ": B: PointerDrag.Speed: unknown field"), std::string::npos);
     EXPECT_NE(
         r.err.find(bad + ": C: MeshRenderer.Shape: unknown name 'Capsul'; the names are None, Box, Sphere, "
                          "Cylinder, Capsule, Quad"),

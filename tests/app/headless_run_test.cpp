@@ -44,7 +44,7 @@ TEST_F(AppTest, BallRollsDownTheTestTrackThroughTheTrigger) {
     ASSERT_EQ(r.code, 0) << r.err;
     json d = json::parse(read(dump));
     json counter = object_in(d, "Track/Finishpoint")["components"][1];
-    EXPECT_EQ(counter["type"], "Triggercounter");
+    EXPECT_EQ(counter["type"], "TriggerCounter");
     EXPECT_EQ(counter["fields"]["Entered"], 1);
     EXPECT_EQ(counter["fields"]["Lastentered"], "Ball");
     EXPECT_GT(object_in(d, "Ball")["position"][2].get<float>(), 15);

@@ -162,7 +162,7 @@ TEST(SceneContext, EveryTypeIsRegisteredAndTheGamesAssetsAreInTheStore) {
     SceneContext context;
     for (const char* type :
          {"RigidBody", "BoxCollider", "Camera", "AudioSource", "Engine", "Engineref", "Camfollow",
-          "Controlsdrag", "UIcontrol", "Helplevel", "LoadingNew", "Pointerdrag", "Triggercounter"})
+          "Controlsdrag", "UIcontrol", "Helplevel", "LoadingNew", "PointerDrag", "TriggerCounter"})
         EXPECT_NE(pf::TypeRegistry::global().find(type), nullptr) << type;
     EXPECT_TRUE(pf::resources().has_template("Mainengine1"));
     EXPECT_TRUE(pf::resources().has_asset("clip", "Playbg"));
