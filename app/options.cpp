@@ -90,6 +90,7 @@ struct Parser {
         size_t x = v.find('x');
         if (x != std::string::npos && to_long(v.substr(0, x), w) && to_long(v.substr(x + 1), h) && w >= 64 &&
             h >= 64 && w <= 16384 && h <= 16384) {
+            o.screen_mode_given = true;
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
             return true;
@@ -132,7 +133,7 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
         else if (arg == "--bench")
             out.bench = true;
         else if (arg == "--fullscreen")
-            out.full_screen = true;
+            out.full_screen = out.screen_mode_given = true;
         else if (arg == "--no-sound")
             out.sound = false;
         else if (!takes_value(arg))

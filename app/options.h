@@ -30,6 +30,7 @@ struct RunOptions {
     int width = 1280;
     int height = 720;
     bool full_screen = false;
+    bool screen_mode_given = false;  // --size or --fullscreen: the game does not switch the mode
     bool sound = true;
     float scene_resolution = 0;  // 0: chosen by itself from the frame times
     std::string screenshot_file;

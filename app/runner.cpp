@@ -113,6 +113,7 @@ public:
         w.width = o_.width;
         w.height = o_.height;
         w.full_screen = o_.full_screen;
+        w.keep_screen_mode = o_.screen_mode_given || !o_.screenshot_file.empty();
         w.sound = o_.sound && !selection().mute;
         w.scene_resolution = o_.scene_resolution;
         w.screenshot_path = o_.screenshot_file;

@@ -5,7 +5,9 @@
 #include "camera_controls/controlsdrag.h"
 #include "level_ui/helplevel.h"
 #include "level_ui/uicontrol.h"
+#include "menus/exit_popup.h"
 #include "menus/loading_new.h"
+#include "menus/startup.h"
 #include "ride/engine.h"
 #include "ride/vehicle.h"
 
@@ -25,4 +27,8 @@ void reset_game_statics() {
     Helplevel::Obj = {};
     LoadingNew::Levelname = "Level";
     LoadingNew::Obj = {};
+    AdSetupController::instance = {};
+    WelcomeGiftPopHandler::instance = {};
+    ExitPopUp::instance = {};
+    WebViewHandler::instance = {};
 }

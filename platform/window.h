@@ -17,6 +17,9 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool full_screen = false;
+    // The window stays as `width`, `height` and `full_screen` say: the game's full-screen switches
+    // leave it alone (pf::screen::full_screen() keeps reading the window's mode).
+    bool keep_screen_mode = false;
     bool sound = true;
     // Save the frame drawn at game time `screenshot_at` (unscaled seconds) as a PNG, then stop.
     std::string screenshot_path;

@@ -6,6 +6,7 @@
 #include "platform/screen_projection.h"
 #include "platform/selection.h"
 #include "platform/store.h"
+#include "runtime/core/host_bridge.h"
 #include "runtime/render/screen_state.h"
 
 namespace pf {
@@ -18,6 +19,7 @@ void reset_process_state() {
     audio::set_master_volume(1);
     render::set_motion_blur_amount(0);
     host::clear_exit_request();
+    host::set_url_opener({});
     set_world_to_screen({});
     reset_particle_scatter();
     set_log_file("");

@@ -11,6 +11,7 @@
 #include "platform/screen_projection.h"
 #include "platform/window.h"
 #include "runtime/audio/mixer.h"
+#include "runtime/core/host_bridge.h"
 #include "runtime/render/gl_context.h"
 #include "runtime/render/gl_device.h"
 #include "runtime/render/render_system.h"
@@ -93,6 +94,11 @@ bool WindowRun::open() {
     use_cameras_for_screen_points();
     open_sensors();
     track_size();
+    host::set_url_opener([](std::string_view url) {
+        if (SDL_OpenURL(std::string(url).c_str()) == 0) return true;
+        log_warning(std::string("window: ") + SDL_GetError());
+        return false;
+    });
     return true;
 }
 
@@ -116,7 +122,8 @@ bool WindowRun::handle_events() {
 }
 
 void WindowRun::follow_screen_settings() {
-    const ScreenState& s = screen_state();
+    ScreenState& s = screen_state();
+    if (options_.keep_screen_mode) s.full_screen = full_screen_;
     if (s.full_screen != full_screen_) {
         context_->set_full_screen(full_screen_ = s.full_screen);
         track_size();
@@ -183,6 +190,7 @@ int WindowRun::run() {
         pace(start);
     }
     world_.system<RenderSystem>().attach(nullptr);
+    host::set_url_opener({});
     return result;
 }
 
