@@ -74,7 +74,8 @@ public:
 };
 
 // A press and release inside the widget's rect (mouse or touch) clicks it: the method `method` is
-// sent by name to `target` (every component of that object that has the method).
+// sent by name to `target` (every component of that object that has the method). A press on a
+// point that a picture of a canvas with a higher sort order covers is not the button's.
 class Button : public Component {
 public:
     static void describe(Describe<Button>& d);

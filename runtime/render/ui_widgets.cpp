@@ -1,10 +1,11 @@
 #include <cmath>
 
-#include "runtime/input/input_state.h"
 #include "platform/describe.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
+#include "platform/world.h"
+#include "runtime/input/input_state.h"
 
 namespace pf {
 
@@ -65,7 +66,9 @@ Rect UiRect::screen_rect(Vec2 screen) const {
 Rect UiRect::screen_rect() const { return screen_rect(screen::size()); }
 
 void Image::describe(Describe<Image>& d) {
-    d.field("Picture", &Image::picture).field("Color", &Image::color).field("Preserveaspect", &Image::preserve_aspect);
+    d.field("Picture", &Image::picture)
+        .field("Color", &Image::color)
+        .field("Preserveaspect", &Image::preserve_aspect);
 }
 
 void Text::describe(Describe<Text>& d) {
@@ -94,6 +97,24 @@ bool inside(const Object& o, Vec2 point) {
     const UiRect* r = o.get_component<UiRect>();
     return r && r->screen_rect().contains(point);
 }
+
+// A picture of a canvas drawn over the button's own (a higher sort order) lies under `point`: a
+// press there belongs to what is on top (a popup and its shade), not to the buttons beneath it.
+bool covered_from_above(const Object& button, Vec2 point) {
+    const Canvas* own = button.get_component_in_parent<Canvas>();
+    for (Object* root : button.world().roots())
+        for (Canvas* canvas : root->get_components_in_children<Canvas>()) {
+            if (canvas == own || !canvas->enabled() || (own && canvas->sort_order <= own->sort_order))
+                continue;
+            for (Image* image : canvas->object().get_components_in_children<Image>())
+                if (image->enabled() && image->color.a > 0 && inside(image->object(), point)) return true;
+        }
+    return false;
+}
+
+bool press_begins_on(const Object& button, Vec2 point) {
+    return inside(button, point) && !covered_from_above(button, point);
+}
 }  // namespace
 
 // A click is a press that began on the button and ended on it. While fingers are down the touches
@@ -107,7 +128,8 @@ void Button::update() {
         for (int i = 0; i < input::touch_count(); ++i) follow_touch(input::touch(i));
         return;
     }
-    if (input::mouse_button_down(0) && inside(object(), input::mouse_position())) pressed_finger_ = -1;
+    if (input::mouse_button_down(0) && press_begins_on(object(), input::mouse_position()))
+        pressed_finger_ = -1;
     if (pressed_finger_ == -1 && input::mouse_button_up(0)) {
         pressed_finger_ = -2;
         if (inside(object(), input::mouse_position())) click();
@@ -115,7 +137,8 @@ void Button::update() {
 }
 
 void Button::follow_touch(const input::Touch& t) {
-    if (t.phase == input::TouchPhase::Began && inside(object(), t.position)) pressed_finger_ = t.finger_id;
+    if (t.phase == input::TouchPhase::Began && press_begins_on(object(), t.position))
+        pressed_finger_ = t.finger_id;
     if (t.finger_id != pressed_finger_) return;
     if (t.phase == input::TouchPhase::Canceled) pressed_finger_ = -2;
     if (t.phase == input::TouchPhase::Ended) {
