@@ -210,6 +210,18 @@ public:
         return *this;
     }
 
+    // Ranges for the field described last (each component of a vector field); scene data outside
+    // them is refused with an error.
+    Describe& positive() {
+        info_.fields.back().positive = true;
+        return *this;
+    }
+    Describe& between(double minimum, double maximum) {
+        info_.fields.back().minimum = minimum;
+        info_.fields.back().maximum = maximum;
+        return *this;
+    }
+
     template <class Owner>
     requires std::is_base_of_v<Owner, T> Describe& method(std::string name, void (Owner::*fn)()) {
         info_.methods.push_back(

@@ -59,6 +59,13 @@ struct FieldDesc {
     std::optional<int> value_named(std::string_view value_name) const;
     // "None, Box, Sphere" for error messages.
     std::string names_listed() const;
+    // The values scene data may give a number field (each component of a vector field).
+    double minimum = -1e300;
+    double maximum = 1e300;
+    bool positive = false;  // above 0 as well
+
+    // What is wrong with `v` for this field's range, or empty when it is within.
+    std::string range_error(const Value& v) const;
 };
 
 struct MethodDesc {

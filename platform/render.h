@@ -150,6 +150,11 @@ constexpr std::array<EnumName<TextAlign>, 3> enum_names(TextAlign) {
     return {{{TextAlign::Left, "Left"}, {TextAlign::Center, "Center"}, {TextAlign::Right, "Right"}}};
 }
 
+// The largest font size text is drawn at, in pixels (larger sizes are drawn at this size), and the
+// most particles one emitter keeps.
+constexpr int k_max_font_size = 500;
+constexpr int k_max_particles = 10000;
+
 // Text standing in the world (a countdown over the track, a level number on a sign).
 class TextMesh : public Component, public AlphaTarget {
 public:

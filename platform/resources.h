@@ -63,6 +63,9 @@ public:
     void register_template(std::string name, TemplateBuilder builder);
     Object* find_template(std::string_view name);
     bool has_template(std::string_view name) const;
+    // Why the template file of this name could not be loaded (its first error), or empty. A template
+    // file that failed is not read again.
+    std::string template_failure(std::string_view name) const;
 
 private:
     using Key = std::pair<std::string, std::string>;
@@ -81,6 +84,7 @@ private:
     std::map<std::string, TemplateBuilder, std::less<>> template_builders_;
     std::map<std::string, FileKind, std::less<>> file_kinds_;
     std::vector<std::string> loading_;  // template files being loaded, to refuse cycles
+    std::map<std::string, std::string, std::less<>> template_failures_;
 };
 
 // The resource store of the current world.

@@ -1,6 +1,7 @@
 #include "content/track/track_builder.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,12 @@ constexpr float k_support_spacing = 12;
 const pf::Color k_rail_color{0.72f, 0.74f, 0.78f};
 const pf::Color k_tie_color{0.45f, 0.30f, 0.18f};
 
+std::string text(double d) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%g", d);
+    return out;
+}
+
 float number(const Value& v, bool& ok) {
     if (!v.is<int>() && !v.is<float>()) ok = false;
     return v.to_float();
@@ -49,12 +56,27 @@ std::string read_segment(const Value& entry, Segment& out) {
         out.radius = a;
         out.angle = b;
         if (a <= 0 || b <= 0) return "curve radius and angle must be positive";
+        if (a < k_min_curve_radius || a > k_max_curve_radius)
+            return "curve radius must be from " + text(k_min_curve_radius) + " to " + text(k_max_curve_radius) +
+                   " m, not " + text(a);
+        if (b > k_max_curve_angle) return "curve angle must be at most " + text(k_max_curve_angle) + " degrees";
     } else {
         out.length = a;
         out.height = b;
         if (a <= 0) return "segment length must be positive";
+        if (a > k_max_segment_length)
+            return "segment length must be at most " + text(k_max_segment_length) + " m, not " + text(a);
+        if (std::abs(b) > k_max_bump_height)
+            return "segment height must be within " + text(k_max_bump_height) + " m, not " + text(b);
     }
     return {};
+}
+
+// Metres along the ground a segment runs.
+double ground_length(const Segment& s) {
+    if (s.kind == SegmentKind::Left || s.kind == SegmentKind::Right)
+        return double(s.radius) * s.angle * pf::k_deg_to_rad;
+    return s.length;
 }
 
 Vec3 vec3_arg(const pf::scene::BuildArgs& args, const char* key, Vec3 fallback, bool& ok) {
@@ -212,6 +234,9 @@ std::string read_layout(const pf::scene::BuildArgs& args, Layout& out) {
     bool ok = true;
     out.start = vec3_arg(args, "start", {}, ok);
     if (!ok) return "\"start\" must be [x, y, z]";
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(out.start[i]) > k_max_track_coordinate)
+            return "\"start\" must lie within " + text(k_max_track_coordinate) + " m of the origin";
     if (auto it = args.find("heading"); it != args.end()) {
         out.heading = number(it->second, ok);
         if (!ok) return "\"heading\" must be a number of degrees";
@@ -219,13 +244,19 @@ std::string read_layout(const pf::scene::BuildArgs& args, Layout& out) {
     auto it = args.find("segments");
     const auto* list = it == args.end() ? nullptr : it->second.as<Value::List>();
     if (!list || list->empty()) return "\"segments\" must be a non-empty list";
+    if (list->size() > static_cast<size_t>(k_max_segments))
+        return "a track has at most " + std::to_string(k_max_segments) + " segments, not " + std::to_string(list->size());
     out.segments.clear();
+    double length = 0;
     for (size_t i = 0; i < list->size(); ++i) {
         Segment s;
         std::string why = read_segment((*list)[i], s);
         if (!why.empty()) return "segment " + std::to_string(i + 1) + ": " + why;
         out.segments.push_back(s);
+        length += ground_length(s);
     }
+    if (length > k_max_track_length)
+        return "the track runs " + text(length) + " m, more than the limit of " + text(k_max_track_length) + " m";
     return {};
 }
 
@@ -245,7 +276,7 @@ void register_track_builder() {
         if (auto it = args.find("ground"); it != args.end()) {
             bool ok = true;
             ground = {true, number(it->second, ok)};
-            if (!ok) return "\"ground\" must be a height";
+            if (!ok || std::abs(ground.height) > k_max_track_coordinate) return "\"ground\" must be a height";
         }
         build_track(target, layout, ground);
         return add_markers(target, Path(layout), args);

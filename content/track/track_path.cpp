@@ -84,7 +84,7 @@ void Path::add_curve(const Segment& s, float step, Vec3& plan, float& heading, i
     const float total = 2 * ease + (angle - ease / s.radius) * s.radius;
     const int substeps = std::max(1, static_cast<int>(std::ceil(total / k_substep)));
     const float ds = total / substeps;
-    const int per_sample = std::max(1, static_cast<int>(std::round(step / ds)));
+    const int per_sample = static_cast<int>(std::clamp(std::round(step / ds), 1.0f, static_cast<float>(substeps)));
     float turned = 0;
     for (int k = 0; k < substeps; ++k) {
         float mid = (k + 0.5f) * ds;

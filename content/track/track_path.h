@@ -13,6 +13,16 @@
 
 namespace track {
 
+// Limits of a layout, far beyond any real track, so that no layout makes work without bound.
+constexpr int k_max_segments = 1000;
+constexpr float k_max_segment_length = 10000;  // metres, for straights, crests, dips and ramps
+constexpr float k_max_bump_height = 1000;      // metres, up or down
+constexpr float k_min_curve_radius = 1;        // metres
+constexpr float k_max_curve_radius = 10000;
+constexpr float k_max_curve_angle = 3600;      // degrees: ten full turns
+constexpr float k_max_track_length = 20000;    // metres along the ground, all segments together
+constexpr float k_max_track_coordinate = 1e6f; // metres from the origin for the start and the ground
+
 enum class SegmentKind { Straight, Left, Right, Crest, Dip, Ramp };
 
 struct Segment {

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/describe.h"
@@ -62,6 +63,39 @@ std::string FieldDesc::names_listed() const {
     std::string out;
     for (const EnumValueName& n : value_names) out += (out.empty() ? "" : ", ") + n.name;
     return out;
+
+}
+
+namespace {
+
+// The numbers a value holds: itself, the components of a vector, or those of each list element.
+void numbers_of(const Value& v, std::vector<double>& out) {
+    if (const auto* i = v.as<int>()) out.push_back(*i);
+    if (const auto* f = v.as<float>()) out.push_back(*f);
+    if (const auto* v2 = v.as<Vec2>()) out.insert(out.end(), {v2->x, v2->y});
+    if (const auto* v3 = v.as<Vec3>()) out.insert(out.end(), {v3->x, v3->y, v3->z});
+    if (const auto* list = v.as<Value::List>())
+        for (const Value& e : *list) numbers_of(e, out);
+}
+
+std::string number_text(double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", d);
+    return text;
+}
+
+}  // namespace
+
+std::string FieldDesc::range_error(const Value& v) const {
+    if (!positive && minimum <= -1e300 && maximum >= 1e300) return {};
+    std::vector<double> numbers;
+    numbers_of(v, numbers);
+    for (double d : numbers) {
+        if (positive && !(d > 0)) return "must be above 0, not " + number_text(d);
+        if (d < minimum || d > maximum)
+            return "must be from " + number_text(minimum) + " to " + number_text(maximum) + ", not " + number_text(d);
+    }
+    return {};
 }
 
 const FieldDesc* TypeInfo::field(std::string_view field_name) const {

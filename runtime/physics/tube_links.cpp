@@ -29,7 +29,14 @@ int64_t cell_key(int x, int y, int z) {
            (static_cast<int64_t>(z) * 83492791);
 }
 
-int cell_of(float v) { return static_cast<int>(std::floor(v / k_cell)); }
+// Far-off points share the outermost cells (one short of the int range, so a neighbour cell still fits).
+int cell_of(float v) {
+    constexpr float k_last = 2147483520.0f;  // the largest float below INT_MAX
+    float cell = std::floor(v / k_cell);
+    if (!(cell > -k_last)) return -2147483520;
+    if (cell > k_last) return 2147483520;
+    return static_cast<int>(cell);
+}
 
 bool is_static_tube(const ColliderProxy& c) {
     return c.standalone && !c.owner && !c.collider->is_trigger() && c.shape.shape &&

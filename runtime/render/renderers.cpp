@@ -48,6 +48,7 @@ void TextMesh::describe(Describe<TextMesh>& d) {
         .field("Font", &TextMesh::font)
         .field("Charactersize", &TextMesh::character_size)
         .field("Fontsize", &TextMesh::font_size)
+        .between(1, k_max_font_size)
         .field("Color", &TextMesh::color)
         .field("Alignment", &TextMesh::alignment);
 }
@@ -65,7 +66,8 @@ void ParticleEmitter::describe(Describe<ParticleEmitter>& d) {
         .field("Size", &ParticleEmitter::size)
         .field("Color", &ParticleEmitter::color)
         .field("Texture", &ParticleEmitter::texture)
-        .field("Maxparticles", &ParticleEmitter::max_particles);
+        .field("Maxparticles", &ParticleEmitter::max_particles)
+        .between(0, k_max_particles);
     d.method("Play", &ParticleEmitter::play).method("Stop", &ParticleEmitter::stop);
 }
 

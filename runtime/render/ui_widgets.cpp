@@ -75,6 +75,7 @@ void Text::describe(Describe<Text>& d) {
     d.field("Text", &Text::text)
         .field("Font", &Text::font)
         .field("Fontsize", &Text::font_size)
+        .between(1, k_max_font_size)
         .field("Color", &Text::color)
         .field("Alignment", &Text::alignment);
 }

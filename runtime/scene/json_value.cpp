@@ -1,5 +1,9 @@
 #include "runtime/scene/json_value.h"
 
+#include "runtime/scene/json_file.h"
+
+#include <cmath>
+
 #include "platform/asset.h"
 #include "platform/object.h"
 
@@ -9,33 +13,32 @@ namespace {
 
 using nlohmann::json;
 
-bool numbers(const json& j, size_t min_count, size_t max_count) {
+// Between `min_count` and `max_count` numbers that each fit a float, into `out`.
+bool numbers(const json& j, size_t min_count, size_t max_count, float* out) {
     if (!j.is_array() || j.size() < min_count || j.size() > max_count) return false;
-    for (const json& e : j)
-        if (!e.is_number()) return false;
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!json_to_float(j[i], out[i])) return false;
     return true;
 }
-
-float num(const json& j, size_t i, float fallback = 0) { return i < j.size() ? j[i].get<float>() : fallback; }
 
 const char* expected(FieldKind kind) {
     switch (kind) {
         case FieldKind::Bool:
             return "true or false";
         case FieldKind::Int:
-            return "a whole number";
+            return "a whole number from -2147483648 to 2147483647";
         case FieldKind::Float:
-            return "a number";
+            return "a number (finite, within a float's range)";
         case FieldKind::String:
             return "a string";
         case FieldKind::Vec2:
-            return "a list of 2 numbers";
+            return "a list of 2 numbers (each within a float's range)";
         case FieldKind::Vec3:
-            return "a list of 3 numbers";
+            return "a list of 3 numbers (each within a float's range)";
         case FieldKind::Color:
-            return "a list of 3 or 4 numbers";
+            return "a list of 3 or 4 numbers (each within a float's range)";
         case FieldKind::Quat:
-            return "a list of 4 numbers";
+            return "a list of 4 numbers (each within a float's range)";
         case FieldKind::Enum:
             return "a value name";
         default:
@@ -50,36 +53,45 @@ bool is_reference_kind(FieldKind kind) {
 }
 
 std::string describe_json(const json& j) {
-    std::string text = j.dump();
+    std::string text = dump_json(j);
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     return std::string(j.type_name()) + " " + text;
 }
 
 std::optional<Value> plain_value_from_json(FieldKind kind, const json& j, std::string& error) {
+    float n[4] = {0, 0, 0, 1};
+    int whole = 0;
     switch (kind) {
         case FieldKind::Bool:
             if (j.is_boolean()) return Value(j.get<bool>());
             break;
         case FieldKind::Int:
-            if (j.is_number_integer()) return Value(j.get<int>());
+            if (json_to_int(j, whole)) return Value(whole);
             break;
         case FieldKind::Float:
-            if (j.is_number()) return Value(j.get<float>());
+            if (json_to_float(j, n[0])) return Value(n[0]);
             break;
         case FieldKind::String:
             if (j.is_string()) return Value(j.get<std::string>());
             break;
         case FieldKind::Vec2:
-            if (numbers(j, 2, 2)) return Value(Vec2{num(j, 0), num(j, 1)});
+            if (numbers(j, 2, 2, n)) return Value(Vec2{n[0], n[1]});
             break;
         case FieldKind::Vec3:
-            if (numbers(j, 3, 3)) return Value(Vec3{num(j, 0), num(j, 1), num(j, 2)});
+            if (numbers(j, 3, 3, n)) return Value(Vec3{n[0], n[1], n[2]});
             break;
         case FieldKind::Color:
-            if (numbers(j, 3, 4)) return Value(Color{num(j, 0), num(j, 1), num(j, 2), num(j, 3, 1)});
+            if (numbers(j, 3, 4, n)) return Value(Color{n[0], n[1], n[2], n[3]});
             break;
         case FieldKind::Quat:
-            if (numbers(j, 4, 4)) return Value(Quat{num(j, 0), num(j, 1), num(j, 2), num(j, 3)}.normalized());
+            if (numbers(j, 4, 4, n)) {
+                Quat q{n[0], n[1], n[2], n[3]};
+                if (std::isfinite(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w)) return Value(q.normalized());
+                // Components so large that their squares overflow a float are scaled down first.
+                double len = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2] +
+                                       double(n[3]) * n[3]);
+                return Value(Quat{float(n[0] / len), float(n[1] / len), float(n[2] / len), float(n[3] / len)});
+            }
             break;
         default:
             break;
@@ -98,20 +110,38 @@ std::optional<Value> plain_value_from_json(const FieldDesc& field, const json& j
     return std::nullopt;
 }
 
-Value loose_value_from_json(const json& j) {
+std::optional<Value> loose_value_from_json(const json& j, std::string& error) {
     if (j.is_boolean()) return Value(j.get<bool>());
-    if (j.is_number_integer()) return Value(j.get<int>());
-    if (j.is_number()) return Value(j.get<float>());
+    if (j.is_number_integer()) {
+        int whole = 0;
+        if (json_to_int(j, whole)) return Value(whole);
+        error = "whole number " + describe_json(j) + " does not fit in 32 bits";
+        return std::nullopt;
+    }
+    if (j.is_number()) {
+        float f = 0;
+        if (json_to_float(j, f)) return Value(f);
+        error = "number " + describe_json(j) + " is outside a float's range";
+        return std::nullopt;
+    }
     if (j.is_string()) return Value(j.get<std::string>());
     if (j.is_array()) {
         Value::List list;
-        for (const json& e : j) list.push_back(loose_value_from_json(e));
+        list.reserve(j.size());
+        for (const json& e : j) {
+            auto v = loose_value_from_json(e, error);
+            if (!v) return std::nullopt;
+            list.push_back(std::move(*v));
+        }
         return Value(std::move(list));
     }
     if (j.is_object()) {
         Value::List pairs;
-        for (auto it = j.begin(); it != j.end(); ++it)
-            pairs.push_back(Value(Value::List{Value(it.key()), loose_value_from_json(it.value())}));
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            auto v = loose_value_from_json(it.value(), error);
+            if (!v) return std::nullopt;
+            pairs.push_back(Value(Value::List{Value(it.key()), std::move(*v)}));
+        }
         return Value(std::move(pairs));
     }
     return Value();

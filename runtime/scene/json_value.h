@@ -18,8 +18,9 @@ std::optional<Value> plain_value_from_json(const FieldDesc& field, const nlohman
 bool is_reference_kind(FieldKind kind);
 // "a number", "a list of 3 numbers", ... for error messages.
 std::string describe_json(const nlohmann::json& j);
-// Builder arguments: nested objects become lists of [key, value] pairs.
-Value loose_value_from_json(const nlohmann::json& j);
+// Builder arguments: nested objects become lists of [key, value] pairs. Nothing, with `error` set,
+// when a number does not fit an int or a float.
+std::optional<Value> loose_value_from_json(const nlohmann::json& j, std::string& error);
 // A value as the dump writes it: references as paths and names.
 nlohmann::json value_to_json(const Value& v);
 // A field's value as the dump writes it: as above, and enum values by their names.

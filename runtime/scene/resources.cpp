@@ -91,20 +91,36 @@ bool Resources::has_template(std::string_view name) const {
     return std::filesystem::is_regular_file(content_root_ / "templates" / (std::string(name) + ".json"), ec);
 }
 
+std::string Resources::template_failure(std::string_view name) const {
+    auto it = template_failures_.find(name);
+    return it == template_failures_.end() ? std::string() : it->second;
+}
+
 Object* Resources::load_template_file(const std::string& name) {
-    if (content_root_.empty() || !is_plain_resource_name(name)) return nullptr;
+    if (content_root_.empty() || !is_plain_resource_name(name) || template_failures_.count(name)) return nullptr;
     std::filesystem::path file = content_root_ / "templates" / (name + ".json");
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+    if (!std::filesystem::exists(file, ec)) return nullptr;
     if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
         log_error("template '" + name + "' contains itself");
+        template_failures_[name] = "it contains itself";
+        return nullptr;
+    }
+    if (loading_.size() >= static_cast<std::size_t>(k_max_template_nesting)) {
+        std::string why = "templates instance templates more than " + std::to_string(k_max_template_nesting) +
+                          " levels deep";
+        log_error(file.string() + ": " + why);
+        template_failures_[name] = why;
         return nullptr;
     }
     loading_.push_back(name);
     SceneRead read = read_template_file(world_, *this, file);
     loading_.pop_back();
     for (const SceneError& e : read.errors) log_error(e.text());
-    if (!read.root) return nullptr;
+    if (!read.root) {
+        template_failures_[name] = read.errors.empty() ? "it has errors" : read.errors.front().text();
+        return nullptr;
+    }
     if (read.root->name() != name) read.root->set_name(name);
     add_template(*read.root);
     return read.root;

@@ -1,11 +1,9 @@
 #include "runtime/scene/scene_reader.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/log.h"
 #include "runtime/animation/animation_files.h"
 #include "runtime/scene/builders.h"
+#include "runtime/scene/json_file.h"
 #include "runtime/scene/json_value.h"
 
 namespace pf {
@@ -30,6 +28,19 @@ bool is_override_key(const std::string& key) {
     return false;
 }
 
+// The number of objects in the tree of `root` and its height in levels (1 for a lone object).
+long tree_size(const Object& root, int& height) {
+    long size = 1;
+    int below = 0;
+    for (const Object* child : root.children()) {
+        int h = 0;
+        size += tree_size(*child, h);
+        below = std::max(below, h);
+    }
+    height = below + 1;
+    return size;
+}
+
 // Reads one document into a template tree, collecting every error on the way.
 class Reader {
 public:
@@ -39,6 +50,10 @@ public:
     SceneRead scene(const json& doc, const std::string& holder_name);
     SceneRead template_of(const json& doc);
     void error(std::string path, std::string field, std::string message) {
+        if (read_.errors.size() == k_max_scene_errors) {
+            read_.errors.push_back({label_, "", "", "more errors follow; fix these first"});
+        }
+        if (read_.errors.size() > k_max_scene_errors) return;
         read_.errors.push_back({label_, std::move(path), std::move(field), std::move(message)});
     }
 
@@ -64,6 +79,11 @@ private:
     Object* find_path(const std::string& path) const;
     std::string doc_path(const Object& o) const;
     std::optional<Vec3> vec3_key(const json& j, const char* key, const std::string& path);
+    bool count_objects(long added, int height, const std::string& path);
+
+    // Objects made so far (read, instanced and built) and the depth of the object being read.
+    long objects_ = 0;
+    int depth_ = 0;
 
     World& world_;
     Resources& resources_;
@@ -84,7 +104,10 @@ SceneRead Reader::scene(const json& doc, const std::string& holder_name) {
     if (!objects || !objects->is_array()) {
         error("", "objects", "expected a list of objects");
     } else {
-        for (const json& o : *objects) read_object(o, top_);
+        for (const json& o : *objects) {
+            if (objects_ > k_max_scene_objects) break;
+            read_object(o, top_);
+        }
     }
     return finish(top_);
 }
@@ -100,6 +123,7 @@ SceneRead Reader::template_of(const json& doc) {
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
     if (name.empty()) error("", "name", "the template needs a name");
     top_ = world_.create_template(name);
+    objects_ = depth_ = 1;
     read_keys(j, *top_, name);
     return finish(top_);
 }
@@ -123,10 +147,32 @@ Object* Reader::read_object(const json& j, Object* parent) {
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
     std::string path = parent_path.empty() ? name : parent_path + "/" + name;
     if (name.empty()) error(path.empty() ? parent_path : path, "name", "every object needs a name");
+    if (!count_objects(1, 1, path)) return nullptr;
     Object* o = create(j, parent, path);
     o->set_name(name);
+    ++depth_;
     read_keys(j, *o, path);
+    --depth_;
     return o;
+}
+
+// Counts `added` objects reaching `height` levels below the object being read; false, with the error
+// given once, when the file goes past a limit.
+bool Reader::count_objects(long added, int height, const std::string& path) {
+    if (objects_ > k_max_scene_objects || depth_ > k_max_object_depth) return false;
+    objects_ += added;
+    if (objects_ > k_max_scene_objects) {
+        error(path, "", "the file makes more than " + std::to_string(k_max_scene_objects) +
+                            " objects (its own, its templates' and its builders')");
+        return false;
+    }
+    if (depth_ + height > k_max_object_depth) {
+        depth_ = k_max_object_depth + 1;
+        error(path, "", "objects nest deeper than " + std::to_string(k_max_object_depth) +
+                            " levels (templates included)");
+        return false;
+    }
+    return true;
 }
 
 // A plain object, or a copy of the named template.
@@ -134,10 +180,19 @@ Object* Reader::create(const json& j, Object* parent, const std::string& path) {
     if (!j.contains("template")) return world_.create_object("", parent);
     const json& t = j["template"];
     Object* source = t.is_string() ? resources_.find_template(t.get<std::string>()) : nullptr;
-    if (!t.is_string())
+    if (!t.is_string()) {
         error(path, "template", "expected a template name, got " + describe_json(t));
-    else if (!source)
-        error(path, "template", "missing asset: no template '" + t.get<std::string>() + "'");
+    } else if (!source) {
+        std::string why = resources_.template_failure(t.get<std::string>());
+        error(path, "template",
+              why.empty() ? "missing asset: no template '" + t.get<std::string>() + "'"
+                          : "template '" + t.get<std::string>() + "' cannot be loaded: " + why);
+    } else {
+        int height = 0;
+        long size = tree_size(*source, height);
+        // The instance's root is this object, counted already.
+        if (!count_objects(size - 1, height, path)) source = nullptr;
+    }
     return source ? world_.instantiate(*source, parent) : world_.create_object("", parent);
 }
 
@@ -152,8 +207,9 @@ void Reader::read_keys(const json& j, Object& o, const std::string& path) {
     }
     if (j.contains("layer")) {
         const json& l = j["layer"];
-        if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31)
-            o.set_layer(l.get<int>());
+        int layer = -1;
+        if (json_to_int(l, layer) && layer >= 0 && layer <= 31)
+            o.set_layer(layer);
         else
             error(path, "layer", "expected a whole number 0..31, got " + describe_json(l));
     }
@@ -178,7 +234,10 @@ void Reader::read_keys(const json& j, Object& o, const std::string& path) {
         if (!j["children"].is_array())
             error(path, "children", "expected a list of objects");
         else
-            for (const json& c : j["children"]) read_object(c, &o);
+            for (const json& c : j["children"]) {
+                if (objects_ > k_max_scene_objects || depth_ > k_max_object_depth) break;
+                read_object(c, &o);
+            }
     }
     if (j.contains("overrides")) {
         if (!j.contains("template"))
@@ -258,9 +317,13 @@ void Reader::read_fields(const json& fields, Component& c, const std::string& pa
                 }
                 items.push_back(*item);
             }
+            Value value = f->is_array ? Value(std::move(items)) : ok ? items.front() : Value();
+            std::string out_of_range = ok ? f->range_error(value) : std::string();
             if (!ok)
                 error(path, label, why);
-            else if (!f->set(c, f->is_array ? Value(items) : items.front()))
+            else if (!out_of_range.empty())
+                error(path, label, out_of_range);
+            else if (!f->set(c, value))
                 error(path, label, "value does not fit");
         }
     }
@@ -308,10 +371,20 @@ void Reader::run_builder(const json& build, Object& o, const std::string& path) 
     const scene::Builder* builder = find_builder(name);
     if (!builder) return error(path, "build.builder", "missing asset: no builder '" + name + "'");
     scene::BuildArgs args;
-    for (auto it = build.begin(); it != build.end(); ++it)
-        if (it.key() != "builder") args[it.key()] = loose_value_from_json(it.value());
+    for (auto it = build.begin(); it != build.end(); ++it) {
+        if (it.key() == "builder") continue;
+        std::string why;
+        auto v = loose_value_from_json(it.value(), why);
+        if (!v) return error(path, "build." + it.key(), why);
+        args[it.key()] = std::move(*v);
+    }
+    int before_height = 0;
+    long before = tree_size(o, before_height);
     std::string why = (*builder)(o, args);
-    if (!why.empty()) error(path, "build", why);
+    if (!why.empty()) return error(path, "build", why);
+    int height = 0;
+    long made = tree_size(o, height) - before;
+    count_objects(made, height - 1, path);
 }
 
 Object* Reader::find_path(const std::string& path) const {
@@ -385,27 +458,27 @@ void Reader::resolve_references() {
 
 std::optional<json> parse(const std::string& text, const std::string& label,
                           std::vector<SceneError>& errors) {
-    try {
-        json doc = json::parse(text);
-        if (doc.is_object()) return doc;
+    std::string why;
+    auto doc = parse_json(text, why);
+    if (!doc)
+        errors.push_back({label, "", "", why});
+    else if (!doc->is_object())
         errors.push_back({label, "", "", "unreadable JSON: the top level must be an object"});
-    } catch (const json::parse_error& e) {
-        errors.push_back({label, "", "", std::string("unreadable JSON: ") + e.what()});
-    }
+    else
+        return doc;
     return std::nullopt;
 }
 
-std::optional<std::string> read_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+// The text of a data file; `content_root`, when not empty, is the folder the file must resolve into.
+std::optional<std::string> read_text(const std::filesystem::path& file, const std::filesystem::path& content_root,
+                                     std::string& error) {
+    if (!content_root.empty() && !resolves_inside(file, content_root, error)) return std::nullopt;
+    return read_regular_file(file, k_max_data_file_bytes, error);
 }
 
-SceneRead unreadable_file(const std::filesystem::path& file) {
+SceneRead unreadable_file(const std::filesystem::path& file, const std::string& why) {
     SceneRead r;
-    r.errors.push_back({file.string(), "", "", "cannot read the file"});
+    r.errors.push_back({file.string(), "", "", why});
     return r;
 }
 
@@ -428,20 +501,23 @@ SceneRead read_template_text(World& world, Resources& resources, const std::stri
 }
 
 SceneRead read_scene_file(World& world, Resources& resources, const std::filesystem::path& file) {
-    auto text = read_text(file);
-    if (!text) return unreadable_file(file);
+    std::string why;
+    auto text = read_text(file, resources.content_root(), why);
+    if (!text) return unreadable_file(file, why);
     return read_scene_text(world, resources, *text, file.string(), "scene:" + file.stem().string());
 }
 
 SceneRead read_template_file(World& world, Resources& resources, const std::filesystem::path& file) {
-    auto text = read_text(file);
-    if (!text) return unreadable_file(file);
+    std::string why;
+    auto text = read_text(file, resources.content_root(), why);
+    if (!text) return unreadable_file(file, why);
     return read_template_text(world, resources, *text, file.string());
 }
 
 std::vector<SceneError> validate_file(World& world, Resources& resources, const std::filesystem::path& file) {
-    auto text = read_text(file);
-    if (!text) return unreadable_file(file).errors;
+    std::string why;
+    auto text = read_text(file, {}, why);
+    if (!text) return unreadable_file(file, why).errors;
     std::vector<SceneError> errors;
     auto doc = parse(*text, file.string(), errors);
     if (!doc) return errors;

@@ -28,6 +28,13 @@
 
 namespace pf {
 
+// Limits no real content comes near, so that no file can make the reader work without bound. Files
+// are at most k_max_data_file_bytes and nest JSON at most k_max_json_depth deep (runtime/scene/json_file.h).
+constexpr long k_max_scene_objects = 100000;  // objects one file makes, with its templates and builders
+constexpr int k_max_object_depth = 40;        // levels of objects below the top of a file, templates included
+constexpr int k_max_template_nesting = 16;    // templates that instance templates that instance ...
+constexpr std::size_t k_max_scene_errors = 100;  // errors reported for one file; the rest are left out
+
 struct SceneRead {
     Object* root = nullptr;  // null when there were errors (nothing is left behind)
     std::vector<SceneError> errors;
