@@ -1,10 +1,9 @@
 #include "app/input_script.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "runtime/scene/json_file.h"
 #include "platform/screen_projection.h"
 #include "platform/world.h"
 
@@ -35,17 +34,20 @@ std::optional<input::TouchPhase> phase_named(const std::string& s) {
     return std::nullopt;
 }
 
-bool number_list(const json& j, size_t n) {
-    return j.is_array() && j.size() == n &&
-           std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); });
+// `n` numbers that each fit a float, into `out`.
+bool number_list(const json& j, size_t n, float* out) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!json_to_float(j[i], out[i])) return false;
+    return true;
 }
+
+bool float_key(const json& j, const char* key, float& out) { return j.contains(key) && json_to_float(j[key], out); }
 
 // Reads one event; returns what is wrong, or an empty string.
 std::string read_event(const json& j, ScriptEvent& e) {
     if (!j.is_object()) return "expected an object";
-    if (!j.contains("at") || !j["at"].is_number() || j["at"].get<double>() < 0)
-        return "\"at\" must be seconds >= 0";
-    e.at = j["at"].get<double>();
+    if (!j.contains("at") || !json_to_double(j["at"], e.at) || e.at < 0) return "\"at\" must be seconds >= 0";
     auto type =
         j.contains("type") && j["type"].is_string() ? type_named(j["type"].get<std::string>()) : std::nullopt;
     if (!type) return "\"type\" must be press, move, release, touch, key_down or key_up";
@@ -56,38 +58,36 @@ std::string read_event(const json& j, ScriptEvent& e) {
         e.key = j["key"].get<std::string>();
         return {};
     }
-    if (j.contains("button")) {
-        if (!j["button"].is_number_integer() || j["button"].get<int>() < 0 || j["button"].get<int>() > 2)
-            return "\"button\" must be 0, 1 or 2";
-        e.button = j["button"].get<int>();
-    }
+    if (j.contains("button") && (!json_to_int(j["button"], e.button) || e.button < 0 || e.button > 2))
+        return "\"button\" must be 0, 1 or 2";
     if (e.type == T::Touch) {
         auto phase = j.contains("phase") && j["phase"].is_string()
                          ? phase_named(j["phase"].get<std::string>())
                          : std::nullopt;
         if (!phase) return "a touch needs \"phase\": began, moved, stationary, ended or canceled";
         e.phase = *phase;
-        if (j.contains("finger") && !j["finger"].is_number_integer())
-            return "\"finger\" must be a whole number";
-        e.finger = j.value("finger", 0);
+        if (j.contains("finger") && (!json_to_int(j["finger"], e.finger) || e.finger < 0))
+            return "\"finger\" must be a whole number from 0 to 2147483647";
     }
     bool has_xy = j.contains("x") || j.contains("y");
     bool has_object = j.contains("object") || j.contains("camera");
     if (has_xy && has_object) return "give either \"x\" and \"y\" or \"object\" and \"camera\"";
     if (has_xy) {
-        if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number())
-            return "\"x\" and \"y\" must both be numbers";
-        e.point = Vec2{j["x"].get<float>(), j["y"].get<float>()};
+        Vec2 p;
+        if (!float_key(j, "x", p.x) || !float_key(j, "y", p.y))
+            return "\"x\" and \"y\" must both be numbers (within a float's range)";
+        e.point = p;
     } else if (has_object) {
         if (!j.contains("object") || !j["object"].is_string() || !j.contains("camera") ||
             !j["camera"].is_string())
             return "\"object\" and \"camera\" must both name objects";
         e.object = j["object"].get<std::string>();
         e.camera = j["camera"].get<std::string>();
+        float offset[3];
         if (j.contains("offset")) {
-            if (!number_list(j["offset"], 3)) return "\"offset\" must be a list of 3 numbers";
-            e.offset = {j["offset"][0].get<float>(), j["offset"][1].get<float>(),
-                        j["offset"][2].get<float>()};
+            if (!number_list(j["offset"], 3, offset))
+                return "\"offset\" must be a list of 3 numbers (within a float's range)";
+            e.offset = {offset[0], offset[1], offset[2]};
         }
     } else if (e.type != T::Release) {
         return "a position is needed: \"x\" and \"y\", or \"object\" and \"camera\"";
@@ -99,25 +99,23 @@ std::string read_event(const json& j, ScriptEvent& e) {
 }  // namespace
 
 std::optional<InputScript> parse_input_script(const std::string& text, std::string& error) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = std::string("unreadable JSON: ") + e.what();
-        return std::nullopt;
-    }
+    auto parsed = parse_json(text, error);
+    if (!parsed) return std::nullopt;
+    const json& doc = *parsed;
     InputScript script;
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
         error = "expected {\"screen\": [w, h], \"events\": [...]}";
         return std::nullopt;
     }
     if (doc.contains("screen")) {
-        if (!number_list(doc["screen"], 2) || doc["screen"][0].get<float>() <= 0 ||
-            doc["screen"][1].get<float>() <= 0) {
-            error = "\"screen\" must be [width, height] in pixels";
+        float screen[2];
+        if (!number_list(doc["screen"], 2, screen) || !(screen[0] >= 1) || !(screen[1] >= 1) ||
+            screen[0] > k_max_script_screen || screen[1] > k_max_script_screen) {
+            error = "\"screen\" must be [width, height] in pixels, each from 1 to " +
+                    std::to_string(static_cast<int>(k_max_script_screen));
             return std::nullopt;
         }
-        script.screen = {doc["screen"][0].get<float>(), doc["screen"][1].get<float>()};
+        script.screen = {screen[0], screen[1]};
     }
     for (size_t i = 0; i < doc["events"].size(); ++i) {
         ScriptEvent e;
@@ -134,14 +132,8 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
 }
 
 std::optional<InputScript> load_input_script(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return std::nullopt;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    auto script = parse_input_script(s.str(), error);
+    auto text = read_regular_file(path, k_max_data_file_bytes, error);
+    auto script = text ? parse_input_script(*text, error) : std::nullopt;
     if (!script) error = path + ": " + error;
     return script;
 }

@@ -37,6 +37,9 @@ struct ScriptEvent {
     Vec3 offset;
 };
 
+// The largest screen side a script may state, in pixels.
+constexpr float k_max_script_screen = 100000;
+
 struct InputScript {
     Vec2 screen{1280, 720};
     std::vector<ScriptEvent> events;  // in time order

@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 
 #include "app/runner.h"
@@ -9,5 +10,13 @@ int main(int argc, char** argv) {
         std::cerr << "coaster: " << error << '\n';
         return pf::k_exit_bad_input;
     }
-    return pf::run_coaster(options, std::cout, std::cerr);
+    // Every bad input is reported where it is read; what reaches here is a fault of the game itself.
+    try {
+        return pf::run_coaster(options, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "coaster: internal error: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "coaster: internal error\n";
+    }
+    return pf::k_exit_failed;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -14,14 +15,16 @@ bool to_long(const std::string& s, long& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// A plain decimal number (no hex, no leading spaces, no "inf").
 bool to_double(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+}
+
+std::string number_text(double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", d);
+    return text;
 }
 
 struct Parser {
@@ -35,9 +38,20 @@ struct Parser {
         return false;
     }
     bool seconds(const std::string& flag, const std::string& v, double& out, bool allow_zero) {
-        if (to_double(v, out) && (out > 0 || (allow_zero && out == 0))) return true;
-        error = flag + " wants a number of seconds" + (allow_zero ? " (0 or more)" : " above 0") + ", not '" +
-                v + "'";
+        if (to_double(v, out) && (out > 0 || (allow_zero && out == 0)) && out <= k_max_run_seconds) return true;
+        error = flag + " wants a number of seconds" + (allow_zero ? " from 0" : " above 0") + " to " +
+                std::to_string(static_cast<long>(k_max_run_seconds)) + ", not '" + v + "'";
+        return false;
+    }
+    bool frame_time(const std::string& v) {
+        if (to_double(v, o.frame_time) && o.frame_time >= k_min_frame_time && o.frame_time <= k_max_frame_time)
+            return true;
+        error = "--frame-time wants seconds from 0.0001 to 1, not '" + v + "'";
+        return false;
+    }
+    bool file(const std::string& flag, const std::string& v, std::string& out) {
+        if (!v.empty()) return out = v, true;
+        error = flag + " wants a file name, not an empty one";
         return false;
     }
     template <class T>
@@ -52,22 +66,22 @@ struct Parser {
     bool valued(const std::string& flag, const std::string& v) {
         Selection& s = o.selection;
         if (flag == "--scene") return !(o.scene = v).empty() || (error = "--scene wants a name", false);
-        if (flag == "--frames") return int_into(flag, v, 0, 100000000, o.frames.emplace());
+        if (flag == "--frames") return int_into(flag, v, 0, k_max_frames, o.frames.emplace());
         if (flag == "--seconds") return seconds(flag, v, o.seconds.emplace(), true);
-        if (flag == "--frame-time") return seconds(flag, v, o.frame_time, false);
+        if (flag == "--frame-time") return frame_time(v);
         if (flag == "--level") return int_into(flag, v, 1, 1000, s.level_selected);
         if (flag == "--theme") return int_into(flag, v, 1, 4, s.theme_selected);
         if (flag == "--coaster") return int_into(flag, v, 0, 14, s.engine_selected);
         if (flag == "--level-index") return int_into(flag, v, -1, 1000, s.level_index);
         if (flag == "--offset") return int_into(flag, v, 0, 1000, s.level_offset);
-        if (flag == "--save") return (o.save_file = v, true);
-        if (flag == "--input") return (o.input_file = v, true);
-        if (flag == "--dump") return (o.dump_file = v, true);
-        if (flag == "--dump-at") return seconds(flag, v, o.dump_at.emplace_back(), true);
-        if (flag == "--log") return (o.log_file = v, true);
+        if (flag == "--save") return file(flag, v, o.save_file);
+        if (flag == "--input") return file(flag, v, o.input_file);
+        if (flag == "--dump") return file(flag, v, o.dump_file);
+        if (flag == "--dump-at") return dump_at(v);
+        if (flag == "--log") return file(flag, v, o.log_file);
         if (flag == "--seed") return int_into(flag, v, 0, 4294967295L, o.seed.emplace());
-        if (flag == "--content") return (o.content_root = v, true);
-        if (flag == "--validate") return (o.validate.push_back(v), true);
+        if (flag == "--content") return file(flag, v, o.content_root);
+        if (flag == "--validate") return file(flag, v, o.validate.emplace_back());
         if (flag == "--size") return window_size(v);
         if (flag == "--scene-resolution") return scene_resolution(v);
         if (flag == "--screenshot")
@@ -83,6 +97,17 @@ struct Parser {
             return (o.scene_resolution = static_cast<float>(fraction), true);
         error = "--scene-resolution wants 'auto' or a fraction from 0.25 to 1, not '" + v + "'";
         return false;
+    }
+
+    bool dump_at(const std::string& v) {
+        double t = 0;
+        if (!seconds("--dump-at", v, t, true)) return false;
+        if (!o.dump_at.empty() && t < o.dump_at.back()) {
+            error = "--dump-at times go in order: " + v + " comes after " + number_text(o.dump_at.back());
+            return false;
+        }
+        o.dump_at.push_back(t);
+        return true;
     }
 
     bool window_size(const std::string& v) {
@@ -113,6 +138,12 @@ bool takes_value(const std::string& flag) {
 }
 
 }  // namespace
+
+std::optional<double> run_end(const RunOptions& o) {
+    if (o.frames) return *o.frames * o.frame_time;
+    if (o.seconds) return *o.seconds;
+    return std::nullopt;
+}
 
 bool parse_options(int argc, const char* const* argv, RunOptions& out, std::string& error) {
     Parser p{out, error};
@@ -151,6 +182,15 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
                    "--screenshot needs the window; leave out --headless (it draws off screen without a "
                    "display)",
                false;
+    if (out.seconds && *out.seconds / out.frame_time > k_max_frames)
+        return error = "--seconds " + number_text(*out.seconds) + " at --frame-time " +
+                       number_text(out.frame_time) + " is more than " + std::to_string(k_max_frames) +
+                       " frames",
+               false;
+    if (auto end = run_end(out); end && !out.screenshot_file.empty() && out.screenshot_at > *end + 1e-9)
+        return error = "--at " + number_text(out.screenshot_at) + " is after the run ends at " +
+                       number_text(*end) + " s; no screenshot would be taken",
+               false;
     return true;
 }
 
@@ -162,9 +202,10 @@ Plays the roller-coaster game in a window (the mouse is the touch), or headless 
 Running:
   --headless            run with no window and no sound device, frames of a fixed time, as fast as possible
   --scene NAME          start in this scene of the build list (default: build index 0)
-  --frames N            run N frames and stop
-  --seconds S           run S seconds of frames and stop (default: 10 s headless, no limit in a window)
-  --frame-time S        the fixed frame time of a headless run (default 0.016667)
+  --frames N            run N frames and stop (at most 100000000)
+  --seconds S           run S seconds of frames and stop (default: 10 s headless, no limit in a window;
+                        at most 1000000 s and 100000000 frames)
+  --frame-time S        the fixed frame time of a headless run, 0.0001 to 1 (default 0.016667)
   --seed N              seed the random generator
   --bench               after a headless run, print simulated seconds per wall second and the shares
                         of the physics step, game logic and the rest
@@ -179,7 +220,7 @@ Window:
   --no-sound            no sound device
   --screenshot FILE     save the frame drawn at --at T seconds as a PNG and stop (works without a
                         display: it then draws off screen)
-  --at T                when to take the screenshot (default 0)
+  --at T                when to take the screenshot (default 0; not after the end of a timed run)
 
 Choices that cross scenes:
   --level N             the selected level number (1-based)
@@ -193,7 +234,8 @@ Files:
   --save FILE           the saved-progress store (default under $XDG_DATA_HOME/coaster)
   --input FILE          a timed input script (JSON: pointer, touch and key events)
   --dump FILE           write a JSON dump of every object, the store and the time scale at the end
-  --dump-at T           dump at T seconds instead (repeatable; FILE then holds a list of dumps)
+  --dump-at T           dump at T seconds instead (repeatable, in time order; FILE then holds a list
+                        of dumps)
   --log FILE            copy the engine log to FILE
   --validate FILE       check a scene or template file, report every error and exit (repeatable)
   --help                show this text

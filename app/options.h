@@ -9,6 +9,12 @@
 
 namespace pf {
 
+// The longest run, in frames and in seconds, and the range of a headless frame time.
+constexpr long k_max_frames = 100000000;
+constexpr double k_max_run_seconds = 1000000;
+constexpr double k_min_frame_time = 0.0001;
+constexpr double k_max_frame_time = 1;
+
 struct RunOptions {
     bool help = false;
     bool headless = false;
@@ -39,6 +45,8 @@ struct RunOptions {
 
 // Fills `out` from argv; on a bad command line returns false with `error` saying what is wrong.
 bool parse_options(int argc, const char* const* argv, RunOptions& out, std::string& error);
+// When a timed run (--frames or --seconds) ends, in seconds; nothing for a window run without limit.
+std::optional<double> run_end(const RunOptions& o);
 const char* usage_text();
 
 }  // namespace pf

@@ -1,5 +1,8 @@
 #include "app/runner.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -48,12 +51,27 @@ std::string start_scene(const RunOptions& o, SceneFlow& flow, const std::filesys
         return {};
     }
     const std::string& first = flow.build_list().front();
-    if (std::filesystem::exists(root / "scenes" / (first + ".json"))) return first;
+    std::error_code ec;
+    if (std::filesystem::exists(root / "scenes" / (first + ".json"), ec)) return first;
     // Without the menus, start in the level scene of the selected theme.
     std::string level_scene = "Theme" + std::to_string(o.selection.theme_selected);
     err << "coaster: the start-up scene '" << first << "' is not built yet; starting '" << level_scene
         << "'\n";
     return level_scene;
+}
+
+// Why the content folder cannot be used (it is missing, not a folder, or cannot be searched), or empty.
+std::string content_folder_problem(const std::filesystem::path& root) {
+    std::error_code ec;
+    auto status = std::filesystem::status(root, ec);
+    if (ec || !std::filesystem::is_directory(status))
+        return ec ? "cannot be read (" + ec.message() + ")" : "is not a folder";
+    for (const char* sub : {"", "scenes", "templates"}) {
+        std::filesystem::path folder = *sub ? root / sub : root;
+        if (::access(folder.c_str(), R_OK | X_OK) != 0 && errno != ENOENT)
+            return "cannot be read: " + folder.string() + " (" + std::system_category().message(errno) + ")";
+    }
+    return {};
 }
 
 // Simulated seconds per wall second and where the wall time went.
@@ -203,6 +221,8 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
     World world;
     std::filesystem::path root =
         o.content_root.empty() ? default_content_root() : std::filesystem::path(o.content_root);
+    if (std::string why = content_folder_problem(root); !why.empty())
+        return err << "coaster: the content folder " << root.string() << " " << why << '\n', k_exit_bad_input;
     register_content(world, root);
     register_game();
     if (!o.validate.empty()) return validate(world, o.validate, out, err);

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -80,7 +81,7 @@ void numbers_of(const Value& v, std::vector<double>& out) {
 
 std::string number_text(double d) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", d);
+    std::snprintf(text, sizeof text, d == std::floor(d) && std::abs(d) < 1e15 ? "%.0f" : "%g", d);
     return text;
 }
 

@@ -127,10 +127,12 @@ std::optional<json> parse_json(const std::string& text, std::string& error) {
     }
     try {
         return json::parse(text);
-    } catch (const json::out_of_range& e) {
-        error = std::string("unreadable JSON: a number is too large: ") + e.what();
     } catch (const json::exception& e) {
-        error = std::string("unreadable JSON: ") + e.what();
+        // The library's message without its "[json.exception.parse_error.101] " tag.
+        std::string what = e.what();
+        if (std::size_t tag_end = what.find("] "); !what.empty() && what[0] == '[' && tag_end != std::string::npos)
+            what.erase(0, tag_end + 2);
+        error = "unreadable JSON: " + what;
     }
     return std::nullopt;
 }

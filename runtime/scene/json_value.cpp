@@ -115,13 +115,13 @@ std::optional<Value> loose_value_from_json(const json& j, std::string& error) {
     if (j.is_number_integer()) {
         int whole = 0;
         if (json_to_int(j, whole)) return Value(whole);
-        error = "whole number " + describe_json(j) + " does not fit in 32 bits";
+        error = "whole number " + dump_json(j) + " does not fit in 32 bits";
         return std::nullopt;
     }
     if (j.is_number()) {
         float f = 0;
         if (json_to_float(j, f)) return Value(f);
-        error = "number " + describe_json(j) + " is outside a float's range";
+        error = "number " + dump_json(j) + " is outside a float's range";
         return std::nullopt;
     }
     if (j.is_string()) return Value(j.get<std::string>());

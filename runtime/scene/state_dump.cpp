@@ -6,6 +6,7 @@
 #include "platform/selection.h"
 #include "platform/store.h"
 #include "platform/world.h"
+#include "runtime/scene/json_file.h"
 #include "runtime/scene/json_value.h"
 #include "runtime/scene/scene_flow.h"
 
@@ -87,7 +88,7 @@ constexpr int k_indent = 2;
 }  // namespace
 
 void write_state(std::ostream& out, const World& world, const Store* store) {
-    out << dump_state(world, store).dump(k_indent);
+    out << dump_json(dump_state(world, store), k_indent);
 }
 
 struct StateDumps::Pictures {
@@ -103,6 +104,6 @@ void StateDumps::take(const World& world, const Store* store, double at) {
     pictures_->list.push_back(std::move(picture));
 }
 
-void StateDumps::write(std::ostream& out) const { out << pictures_->list.dump(k_indent); }
+void StateDumps::write(std::ostream& out) const { out << dump_json(pictures_->list, k_indent); }
 
 }  // namespace pf

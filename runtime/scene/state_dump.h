@@ -1,7 +1,8 @@
 #pragma once
 // A JSON picture of the running program: every scene object (path, active flags, world position and
 // Euler angles, layer, tag, and every described field of every component), the time scale and clock,
-// the scene, and the saved-progress store. Written as indented text.
+// the scene, and the saved-progress store. Written as indented text; stored bytes that are not UTF-8
+// are written as U+FFFD.
 
 #include <iosfwd>
 #include <memory>

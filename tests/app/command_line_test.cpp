@@ -41,7 +41,27 @@ TEST_F(AppTest, BadCommandLinesAreAClearMessageAndExitCode2) {
         {"--frames 1 --log " + file("no/such/dir/log.txt"), "cannot write the log"},
         {"--frames 1 --save " + file("p.db") + " --dump " + file("no/such/dir/d.json"),
          "cannot write the dump"},
+        {"--seconds 1e30", "--seconds wants a number of seconds from 0 to 1000000, not '1e30'"},
+        {"--seconds 0x10", "--seconds wants a number of seconds from 0 to 1000000, not '0x10'"},
+        {"--seconds ' 5'", "not ' 5'"},
+        {"--seconds inf", "not 'inf'"},
+        {"--frame-time 1e-300", "--frame-time wants seconds from 0.0001 to 1, not '1e-300'"},
+        {"--frame-time 2", "--frame-time wants seconds from 0.0001 to 1"},
+        {"--seconds 100000 --frame-time 0.0001", "is more than 100000000 frames"},
+        {"--frames 100000001", "--frames wants a whole number from 0 to 100000000"},
+        {"--frames 99999999999999999999", "--frames wants a whole number"},
+        {"--dump " + file("d.json") + " --dump-at 5 --dump-at 2", "--dump-at times go in order: 2 comes after 5"},
+        {"--save ''", "--save wants a file name, not an empty one"},
+        {"--dump ''", "--dump wants a file name"},
+        {"--input ''", "--input wants a file name"},
+        {"--log ''", "--log wants a file name"},
+        {"--content ''", "--content wants a file name"},
+        {"--validate ''", "--validate wants a file name"},
+        {"--frames 1 --content " + file("absent"), "the content folder " + file("absent") + " cannot be read"},
+        {"--frames 1 --content " + write("plain", "x"), "the content folder " + file("plain") + " is not a folder"},
+        {"--frames 1 --content " + file("loop"), "(Too many levels of symbolic links)"},
     };
+    std::filesystem::create_directory_symlink(file("loop"), file("loop"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         Ran r = launch(c.args);
@@ -126,6 +146,9 @@ TEST_F(AppTest, WindowFlagsAreChecked) {
         {"--bench", "--bench measures a headless run"},
         {"--scene-resolution 0.1", "--scene-resolution wants 'auto' or a fraction from 0.25 to 1"},
         {"--scene-resolution sharp", "--scene-resolution wants 'auto' or a fraction"},
+        {"--screenshot x.png --at 5 --seconds 2", "--at 5 is after the run ends at 2 s"},
+        {"--screenshot x.png --at 1 --frames 30", "--at 1 is after the run ends at 0.5 s"},
+        {"--screenshot x.png --at 1e30", "--at wants a number of seconds from 0 to 1000000"},
     };
     for (const Case& c : cases) {
         Ran r = launch_as_is(c.args);

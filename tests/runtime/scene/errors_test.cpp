@@ -49,6 +49,18 @@ const ErrorCase k_cases[] = {
     {"override that is not an object", R"({"objects": [{"name": "Car", "template": "Cart",
         "overrides": ["Body"]}]})",
      "Car", "overrides", "expected an object"},
+    {"layer past 32 bits", R"({"objects": [{"name": "Car", "layer": 1099511627776}]})", "Car", "layer", "0..31"},
+    {"number too large for a double", R"({"objects": [{"name": "Car", "position": [1e400, 0, 0]}]})", "", "",
+     "number overflow"},
+    {"position past a float", R"({"objects": [{"name": "Car", "position": [1e39, 0, 0]}]})", "Car", "position",
+     "within a float's range"},
+    {"float field past a float", car(R"("Speed": 3.5e38)"), "Car/Body", "Everything.Speed", "float's range"},
+    {"vector past a float", car(R"("Offset": [0, -1e39, 0])"), "Car/Body", "Everything.Offset", "float's range"},
+    {"quaternion past a float", car(R"("Turn": [0, 0, 0, 1e39])"), "Car/Body", "Everything.Turn", "float's range"},
+    {"list element past a float", car(R"("Speeds": [1, 1e39])"), "Car/Body", "Everything.Speeds", "float's range"},
+    {"int past 32 bits", car(R"("Count": 4294967296)"), "Car/Body", "Everything.Count", "-2147483648 to 2147483647"},
+    {"int below 32 bits", car(R"("Count": -2147483649)"), "Car/Body", "Everything.Count", "-2147483648"},
+    {"int past 64 bits", car(R"("Count": 18446744073709551615)"), "Car/Body", "Everything.Count", "whole number"},
 };
 
 TEST_F(SceneTest, EachBadSceneIsOneClearErrorAndLoadsNothing) {
