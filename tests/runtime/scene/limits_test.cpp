@@ -2,6 +2,8 @@
 // they claim to be: each is one clear error, and nothing is loaded.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "runtime/scene/json_file.h"
 #include "runtime/scene/scene_reader.h"
 #include "scene_fixture.h"
@@ -179,6 +181,19 @@ TEST_F(LimitTest, TemplateChainsWithinTheLimitsLoad) {
     SceneRead r = read(R"({"objects": [{"name": "Top", "template": ")" + top + R"("}]})");
     EXPECT_TRUE(r.errors.empty()) << r.errors[0].text();
     EXPECT_TRUE(r.root);
+}
+
+TEST_F(LimitTest, ATemplateFileThatFailedIsNotReadAgain) {
+    write("templates/Broken.json", R"({"template": {"name": "Broken", "layer": 99}})");
+    SceneRead r = read(R"({"objects": [{"name": "A", "template": "Broken"}, {"name": "B", "template": "Broken"},
+                                       {"name": "C", "template": "Broken"}]})");
+    ASSERT_EQ(r.errors.size(), 3u);
+    for (const SceneError& e : r.errors)
+        EXPECT_NE(e.message.find("Broken: layer: expected a whole number"), std::string::npos);
+    long reads = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("Broken.json: Broken: layer") != std::string::npos;
+    });
+    EXPECT_EQ(reads, 1);
 }
 
 TEST_F(LimitTest, ATemplateThatContainsItselfSaysSo) {
