@@ -1,11 +1,11 @@
 #include "runtime/animation/animation_files.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/log.h"
+#include "runtime/scene/json_file.h"
 #include "runtime/scene/json_value.h"
+#include "runtime/scene/scene_reader.h"
 
 namespace pf {
 
@@ -22,6 +22,8 @@ public:
 
 private:
     void error(std::string path, std::string field, std::string message) {
+        if (errors_.size() == k_max_scene_errors) errors_.push_back({label_, "", "", "more errors follow; fix these first"});
+        if (errors_.size() > k_max_scene_errors) return;
         errors_.push_back({label_, std::move(path), std::move(field), std::move(message)});
     }
     void allow_keys(const json& j, std::initializer_list<const char*> keys, const std::string& path);
@@ -74,12 +76,14 @@ std::optional<float> AnimationReader::number(const json& j, const char* key, con
                                              float min) {
     if (!j.contains(key)) return std::nullopt;
     const json& v = j[key];
-    if (!v.is_number() || v.get<float>() < min) {
+    float f = 0;
+    if (!json_to_float(v, f) || f < min) {
         error(path, key,
-              "expected a number of at least " + std::to_string(min) + ", got " + describe_json(v));
+              "expected a number of at least " + std::to_string(min) + " (within a float's range), got " +
+                  describe_json(v));
         return std::nullopt;
     }
-    return v.get<float>();
+    return f;
 }
 
 std::unique_ptr<AnimationClip> AnimationReader::clip(const json& j, const std::string& name) {
@@ -135,11 +139,11 @@ std::vector<AnimationKey> AnimationReader::keys(const json& j, const char* key, 
         std::string why;
         auto v =
             k.is_array() && k.size() == 2 ? plain_value_from_json(FieldKind::Vec3, k[1], why) : std::nullopt;
-        if (!v || !k[0].is_number()) {
+        float time = 0;
+        if (!v || !json_to_float(k[0], time)) {
             error(path, key, "expected a key [time, [x, y, z]], got " + describe_json(k));
             continue;
         }
-        float time = k[0].get<float>();
         if (time < 0 || time > length) {
             error(path, key, "key time " + std::to_string(time) + " is outside the clip");
             continue;
@@ -178,10 +182,8 @@ void AnimationReader::parameters(const json& j, AnimatorController& c) {
         if (type != "int" && type != "trigger") error(path, "type", "expected \"int\" or \"trigger\"");
         param.trigger = type == "trigger";
         if (p.contains("default")) {
-            if (param.trigger || !p["default"].is_number_integer())
-                error(path, "default", "only an int parameter has a default, a whole number");
-            else
-                param.default_value = p["default"].get<int>();
+            if (param.trigger || !json_to_int(p["default"], param.default_value))
+                error(path, "default", "only an int parameter has a default, a whole number that fits 32 bits");
         }
         if (c.parameter_index(param.name) >= 0)
             error(path, "name", "a second parameter '" + param.name + "'");
@@ -269,7 +271,7 @@ std::optional<AnimatorCondition> AnimationReader::condition(const json& j, const
                                                                   {"greater", ConditionKind::Greater},
                                                                   {"less", ConditionKind::Less}};
     bool found = false;
-    if (j.size() == 3 && j[1].is_string() && j[2].is_number_integer())
+    if (j.size() == 3 && j[1].is_string() && json_to_int(j[2], out.value))
         for (const auto& [name, kind] : k_ops)
             if (j[1].get<std::string>() == name) {
                 out.kind = kind;
@@ -281,16 +283,20 @@ std::optional<AnimatorCondition> AnimationReader::condition(const json& j, const
                   describe_json(j));
         return std::nullopt;
     }
-    out.value = j[2].get<int>();
     return out;
 }
 
 std::unique_ptr<Asset> read_animation_file(Resources& resources, const std::filesystem::path& file,
                                            const std::string& name) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    AnimationRead read = read_animation_text(resources, text.str(), file.string(), name);
+    std::string why;
+    std::optional<std::string> text;
+    if (resources.content_root().empty() || resolves_inside(file, resources.content_root(), why))
+        text = read_regular_file(file, k_max_data_file_bytes, why);
+    if (!text) {
+        log_error(file.string() + ": " + why);
+        return nullptr;
+    }
+    AnimationRead read = read_animation_text(resources, *text, file.string(), name);
     for (const SceneError& e : read.errors) log_error(e.text());
     return std::move(read.asset);
 }
@@ -310,15 +316,14 @@ std::unique_ptr<Asset> read_of_kind(Resources& resources, const std::filesystem:
 AnimationRead read_animation_text(Resources& resources, const std::string& text, const std::string& label,
                                   const std::string& name) {
     AnimationReader reader(resources, label);
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    std::string why;
+    std::optional<json> doc = parse_json(text, why);
+    if (!doc) {
         AnimationRead failed;
-        failed.errors.push_back({label, "", "", std::string("unreadable JSON: ") + e.what()});
+        failed.errors.push_back({label, "", "", why});
         return failed;
     }
-    return reader.read(doc, name);
+    return reader.read(*doc, name);
 }
 
 void register_animation_files(Resources& resources) {

@@ -97,6 +97,23 @@ TEST_F(AnimationFilesTest, EachBadFileIsAClearError) {
         {"twice the same state", R"({"controller": {"states": [{"name": "Idle"}, {"name": "Idle"}]}})",
          "a second state"},
         {"unknown key", R"({"controller": {"states": [{"name": "Idle", "clips": "Wave"}]}})", "unknown key"},
+        {"a number too large for a double", R"({"clip": {"length": 1e400, "tracks": []}})", "number overflow"},
+        {"a length past a float", R"({"clip": {"length": 3.5e38, "tracks": []}})", "clip: length: expected a number"},
+        {"a key time past a float",
+         R"({"clip": {"length": 1, "tracks": [{"part": "Arm", "rotation": [[1e39, [0, 0, 0]]]}]}})", "expected a key"},
+        {"a key value past a float",
+         R"({"clip": {"length": 1, "tracks": [{"part": "Arm", "rotation": [[0, [0, 1e39, 0]]]}]}})", "expected a key"},
+        {"a default past 32 bits",
+         R"({"controller": {"parameters": [{"name": "N", "type": "int", "default": 4294967296}], "states": [{"name": "Idle"}]}})",
+         "default: only an int parameter has a default, a whole number that fits 32 bits"},
+        {"a condition value past 32 bits",
+         R"({"controller": {"parameters": [{"name": "N", "type": "int"}], "states": [{"name": "Idle"}],
+             "transitions": [{"from": "Any", "to": "Idle", "when": [["N", "equals", 4294967296]]}]}})",
+         "whole number"},
+        {"a speed past a float", R"({"controller": {"states": [{"name": "Idle", "speed": 1e39}]}})",
+         "speed: expected a number of at least 0.000000 (within a float's range)"},
+        {"deeply nested lists", R"({"clip": )" + std::string(1000, '[') + std::string(1000, ']') + "}",
+         "nest deeper than 100 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,6 +125,17 @@ TEST_F(AnimationFilesTest, EachBadFileIsAClearError) {
         EXPECT_TRUE(found) << read.errors.front().text();
         EXPECT_EQ(read.errors.front().file, "Bad.json");
     }
+}
+
+TEST_F(AnimationFilesTest, OnlyRegularFilesInsideTheContentFolderAreRead) {
+    std::filesystem::path outside = root.string() + "_outside.json";
+    std::ofstream(outside) << k_wave;
+    std::filesystem::create_symlink(outside, root / "animations/Leak.json");
+    std::filesystem::create_symlink("/dev/zero", root / "animations/Zero.json");
+    EXPECT_EQ(resources().find<AnimationClip>("Leak"), nullptr);
+    EXPECT_TRUE(logged("Leak.json: the file resolves to " + outside.string() + ", outside the content folder"));
+    EXPECT_EQ(resources().find<AnimationClip>("Zero"), nullptr);  // not a regular file: no such clip
+    std::filesystem::remove(outside);
 }
 
 TEST_F(AnimationFilesTest, ABadFileLoadsNothingAndTheValidatorReportsIt) {
