@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "runtime/scene/json_file.h"
 #include "platform/screen_projection.h"
 #include "platform/world.h"
+#include "runtime/scene/json_file.h"
 
 namespace pf {
 
@@ -42,7 +42,9 @@ bool number_list(const json& j, size_t n, float* out) {
     return true;
 }
 
-bool float_key(const json& j, const char* key, float& out) { return j.contains(key) && json_to_float(j[key], out); }
+bool float_key(const json& j, const char* key, float& out) {
+    return j.contains(key) && json_to_float(j[key], out);
+}
 
 // Reads one event; returns what is wrong, or an empty string.
 std::string read_event(const json& j, ScriptEvent& e) {

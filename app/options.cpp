@@ -38,13 +38,15 @@ struct Parser {
         return false;
     }
     bool seconds(const std::string& flag, const std::string& v, double& out, bool allow_zero) {
-        if (to_double(v, out) && (out > 0 || (allow_zero && out == 0)) && out <= k_max_run_seconds) return true;
+        if (to_double(v, out) && (out > 0 || (allow_zero && out == 0)) && out <= k_max_run_seconds)
+            return true;
         error = flag + " wants a number of seconds" + (allow_zero ? " from 0" : " above 0") + " to " +
                 std::to_string(static_cast<long>(k_max_run_seconds)) + ", not '" + v + "'";
         return false;
     }
     bool frame_time(const std::string& v) {
-        if (to_double(v, o.frame_time) && o.frame_time >= k_min_frame_time && o.frame_time <= k_max_frame_time)
+        if (to_double(v, o.frame_time) && o.frame_time >= k_min_frame_time &&
+            o.frame_time <= k_max_frame_time)
             return true;
         error = "--frame-time wants seconds from 0.0001 to 1, not '" + v + "'";
         return false;

@@ -1,8 +1,8 @@
 #include "content/track/track_builder.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -57,9 +57,10 @@ std::string read_segment(const Value& entry, Segment& out) {
         out.angle = b;
         if (a <= 0 || b <= 0) return "curve radius and angle must be positive";
         if (a < k_min_curve_radius || a > k_max_curve_radius)
-            return "curve radius must be from " + text(k_min_curve_radius) + " to " + text(k_max_curve_radius) +
-                   " m, not " + text(a);
-        if (b > k_max_curve_angle) return "curve angle must be at most " + text(k_max_curve_angle) + " degrees";
+            return "curve radius must be from " + text(k_min_curve_radius) + " to " +
+                   text(k_max_curve_radius) + " m, not " + text(a);
+        if (b > k_max_curve_angle)
+            return "curve angle must be at most " + text(k_max_curve_angle) + " degrees";
     } else {
         out.length = a;
         out.height = b;
@@ -245,7 +246,8 @@ std::string read_layout(const pf::scene::BuildArgs& args, Layout& out) {
     const auto* list = it == args.end() ? nullptr : it->second.as<Value::List>();
     if (!list || list->empty()) return "\"segments\" must be a non-empty list";
     if (list->size() > static_cast<size_t>(k_max_segments))
-        return "a track has at most " + std::to_string(k_max_segments) + " segments, not " + std::to_string(list->size());
+        return "a track has at most " + std::to_string(k_max_segments) + " segments, not " +
+               std::to_string(list->size());
     out.segments.clear();
     double length = 0;
     for (size_t i = 0; i < list->size(); ++i) {
@@ -256,7 +258,8 @@ std::string read_layout(const pf::scene::BuildArgs& args, Layout& out) {
         length += ground_length(s);
     }
     if (length > k_max_track_length)
-        return "the track runs " + text(length) + " m, more than the limit of " + text(k_max_track_length) + " m";
+        return "the track runs " + text(length) + " m, more than the limit of " + text(k_max_track_length) +
+               " m";
     return {};
 }
 

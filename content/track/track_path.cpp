@@ -20,10 +20,14 @@ Vec3 heading_vector(float degrees) {
 float bump_height(const Segment& s, float along) {
     float u = s.length > 0 ? along / s.length : 1;
     switch (s.kind) {
-        case SegmentKind::Crest: return s.height * 0.5f * (1 - std::cos(2 * pf::k_pi * u));
-        case SegmentKind::Dip: return -s.height * 0.5f * (1 - std::cos(2 * pf::k_pi * u));
-        case SegmentKind::Ramp: return s.height * 0.5f * (1 - std::cos(pf::k_pi * u));
-        default: return 0;
+        case SegmentKind::Crest:
+            return s.height * 0.5f * (1 - std::cos(2 * pf::k_pi * u));
+        case SegmentKind::Dip:
+            return -s.height * 0.5f * (1 - std::cos(2 * pf::k_pi * u));
+        case SegmentKind::Ramp:
+            return s.height * 0.5f * (1 - std::cos(pf::k_pi * u));
+        default:
+            return 0;
     }
 }
 
@@ -84,7 +88,8 @@ void Path::add_curve(const Segment& s, float step, Vec3& plan, float& heading, i
     const float total = 2 * ease + (angle - ease / s.radius) * s.radius;
     const int substeps = std::max(1, static_cast<int>(std::ceil(total / k_substep)));
     const float ds = total / substeps;
-    const int per_sample = static_cast<int>(std::clamp(std::round(step / ds), 1.0f, static_cast<float>(substeps)));
+    const int per_sample =
+        static_cast<int>(std::clamp(std::round(step / ds), 1.0f, static_cast<float>(substeps)));
     float turned = 0;
     for (int k = 0; k < substeps; ++k) {
         float mid = (k + 0.5f) * ds;
@@ -101,7 +106,8 @@ void Path::add(Vec3 position, int segment) {
     Sample s;
     s.position = position;
     s.segment = segment;
-    s.distance = samples_.empty() ? 0 : samples_.back().distance + pf::distance(samples_.back().position, position);
+    s.distance =
+        samples_.empty() ? 0 : samples_.back().distance + pf::distance(samples_.back().position, position);
     samples_.push_back(s);
 }
 

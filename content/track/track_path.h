@@ -4,7 +4,8 @@
 // curvature), crests and dips (smooth vertical bumps), and ramps.
 // The rails are straight tube pieces between samples, which the physics joins into smooth tubes;
 // curves are sampled every few metres, close enough that the drawn pieces stay within a few
-// centimetres of the smooth rail the wheels run on. Each sample carries the track's frame (forward along the track, right across it, up).
+// centimetres of the smooth rail the wheels run on. Each sample carries the track's frame (forward along the
+// track, right across it, up).
 
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@ constexpr float k_max_segment_length = 10000;  // metres, for straights, crests,
 constexpr float k_max_bump_height = 1000;      // metres, up or down
 constexpr float k_min_curve_radius = 1;        // metres
 constexpr float k_max_curve_radius = 10000;
-constexpr float k_max_curve_angle = 3600;      // degrees: ten full turns
-constexpr float k_max_track_length = 20000;    // metres along the ground, all segments together
-constexpr float k_max_track_coordinate = 1e6f; // metres from the origin for the start and the ground
+constexpr float k_max_curve_angle = 3600;       // degrees: ten full turns
+constexpr float k_max_track_length = 20000;     // metres along the ground, all segments together
+constexpr float k_max_track_coordinate = 1e6f;  // metres from the origin for the start and the ground
 
 enum class SegmentKind { Straight, Left, Right, Crest, Dip, Ramp };
 
@@ -44,9 +45,9 @@ struct Sample {
 
 struct Layout {
     pf::Vec3 start;
-    float heading = 0;      // degrees about +y; 0 runs along +z, 90 along +x
-    float curve_step = 3;   // longest straight piece in curves, metres (3 cm off the arc at radius 35)
-    float bump_step = 2.5f; // longest straight piece in crests, dips and ramps
+    float heading = 0;       // degrees about +y; 0 runs along +z, 90 along +x
+    float curve_step = 3;    // longest straight piece in curves, metres (3 cm off the arc at radius 35)
+    float bump_step = 2.5f;  // longest straight piece in crests, dips and ramps
     std::vector<Segment> segments;
 };
 

@@ -22,7 +22,8 @@ public:
 
 private:
     void error(std::string path, std::string field, std::string message) {
-        if (errors_.size() == k_max_scene_errors) errors_.push_back({label_, "", "", "more errors follow; fix these first"});
+        if (errors_.size() == k_max_scene_errors)
+            errors_.push_back({label_, "", "", "more errors follow; fix these first"});
         if (errors_.size() > k_max_scene_errors) return;
         errors_.push_back({label_, std::move(path), std::move(field), std::move(message)});
     }
@@ -183,7 +184,8 @@ void AnimationReader::parameters(const json& j, AnimatorController& c) {
         param.trigger = type == "trigger";
         if (p.contains("default")) {
             if (param.trigger || !json_to_int(p["default"], param.default_value))
-                error(path, "default", "only an int parameter has a default, a whole number that fits 32 bits");
+                error(path, "default",
+                      "only an int parameter has a default, a whole number that fits 32 bits");
         }
         if (c.parameter_index(param.name) >= 0)
             error(path, "name", "a second parameter '" + param.name + "'");

@@ -64,7 +64,6 @@ std::string FieldDesc::names_listed() const {
     std::string out;
     for (const EnumValueName& n : value_names) out += (out.empty() ? "" : ", ") + n.name;
     return out;
-
 }
 
 namespace {
@@ -94,7 +93,8 @@ std::string FieldDesc::range_error(const Value& v) const {
     for (double d : numbers) {
         if (positive && !(d > 0)) return "must be above 0, not " + number_text(d);
         if (d < minimum || d > maximum)
-            return "must be from " + number_text(minimum) + " to " + number_text(maximum) + ", not " + number_text(d);
+            return "must be from " + number_text(minimum) + " to " + number_text(maximum) + ", not " +
+                   number_text(d);
     }
     return {};
 }

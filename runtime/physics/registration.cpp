@@ -6,7 +6,8 @@
 namespace pf {
 
 void RigidBody::describe(Describe<RigidBody>& d) {
-    d.field("Mass", &RigidBody::mass_).positive()
+    d.field("Mass", &RigidBody::mass_)
+        .positive()
         .field("Drag", &RigidBody::drag_)
         .field("Angulardrag", &RigidBody::angular_drag_)
         .field("Iskinematic", &RigidBody::kinematic_)
@@ -21,7 +22,9 @@ void Collider::describe(Describe<Collider>& d) {
         .field("Bounciness", &Collider::bounciness_);
 }
 
-void BoxCollider::describe(Describe<BoxCollider>& d) { d.inherit<Collider>().field("Size", &BoxCollider::size_).positive(); }
+void BoxCollider::describe(Describe<BoxCollider>& d) {
+    d.inherit<Collider>().field("Size", &BoxCollider::size_).positive();
+}
 
 void SphereCollider::describe(Describe<SphereCollider>& d) {
     d.inherit<Collider>().field("Radius", &SphereCollider::radius_).positive();

@@ -12,9 +12,9 @@ using detail::ColliderProxy;
 
 namespace {
 
-constexpr float k_cell = 0.01f;        // grid for finding ends that meet
-constexpr float k_meet = 0.001f;       // ends closer than this are one point
-constexpr float k_same_radius = 1e-4f; // only tubes of one thickness join
+constexpr float k_cell = 0.01f;         // grid for finding ends that meet
+constexpr float k_meet = 0.001f;        // ends closer than this are one point
+constexpr float k_same_radius = 1e-4f;  // only tubes of one thickness join
 
 struct End {
     ColliderProxy* capsule;
@@ -78,7 +78,8 @@ void PhysicsWorld::link_tubes() {
                     auto [from, to] = grid.equal_range(cell_key(cx + dx, cy + dy, cz + dz));
                     for (auto it = from; it != to; ++it) {
                         const End& o = ends[it->second];
-                        if (o.capsule == e.capsule || std::fabs(o.radius - e.radius) > k_same_radius) continue;
+                        if (o.capsule == e.capsule || std::fabs(o.radius - e.radius) > k_same_radius)
+                            continue;
                         if (o.point.distance2(e.point) > k_meet * k_meet) continue;
                         partner = &o;
                         ++meeting;

@@ -69,7 +69,8 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& file, 
         return std::nullopt;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "cannot read the file: it is a folder" : "cannot read the file: it is not a regular file";
+        error = S_ISDIR(st.st_mode) ? "cannot read the file: it is a folder"
+                                    : "cannot read the file: it is not a regular file";
         return std::nullopt;
     }
     if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
@@ -97,7 +98,8 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& file, 
     return text;
 }
 
-bool resolves_inside(const std::filesystem::path& file, const std::filesystem::path& folder, std::string& error) {
+bool resolves_inside(const std::filesystem::path& file, const std::filesystem::path& folder,
+                     std::string& error) {
     std::error_code ec;
     std::filesystem::path real_folder = std::filesystem::canonical(folder, ec);
     if (ec) {
@@ -130,7 +132,8 @@ std::optional<json> parse_json(const std::string& text, std::string& error) {
     } catch (const json::exception& e) {
         // The library's message without its "[json.exception.parse_error.101] " tag.
         std::string what = e.what();
-        if (std::size_t tag_end = what.find("] "); !what.empty() && what[0] == '[' && tag_end != std::string::npos)
+        if (std::size_t tag_end = what.find("] ");
+            !what.empty() && what[0] == '[' && tag_end != std::string::npos)
             what.erase(0, tag_end + 2);
         error = "unreadable JSON: " + what;
     }
@@ -166,6 +169,8 @@ bool json_to_int(const json& j, int& out) {
     return true;
 }
 
-std::string dump_json(const json& j, int indent) { return j.dump(indent, ' ', false, json::error_handler_t::replace); }
+std::string dump_json(const json& j, int indent) {
+    return j.dump(indent, ' ', false, json::error_handler_t::replace);
+}
 
 }  // namespace pf

@@ -22,7 +22,8 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& file, 
 
 // True when `file`, after resolving every link, lies inside `folder` (also resolved); else false with
 // `error` set.
-bool resolves_inside(const std::filesystem::path& file, const std::filesystem::path& folder, std::string& error);
+bool resolves_inside(const std::filesystem::path& file, const std::filesystem::path& folder,
+                     std::string& error);
 
 // Parses JSON text of any size up to the file limit, refusing nesting deeper than k_max_json_depth and
 // numbers too large for a double; never throws.

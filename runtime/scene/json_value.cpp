@@ -1,11 +1,10 @@
 #include "runtime/scene/json_value.h"
 
-#include "runtime/scene/json_file.h"
-
 #include <cmath>
 
 #include "platform/asset.h"
 #include "platform/object.h"
+#include "runtime/scene/json_file.h"
 
 namespace pf {
 
@@ -86,11 +85,13 @@ std::optional<Value> plain_value_from_json(FieldKind kind, const json& j, std::s
         case FieldKind::Quat:
             if (numbers(j, 4, 4, n)) {
                 Quat q{n[0], n[1], n[2], n[3]};
-                if (std::isfinite(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w)) return Value(q.normalized());
+                if (std::isfinite(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w))
+                    return Value(q.normalized());
                 // Components so large that their squares overflow a float are scaled down first.
                 double len = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2] +
                                        double(n[3]) * n[3]);
-                return Value(Quat{float(n[0] / len), float(n[1] / len), float(n[2] / len), float(n[3] / len)});
+                return Value(
+                    Quat{float(n[0] / len), float(n[1] / len), float(n[2] / len), float(n[3] / len)});
             }
             break;
         default:

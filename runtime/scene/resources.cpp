@@ -97,7 +97,8 @@ std::string Resources::template_failure(std::string_view name) const {
 }
 
 Object* Resources::load_template_file(const std::string& name) {
-    if (content_root_.empty() || !is_plain_resource_name(name) || template_failures_.count(name)) return nullptr;
+    if (content_root_.empty() || !is_plain_resource_name(name) || template_failures_.count(name))
+        return nullptr;
     std::filesystem::path file = content_root_ / "templates" / (name + ".json");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return nullptr;

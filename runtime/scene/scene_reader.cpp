@@ -162,14 +162,16 @@ bool Reader::count_objects(long added, int height, const std::string& path) {
     if (objects_ > k_max_scene_objects || depth_ > k_max_object_depth) return false;
     objects_ += added;
     if (objects_ > k_max_scene_objects) {
-        error(path, "", "the file makes more than " + std::to_string(k_max_scene_objects) +
-                            " objects (its own, its templates' and its builders')");
+        error(path, "",
+              "the file makes more than " + std::to_string(k_max_scene_objects) +
+                  " objects (its own, its templates' and its builders')");
         return false;
     }
     if (depth_ + height > k_max_object_depth) {
         depth_ = k_max_object_depth + 1;
-        error(path, "", "objects nest deeper than " + std::to_string(k_max_object_depth) +
-                            " levels (templates included)");
+        error(path, "",
+              "objects nest deeper than " + std::to_string(k_max_object_depth) +
+                  " levels (templates included)");
         return false;
     }
     return true;
@@ -470,8 +472,8 @@ std::optional<json> parse(const std::string& text, const std::string& label,
 }
 
 // The text of a data file; `content_root`, when not empty, is the folder the file must resolve into.
-std::optional<std::string> read_text(const std::filesystem::path& file, const std::filesystem::path& content_root,
-                                     std::string& error) {
+std::optional<std::string> read_text(const std::filesystem::path& file,
+                                     const std::filesystem::path& content_root, std::string& error) {
     if (!content_root.empty() && !resolves_inside(file, content_root, error)) return std::nullopt;
     return read_regular_file(file, k_max_data_file_bytes, error);
 }

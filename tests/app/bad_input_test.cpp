@@ -20,7 +20,8 @@ std::string track(const std::string& segments) {
 }
 
 std::string component(const std::string& type, const std::string& fields) {
-    return scene_with(R"({"name": "A", "components": [{"type": ")" + type + R"(", "fields": {)" + fields + "}}]}");
+    return scene_with(R"({"name": "A", "components": [{"type": ")" + type + R"(", "fields": {)" + fields +
+                      "}}]}");
 }
 
 TEST_F(AppTest, TheValidatorGivesOneClearErrorForEachBadSceneFile) {
@@ -29,40 +30,54 @@ TEST_F(AppTest, TheValidatorGivesOneClearErrorForEachBadSceneFile) {
          "unreadable JSON: number overflow parsing '1e400'"},
         {"a position past a float", scene_with(R"({"name": "A", "position": [1e39, 0, 0]})"),
          "A: position: expected a list of 3 numbers (each within a float's range)"},
-        {"a layer past 32 bits", scene_with(R"({"name": "A", "layer": 1099511627776})"), "A: layer: expected a whole number 0..31"},
+        {"a layer past 32 bits", scene_with(R"({"name": "A", "layer": 1099511627776})"),
+         "A: layer: expected a whole number 0..31"},
         {"ten thousand nested children",
-         R"({"objects": [)" + [] {
-             std::string s;
-             for (int i = 0; i < 10000; ++i) s += R"({"name": "n", "children": [)";
-             for (int i = 0; i < 10000; ++i) s += "]}";
-             return s;
-         }() + "]}",
+         R"({"objects": [)" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 10000; ++i) s += R"({"name": "n", "children": [)";
+                 for (int i = 0; i < 10000; ++i) s += "]}";
+                 return s;
+             }() +
+             "]}",
          "unreadable JSON: lists and objects nest deeper than 100 levels"},
         {"a zero mass", component("RigidBody", R"("Mass": 0)"), "A: RigidBody.Mass: must be above 0, not 0"},
         {"a negative box size", component("BoxCollider", R"("Size": [1, -2, 1])"),
          "A: BoxCollider.Size: must be above 0, not -2"},
-        {"a zero sphere radius", component("SphereCollider", R"("Radius": 0)"), "A: SphereCollider.Radius: must be above 0"},
+        {"a zero sphere radius", component("SphereCollider", R"("Radius": 0)"),
+         "A: SphereCollider.Radius: must be above 0"},
         {"a negative capsule radius", component("CapsuleCollider", R"("Radius": -1)"),
          "A: CapsuleCollider.Radius: must be above 0"},
         {"a zero capsule height", component("CapsuleCollider", R"("Height": 0)"),
          "A: CapsuleCollider.Height: must be above 0"},
-        {"a mass past a float", component("RigidBody", R"("Mass": 3.5e38)"), "A: RigidBody.Mass: expected a number"},
+        {"a mass past a float", component("RigidBody", R"("Mass": 3.5e38)"),
+         "A: RigidBody.Mass: expected a number"},
         {"a huge particle count", component("ParticleEmitter", R"("Maxparticles": 2147483647)"),
          "A: ParticleEmitter.Maxparticles: must be from 0 to 10000, not 2147483647"},
         {"a huge font size", component("TextMesh", R"("Fontsize": 2147483647)"),
          "A: TextMesh.Fontsize: must be from 1 to 500"},
-        {"a zero interface font size", component("Text", R"("Fontsize": 0)"), "A: Text.Fontsize: must be from 1 to 500"},
-        {"a straight past a float", track(R"(["straight", 1e39])"), "T: build.segments: number 1e+39 is outside a float's range"},
-        {"a straight of 1e8 m", track(R"(["straight", 1e8])"), "T: build: segment 1: segment length must be at most 10000 m"},
-        {"a crest 1e38 m high", track(R"(["crest", 10, 1e38])"), "T: build: segment 1: segment height must be within 1000 m"},
-        {"a curve of 1e9 degrees", track(R"(["left", 50, 1e9])"), "T: build: segment 1: curve angle must be at most 3600"},
-        {"a curve of radius 1e30", track(R"(["left", 1e30, 90])"), "T: build: segment 1: curve radius must be from 1 to 10000 m"},
-        {"a curve of radius 1e-30", track(R"(["left", 1e-30, 90])"), "T: build: segment 1: curve radius must be from 1 to 10000 m, not 1e-30"},
-        {"a curve angle past 32 bits", track(R"(["left", 50, -4294967206])"), "T: build.segments: whole number -4294967206 does not fit in 32 bits"},
+        {"a zero interface font size", component("Text", R"("Fontsize": 0)"),
+         "A: Text.Fontsize: must be from 1 to 500"},
+        {"a straight past a float", track(R"(["straight", 1e39])"),
+         "T: build.segments: number 1e+39 is outside a float's range"},
+        {"a straight of 1e8 m", track(R"(["straight", 1e8])"),
+         "T: build: segment 1: segment length must be at most 10000 m"},
+        {"a crest 1e38 m high", track(R"(["crest", 10, 1e38])"),
+         "T: build: segment 1: segment height must be within 1000 m"},
+        {"a curve of 1e9 degrees", track(R"(["left", 50, 1e9])"),
+         "T: build: segment 1: curve angle must be at most 3600"},
+        {"a curve of radius 1e30", track(R"(["left", 1e30, 90])"),
+         "T: build: segment 1: curve radius must be from 1 to 10000 m"},
+        {"a curve of radius 1e-30", track(R"(["left", 1e-30, 90])"),
+         "T: build: segment 1: curve radius must be from 1 to 10000 m, not 1e-30"},
+        {"a curve angle past 32 bits", track(R"(["left", 50, -4294967206])"),
+         "T: build.segments: whole number -4294967206 does not fit in 32 bits"},
         {"a track longer than 20 km", track(R"(["straight", 10000], ["straight", 10000], ["straight", 1])"),
          "T: build: the track runs 20001 m, more than the limit of 20000 m"},
         {"a track far from the origin",
-         scene_with(R"({"name": "T", "build": {"builder": "Track", "start": [3e7, 0, 0], "segments": [["straight", 10]]}})"),
+         scene_with(
+             R"({"name": "T", "build": {"builder": "Track", "start": [3e7, 0, 0], "segments": [["straight", 10]]}})"),
          "T: build: \"start\" must lie within 1e+06 m of the origin"},
     };
     for (const Case& c : cases) {
@@ -99,7 +114,8 @@ TEST_F(AppTest, ABadInputScriptIsOneClearErrorBeforeTheRun) {
         return R"({"events": [{"at": 1, "type": "press", "x": 1, "y": 1)" + extra + "}]}";
     };
     const Case cases[] = {
-        {"a button past 32 bits", press(R"(, "button": 4294967296)"), "event 1: \"button\" must be 0, 1 or 2"},
+        {"a button past 32 bits", press(R"(, "button": 4294967296)"),
+         "event 1: \"button\" must be 0, 1 or 2"},
         {"a negative button", press(R"(, "button": -1)"), "event 1: \"button\" must be 0, 1 or 2"},
         {"a time too large for a double", R"({"events": [{"at": 1e400, "type": "press", "x": 1, "y": 1}]})",
          "unreadable JSON: number overflow"},
@@ -111,8 +127,10 @@ TEST_F(AppTest, ABadInputScriptIsOneClearErrorBeforeTheRun) {
         {"a finger past 32 bits",
          R"({"events": [{"at": 1, "type": "touch", "phase": "began", "finger": 1099511627776, "x": 1, "y": 1}]})",
          "event 1: \"finger\" must be a whole number from 0 to 2147483647"},
-        {"a screen of no pixels", R"({"screen": [0, 720], "events": []})", "\"screen\" must be [width, height] in pixels"},
-        {"a screen past a float", R"({"screen": [1e39, 720], "events": []})", "\"screen\" must be [width, height]"},
+        {"a screen of no pixels", R"({"screen": [0, 720], "events": []})",
+         "\"screen\" must be [width, height] in pixels"},
+        {"a screen past a float", R"({"screen": [1e39, 720], "events": []})",
+         "\"screen\" must be [width, height]"},
         {"deeply nested lists", R"({"events": )" + std::string(50000, '[') + std::string(50000, ']') + "}",
          "unreadable JSON: lists and objects nest deeper than 100 levels"},
     };
@@ -139,7 +157,8 @@ TEST_F(AppTest, ScenesAndTemplatesOutsideTheContentFolderAreNotRead) {
     const std::pair<const char*, std::string> cases[] = {
         {"Testtrack", "content/templates/Secret.json: the file resolves to " + file("secret.json") +
                           ", outside the content folder"},
-        {"Loading", "content/scenes/Loading.json: the file resolves to /dev/zero, outside the content folder"},
+        {"Loading",
+         "content/scenes/Loading.json: the file resolves to /dev/zero, outside the content folder"},
     };
     for (const auto& [scene, says] : cases) {
         SCOPED_TRACE(scene);

@@ -97,12 +97,16 @@ TEST_F(AnimationFilesTest, EachBadFileIsAClearError) {
         {"twice the same state", R"({"controller": {"states": [{"name": "Idle"}, {"name": "Idle"}]}})",
          "a second state"},
         {"unknown key", R"({"controller": {"states": [{"name": "Idle", "clips": "Wave"}]}})", "unknown key"},
-        {"a number too large for a double", R"({"clip": {"length": 1e400, "tracks": []}})", "number overflow"},
-        {"a length past a float", R"({"clip": {"length": 3.5e38, "tracks": []}})", "clip: length: expected a number"},
+        {"a number too large for a double", R"({"clip": {"length": 1e400, "tracks": []}})",
+         "number overflow"},
+        {"a length past a float", R"({"clip": {"length": 3.5e38, "tracks": []}})",
+         "clip: length: expected a number"},
         {"a key time past a float",
-         R"({"clip": {"length": 1, "tracks": [{"part": "Arm", "rotation": [[1e39, [0, 0, 0]]]}]}})", "expected a key"},
+         R"({"clip": {"length": 1, "tracks": [{"part": "Arm", "rotation": [[1e39, [0, 0, 0]]]}]}})",
+         "expected a key"},
         {"a key value past a float",
-         R"({"clip": {"length": 1, "tracks": [{"part": "Arm", "rotation": [[0, [0, 1e39, 0]]]}]}})", "expected a key"},
+         R"({"clip": {"length": 1, "tracks": [{"part": "Arm", "rotation": [[0, [0, 1e39, 0]]]}]}})",
+         "expected a key"},
         {"a default past 32 bits",
          R"({"controller": {"parameters": [{"name": "N", "type": "int", "default": 4294967296}], "states": [{"name": "Idle"}]}})",
          "default: only an int parameter has a default, a whole number that fits 32 bits"},
@@ -133,7 +137,8 @@ TEST_F(AnimationFilesTest, OnlyRegularFilesInsideTheContentFolderAreRead) {
     std::filesystem::create_symlink(outside, root / "animations/Leak.json");
     std::filesystem::create_symlink("/dev/zero", root / "animations/Zero.json");
     EXPECT_EQ(resources().find<AnimationClip>("Leak"), nullptr);
-    EXPECT_TRUE(logged("Leak.json: the file resolves to " + outside.string() + ", outside the content folder"));
+    EXPECT_TRUE(
+        logged("Leak.json: the file resolves to " + outside.string() + ", outside the content folder"));
     EXPECT_EQ(resources().find<AnimationClip>("Zero"), nullptr);  // not a regular file: no such clip
     std::filesystem::remove(outside);
 }

@@ -56,7 +56,9 @@ struct LimitTest : SceneTest {
         });
     }
 
-    SceneRead read(const std::string& text) { return read_scene_text(world, resources(), text, "Bad.json", "holder"); }
+    SceneRead read(const std::string& text) {
+        return read_scene_text(world, resources(), text, "Bad.json", "holder");
+    }
 };
 
 struct TextCase {
@@ -79,13 +81,15 @@ void expect_one_error(const SceneRead& r, const TextCase& c) {
 
 TEST_F(LimitTest, ValuesOutsideAFieldsRangeAreOneErrorEach) {
     const TextCase cases[] = {
-        {"zero where a positive number goes", wheel(R"("Radius": 0)"), "Car", "Wheel.Radius", "must be above 0, not 0"},
+        {"zero where a positive number goes", wheel(R"("Radius": 0)"), "Car", "Wheel.Radius",
+         "must be above 0, not 0"},
         {"a negative number where a positive one goes", wheel(R"("Radius": -2.5)"), "Car", "Wheel.Radius",
          "must be above 0, not -2.5"},
         {"one component of a size not positive", wheel(R"("Size": [1, -1, 1])"), "Car", "Wheel.Size",
          "must be above 0, not -1"},
         {"an int above its range", wheel(R"("Gear": 6)"), "Car", "Wheel.Gear", "must be from -1 to 5, not 6"},
-        {"an int below its range", wheel(R"("Gear": -2)"), "Car", "Wheel.Gear", "must be from -1 to 5, not -2"},
+        {"an int below its range", wheel(R"("Gear": -2)"), "Car", "Wheel.Gear",
+         "must be from -1 to 5, not -2"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,13 +103,15 @@ TEST_F(LimitTest, ValuesOutsideAFieldsRangeAreOneErrorEach) {
 
 TEST_F(LimitTest, DocumentsPastALimitAreOneErrorAndLoadNothing) {
     const TextCase cases[] = {
-        {"objects nested deeper than JSON allows", nested_objects(10000), "", "", "nest deeper than 100 levels"},
+        {"objects nested deeper than JSON allows", nested_objects(10000), "", "",
+         "nest deeper than 100 levels"},
         {"lists nested deeper than JSON allows", nested_lists(100000), "", "", "nest deeper than 100 levels"},
         {"objects nested deeper than objects may", nested_objects(k_max_object_depth + 1), nullptr, "",
          "objects nest deeper than 40 levels"},
         {"a builder making too many objects", tally(std::to_string(k_max_scene_objects)), "Row", "",
          "more than 100000 objects"},
-        {"a builder argument past 32 bits", tally("4294967296"), "Row", "build.count", "does not fit in 32 bits"},
+        {"a builder argument past 32 bits", tally("4294967296"), "Row", "build.count",
+         "does not fit in 32 bits"},
         {"a builder argument past a float", tally("1e39"), "Row", "build.count", "outside a float's range"},
         {"a nested builder argument past a float",
          R"({"objects": [{"name": "Row", "build": {"builder": "Tally", "count": 1, "extra": {"a": [1, 3.5e38]}}}]})",
@@ -145,8 +151,8 @@ std::string write_template_chain(SceneTest& t, const std::string& prefix, int le
     for (int k = 1; k <= levels; ++k) {
         std::string children;
         for (int i = 0; i < copies; ++i)
-            children += std::string(i ? "," : "") + R"({"name": "c)" + std::to_string(i) + R"(", "template": ")" +
-                        name(k - 1) + R"("})";
+            children += std::string(i ? "," : "") + R"({"name": "c)" + std::to_string(i) +
+                        R"(", "template": ")" + name(k - 1) + R"("})";
         t.write("templates/" + name(k) + ".json",
                 R"({"template": {"name": ")" + name(k) + R"(", "children": [)" + children + "]}}");
     }
@@ -185,7 +191,8 @@ TEST_F(LimitTest, TemplateChainsWithinTheLimitsLoad) {
 
 TEST_F(LimitTest, ATemplateFileThatFailedIsNotReadAgain) {
     write("templates/Broken.json", R"({"template": {"name": "Broken", "layer": 99}})");
-    SceneRead r = read(R"({"objects": [{"name": "A", "template": "Broken"}, {"name": "B", "template": "Broken"},
+    SceneRead r =
+        read(R"({"objects": [{"name": "A", "template": "Broken"}, {"name": "B", "template": "Broken"},
                                        {"name": "C", "template": "Broken"}]})");
     ASSERT_EQ(r.errors.size(), 3u);
     for (const SceneError& e : r.errors)
@@ -197,7 +204,8 @@ TEST_F(LimitTest, ATemplateFileThatFailedIsNotReadAgain) {
 }
 
 TEST_F(LimitTest, ATemplateThatContainsItselfSaysSo) {
-    write("templates/Loop.json", R"({"template": {"name": "Loop", "children": [{"name": "In", "template": "Loop"}]}})");
+    write("templates/Loop.json",
+          R"({"template": {"name": "Loop", "children": [{"name": "In", "template": "Loop"}]}})");
     SceneRead r = read(R"({"objects": [{"name": "Top", "template": "Loop"}]})");
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_NE(r.errors[0].message.find("contains itself"), std::string::npos) << r.errors[0].message;
@@ -212,7 +220,8 @@ TEST_F(LimitTest, OnlyRegularFilesInsideTheContentFolderAreRead) {
     write("scenes/Real.json", R"({"objects": [{"name": "A"}]})");
     ASSERT_EQ(::mkfifo((root / "scenes/Fifo.json").c_str(), 0600), 0);
     std::filesystem::create_directories(root / "scenes/Folder.json");
-    write("scenes/Large.json", R"({"objects": [], "pad": ")" + std::string(k_max_data_file_bytes, ' ') + "\"}");
+    write("scenes/Large.json",
+          R"({"objects": [], "pad": ")" + std::string(k_max_data_file_bytes, ' ') + "\"}");
     write("scenes/Uses.json", R"({"objects": [{"name": "U", "template": "Leak"}]})");
 
     struct Case {
