@@ -20,7 +20,12 @@ namespace {
 pf::scene::BuildArgs args_of(const std::string& text) {
     pf::scene::BuildArgs args;
     const nlohmann::json j = nlohmann::json::parse(text);
-    for (auto it = j.begin(); it != j.end(); ++it) args[it.key()] = pf::loose_value_from_json(it.value());
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        std::string why;
+        std::optional<pf::Value> v = pf::loose_value_from_json(it.value(), why);
+        EXPECT_TRUE(v) << why;
+        if (v) args[it.key()] = std::move(*v);
+    }
     return args;
 }
 
@@ -80,10 +85,47 @@ TEST(TrackLayout, EachBadLayoutIsOneClearError) {
         {R"({"start": 5, "segments": [["straight", 40]]})", R"("start" must be [x, y, z])"},
         {R"({"heading": "north", "segments": [["straight", 40]]})",
          R"("heading" must be a number of degrees)"},
+        {R"({"segments": [["straight", 10001]]})",
+         "segment 1: segment length must be at most 10000 m, not 10001"},
+        {R"({"segments": [["straight", 1e8]]})",
+         "segment 1: segment length must be at most 10000 m, not 1e+08"},
+        {R"({"segments": [["crest", 10, 1001]]})",
+         "segment 1: segment height must be within 1000 m, not 1001"},
+        {R"({"segments": [["dip", 10, -1e38]]})",
+         "segment 1: segment height must be within 1000 m, not -1e+38"},
+        {R"({"segments": [["left", 0.5, 90]]})",
+         "segment 1: curve radius must be from 1 to 10000 m, not 0.5"},
+        {R"({"segments": [["left", 1e-30, 90]]})",
+         "segment 1: curve radius must be from 1 to 10000 m, not 1e-30"},
+        {R"({"segments": [["right", 1e30, 90]]})",
+         "segment 1: curve radius must be from 1 to 10000 m, not 1e+30"},
+        {R"({"segments": [["right", 50, 3601]]})", "segment 1: curve angle must be at most 3600 degrees"},
+        {R"({"segments": [["right", 10000, 120]]})",
+         "the track runs 20944 m, more than the limit of 20000 m"},
+        {R"({"segments": [["straight", 10000], ["straight", 10000], ["ramp", 1, 1]]})",
+         "the track runs 20001 m, more than the limit of 20000 m"},
+        {R"({"start": [0, -1000001, 0], "segments": [["straight", 40]]})",
+         R"("start" must lie within 1e+06 m of the origin)"},
     };
     for (const Case& c : cases) {
         Layout l;
         EXPECT_EQ(read_layout(args_of(c.args), l), c.error) << c.args;
+    }
+    std::string thousand_and_one;
+    for (int i = 0; i <= k_max_segments; ++i)
+        thousand_and_one += std::string(i ? "," : "") + R"(["straight", 1])";
+    Layout l;
+    EXPECT_EQ(read_layout(args_of(R"({"segments": [)" + thousand_and_one + "]}"), l),
+              "a track has at most 1000 segments, not 1001");
+}
+
+TEST(TrackLayout, LayoutsAtTheLimitsRead) {
+    for (const char* args : {R"({"segments": [["straight", 10000], ["straight", 10000]]})",
+                             R"({"segments": [["crest", 10, 1000], ["dip", 10, 1000], ["ramp", 10, -1000]]})",
+                             R"({"segments": [["left", 1, 3600], ["right", 10000, 1]]})",
+                             R"({"start": [1000000, -1000000, 0], "segments": [["straight", 1]]})"}) {
+        Layout l;
+        EXPECT_EQ(read_layout(args_of(args), l), "") << args;
     }
 }
 
