@@ -83,7 +83,7 @@ TEST_F(AppTest, TheValidatorGivesOneClearErrorForEachBadSceneFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string path = write("bad.json", c.text);
-        Ran r = run("--validate " + path);
+        Ran r = launch("--validate " + path);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(path + ": " + c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find(": ok"), std::string::npos);
@@ -103,7 +103,7 @@ TEST_F(AppTest, TheValidatorReadsOnlyRegularFiles) {
     };
     for (const auto& [name, says] : cases) {
         SCOPED_TRACE(name);
-        Ran r = run("--validate " + file(name));
+        Ran r = launch("--validate " + file(name));
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(file(name) + ": " + says), std::string::npos) << r.err;
     }
@@ -137,12 +137,12 @@ TEST_F(AppTest, ABadInputScriptIsOneClearErrorBeforeTheRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string path = write("script.json", c.text);
-        Ran r = run("--frames 1 --input " + path);
+        Ran r = launch("--frames 1 --input " + path);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find("coaster: " + path + ": " + c.says), std::string::npos) << r.err;
     }
     ASSERT_EQ(::mkfifo(file("fifo.json").c_str(), 0600), 0);
-    Ran fifo = run("--frames 1 --input " + file("fifo.json"));
+    Ran fifo = launch("--frames 1 --input " + file("fifo.json"));
     EXPECT_EQ(fifo.code, 2);
     EXPECT_NE(fifo.err.find("it is not a regular file"), std::string::npos) << fifo.err;
 }
@@ -162,7 +162,7 @@ TEST_F(AppTest, ScenesAndTemplatesOutsideTheContentFolderAreNotRead) {
     };
     for (const auto& [scene, says] : cases) {
         SCOPED_TRACE(scene);
-        Ran r = run(std::string("--frames 1 --content ") + file("content") + " --scene " + scene);
+        Ran r = launch(std::string("--frames 1 --content ") + file("content") + " --scene " + scene);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("scene '" + std::string(scene) + "' could not be loaded"), std::string::npos);
@@ -175,7 +175,7 @@ TEST_F(AppTest, AStoredStringThatIsNotUtf8IsDumpedReadably) {
         store.set_string("Name", "Ann\xff\xfe");
         store.set_string("Caf\xe9", "ok");
     }
-    Ran r = run("--frames 1 --save " + file("p.db") + " --dump " + file("d.json"));
+    Ran r = launch("--frames 1 --save " + file("p.db") + " --dump " + file("d.json"));
     ASSERT_EQ(r.code, 0) << r.err;
     nlohmann::json dump = nlohmann::json::parse(read(file("d.json")));
     EXPECT_EQ(dump["store"]["values"]["Name"], "Ann\xef\xbf\xbd\xef\xbf\xbd");

@@ -197,7 +197,7 @@ TEST_F(LimitTest, ATemplateFileThatFailedIsNotReadAgain) {
     ASSERT_EQ(r.errors.size(), 3u);
     for (const SceneError& e : r.errors)
         EXPECT_NE(e.message.find("Broken: layer: expected a whole number"), std::string::npos);
-    long reads = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+    long reads = std::count_if(log_lines().begin(), log_lines().end(), [](const std::string& l) {
         return l.find("Broken.json: Broken: layer") != std::string::npos;
     });
     EXPECT_EQ(reads, 1);
