@@ -18,8 +18,8 @@ namespace pf {
 namespace {
 
 // Build indices are fixed: the start-up scene is 0 and the menu 1.
-const char* const k_build_list[] = {"Startup", "Menupage", "Loading",       "Theme1",    "Theme2",
-                                    "Theme3",  "Theme4",   "Levelcomplete", "Testtrack", "Testlevel"};
+const char* const k_build_list[] = {"Startup", "Menupage", "Loading",       "Theme1",   "Theme2",
+                                    "Theme3",  "Theme4",   "Levelcomplete", "Testtrack"};
 
 }  // namespace
 
@@ -40,9 +40,6 @@ void register_content(World& world, const std::filesystem::path& content_root) {
     register_procedural_pictures(world.system<Resources>());
     register_animation_files(world.system<Resources>());
     scene::set_build_list(world, {std::begin(k_build_list), std::end(k_build_list)});
-    // Until the theme scenes carry their own levels, every theme opens the test level.
-    for (const char* theme : {"Theme1", "Theme2", "Theme3", "Theme4"})
-        scene::set_scene_file(world, theme, "Testlevel");
 }
 
 }  // namespace pf

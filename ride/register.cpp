@@ -13,6 +13,7 @@
 #include "ride/engineref.h"
 #include "ride/forwardmove.h"
 #include "ride/instanceplayer.h"
+#include "ride/level_instancing.h"
 #include "ride/vehicle.h"
 
 namespace game {
@@ -29,6 +30,9 @@ void register_ride_components() {
     types.add<Forwardmove>("Forwardmove");
     types.add<Cardrifting>("Cardrifting");
     types.add<Instanceplayer>("Instanceplayer");
+    types.add<Enablelevel>("Enablelevel");
+    types.add<Enableskybox>("Enableskybox");
+    types.add<Instancelevel>("Instancelevel");
     types.add<AIcontroller>("AIcontroller");
     types.add<AIengine>("AIengine");
     types.add<AIengine2>("AIengine2");

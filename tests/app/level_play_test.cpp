@@ -58,7 +58,9 @@ TEST_F(AppTest, TheTestLevelCanBeRiddenToItsLastStation) {
     struct Station {
         const char* path;
         bool gate_open;
-    } stations[] = {{"Station1", true}, {"Station2", true}, {"Station3", false}};
+    } stations[] = {{"Levels/Level1/Station1", true},
+                    {"Levels/Level1/Station2", true},
+                    {"Levels/Level1/Station3", false}};
     for (const Station& st : stations) {
         const std::string at = st.path;
         json car = object_in(dumps[1], at + "/Cartobj");

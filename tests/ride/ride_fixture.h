@@ -1,5 +1,5 @@
 #pragma once
-// A world with the test level's ground and track (read from content/scenes/Testlevel.json) or a
+// A world with the test level's ground and track (read from content/templates/Testlevel.json) or a
 // short straight track, and helpers to place a train, drive it with the shared throttle and watch
 // whether its wheels are still in the rail grooves.
 
@@ -35,12 +35,12 @@ namespace ridetest {
 
 using test_support::k_step;
 
-// The track of the test level as its scene file lists it.
+// The track of the test level as its level content lists it.
 inline track::Layout test_level_layout(pf::Vec3* spawn = nullptr) {
-    std::ifstream file(std::string(RIDE_CONTENT_DIR) + "/scenes/Testlevel.json");
+    std::ifstream file(std::string(RIDE_CONTENT_DIR) + "/templates/Testlevel.json");
     nlohmann::json doc = nlohmann::json::parse(file);
     track::Layout layout;
-    for (const auto& o : doc["objects"]) {
+    for (const auto& o : doc["template"]["children"]) {
         if (o["name"] == "Track") {
             const auto& b = o["build"];
             layout.start = {b["start"][0], b["start"][1], b["start"][2]};
