@@ -51,8 +51,10 @@ struct GlDevice::GpuTexture {
     ~GpuTexture() { glDeleteTextures(1, &id); }
 };
 
+// A framebuffer with a colour texture (and a depth buffer); made empty, the window's own framebuffer.
 struct GlDevice::Target {
     GLuint fbo = 0, color = 0, depth = 0;
+    Target() = default;
     Target(int w, int h, bool with_depth) {
         glGenTextures(1, &color);
         glBindTexture(GL_TEXTURE_2D, color);
@@ -70,10 +72,11 @@ struct GlDevice::Target {
         }
     }
     ~Target() {
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteTextures(1, &color);
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteTextures(1, &color);
         if (depth) glDeleteRenderbuffers(1, &depth);
     }
+    bool is_window() const { return fbo == 0; }
 };
 
 namespace {
@@ -139,25 +142,37 @@ GlDevice::~GlDevice() {
 
 void GlDevice::set_scene_resolution(float fraction) { scene_resolution_ = std::clamp(fraction, 0.25f, 1.0f); }
 
+void GlDevice::draw_into_window(bool into_window) {
+    if (into_window == into_window_) return;
+    into_window_ = into_window;
+    frame_.reset();
+}
+
 void GlDevice::resize(int width, int height) {
     int scene_width = std::max(1, int(std::lround(width * scene_resolution_)));
     int scene_height = std::max(1, int(std::lround(height * scene_resolution_)));
     if (!frame_ || width != width_ || height != height_) {
         width_ = width;
         height_ = height;
-        frame_ = std::make_unique<Target>(width, height, true);
+        frame_ = into_window_ ? std::make_unique<Target>() : std::make_unique<Target>(width, height, true);
         scene_width_ = 0;
     }
     if (scene_width == scene_width_ && scene_height == scene_height_) return;
     scene_width_ = scene_width;
     scene_height_ = scene_height;
-    bool full = scene_width == width && scene_height == height;
-    scene_ = full ? nullptr : std::make_unique<Target>(scene_width, scene_height, true);
+    scene_.reset();
     for (auto& b : blurred_) b = std::make_unique<Target>(scene_width, scene_height, false);
     blur_history_valid_ = false;
 }
 
-GlDevice::Target& GlDevice::scene_target() { return scene_ ? *scene_ : *frame_; }
+// The scene is drawn in the frame itself unless it is drawn smaller, or the motion blur must read it
+// back from the window's framebuffer, which has no texture.
+GlDevice::Target& GlDevice::scene_target(bool blurred) {
+    bool full = scene_width_ == width_ && scene_height_ == height_;
+    if (full && !(blurred && frame_->is_window())) return *frame_;
+    if (!scene_) scene_ = std::make_unique<Target>(scene_width_, scene_height_, true);
+    return *scene_;
+}
 
 GlDevice::GpuMesh& GlDevice::upload(const Mesh& mesh) {
     auto& slot = meshes_[&mesh];
@@ -422,8 +437,7 @@ void GlDevice::draw_flat(const std::vector<FlatVertex>& vertices, GLuint picture
 
 // Blends the scene over the previous blurred picture; the result is the frame's scene and the
 // next frame's previous picture.
-void GlDevice::apply_motion_blur(Target& scene) {
-    float amount = render::motion_blur_amount();
+void GlDevice::apply_motion_blur(Target& scene, float amount) {
     if (amount <= 0) {
         blur_history_valid_ = false;
         compose(scene);
@@ -464,7 +478,7 @@ void GlDevice::compose(const Target& picture) {
 }
 
 void GlDevice::present(int window_width, int window_height) {
-    if (!frame_) return;
+    if (!frame_ || frame_->is_window()) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     bool same_size = window_width == width_ && window_height == height_;
@@ -486,16 +500,21 @@ void GlDevice::draw(World& world, int width, int height) {
     resize(width, height);
     draw_calls_ = 0;
     if (++frames_ % 300 == 0) forget_dead_resources();
-    Target& scene = scene_target();
+    float blur = render::motion_blur_amount();
+    Target& scene = scene_target(blur > 0);
     glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
     glViewport(0, 0, scene_width_, scene_height_);
     // A full clear is kept even where the sky repaints everything: a tiled software rasteriser
     // then starts each tile fresh instead of loading the last frame.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The frame stays opaque: what is drawn over it blends its colour and leaves the alpha alone,
+    // so screenshots and composited windows have no see-through holes.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     Drawables d = gather_drawables(world);
     for (Camera* camera : d.cameras) draw_camera(*this, *camera, d);
-    apply_motion_blur(scene);
+    apply_motion_blur(scene, blur);
     draw_interface(*this, d.canvases, width, height);
 }
 

@@ -62,7 +62,10 @@ public:
     // up to the frame; the interface is always drawn at the frame's own resolution.
     void set_scene_resolution(float fraction);
     float scene_resolution() const { return scene_resolution_; }
-    // Copies the frame to the window's own framebuffer.
+    // Draws each frame straight into the window's own framebuffer, which must then have the frame's
+    // size; off, the frame is a texture of its own (tests, drawing without a window).
+    void draw_into_window(bool into_window);
+    // Copies the frame to the window's own framebuffer, unless it was drawn there.
     void present(int window_width, int window_height);
     // The last frame, RGBA, bottom row first.
     std::vector<uint8_t> read_pixels() const;
@@ -96,8 +99,8 @@ private:
     bool draw_baked(const Mesh& mesh, bool lit, const std::vector<MeshInstance>& instances);
     void bake(BakedRun& run, const Mesh& mesh, bool lit);
     void resize(int width, int height);
-    Target& scene_target();
-    void apply_motion_blur(Target& scene);
+    Target& scene_target(bool blurred);
+    void apply_motion_blur(Target& scene, float amount);
     void compose(const Target& picture);
     void forget_dead_resources();
 
@@ -113,9 +116,11 @@ private:
     Color light_, ambient_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
-    // The frame at full size; the scene's own target only while it is drawn smaller.
+    // The frame at full size (perhaps the window's framebuffer); the scene's own target only while
+    // the scene cannot be drawn in the frame itself.
     std::unique_ptr<Target> frame_, scene_, blurred_[2];
     float scene_resolution_ = 1;
+    bool into_window_ = false;
     int blurred_current_ = 0;
     bool blur_history_valid_ = false;
     GLuint instance_vbo_ = 0, white_ = 0, atlas_ = 0, empty_vao_ = 0, flat_vao_ = 0, flat_vbo_ = 0;

@@ -87,6 +87,7 @@ bool WindowRun::open() {
     bool headless_shot = !options_.screenshot_path.empty();
     SDL_GL_SetSwapInterval(headless_shot ? 0 : 1);
     if (options_.scene_resolution > 0) device_->set_scene_resolution(options_.scene_resolution);
+    device_->draw_into_window(true);
     screen_state().full_screen = full_screen_ = options_.full_screen;
     world_.system<RenderSystem>().attach(device_.get());
     input_ = std::make_unique<SdlInput>(world_.system<InputState>());

@@ -179,6 +179,22 @@ TEST_F(DrawingTest, LowerSceneResolutionKeepsThePictureAndTheInterfaceSharp) {
     }
 }
 
+// What is drawn over the frame blends its colour and leaves no see-through hole in the picture.
+TEST_F(DrawingTest, FrameStaysOpaqueUnderSeeThroughMeshesAndImages) {
+    PF_NEED_GL();
+    add_camera({0, 0, -5});
+    render::set_sky(sky_of(k_blue));
+    add_box({0, 0, 0}, k_red)->set_alpha(0.5f);
+    Object* canvas = world.create_object("Canvas");
+    canvas->add_component<Canvas>()->reference_resolution = {float(k_width), float(k_height)};
+    Object* picture = world.create_object("Picture", canvas);
+    picture->add_component<UiRect>()->size = {float(k_width), 10};
+    picture->add_component<Image>()->color = {0, 1, 0, 0.5f};
+    frame();
+    EXPECT_TRUE(near_color(centre(), {0.25f, 0.5f, 0.25f}));  // red over blue, then green over both
+    for (size_t i = 3; i < pixels.size(); i += 4) ASSERT_EQ(pixels[i], 255) << "pixel " << i / 4;
+}
+
 // alpha 0 hides and alpha 1 shows, for each kind of thing that fades.
 TEST_F(DrawingTest, AlphaZeroHidesAlphaOneShows) {
     PF_NEED_GL();
