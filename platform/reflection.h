@@ -74,8 +74,11 @@ struct MethodDesc {
     std::function<void(Component&, const Value&)> call;
 };
 
-// The lifecycle phases a type takes part in; a type is only put on the per-phase lists it overrides.
-enum Phase : uint32_t { k_phase_fixed_update = 1, k_phase_update = 2, k_phase_late_update = 4 };
+// The lifecycle phases a type takes part in, as bits of `TypeInfo::phases`; a type is only put on the
+// per-phase lists it overrides.
+constexpr uint32_t k_phase_fixed_update = 1;
+constexpr uint32_t k_phase_update = 2;
+constexpr uint32_t k_phase_late_update = 4;
 
 struct TypeInfo {
     std::string name;
