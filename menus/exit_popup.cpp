@@ -72,7 +72,7 @@ void WebViewHandler::describe(pf::Describe<WebViewHandler>& d) {
     d.field("showWebView", &WebViewHandler::showWebView).field("showExitView", &WebViewHandler::showExitView);
     d.method("OpenLink", &WebViewHandler::OpenLink)
         .method("ExitApp", &WebViewHandler::ExitApp)
-        .method("HideWebView", &WebViewHandler::HideWebView)
+        .method("hide_web_view", &WebViewHandler::hide_web_view)
         .method("SetToastObj", &WebViewHandler::SetToastObj)
         .method("ShowToastMsg", &WebViewHandler::ShowToastMsg);
 }
@@ -91,7 +91,7 @@ void WebViewHandler::ExitApp(std::string str) {
     pf::host::request_exit();
 }
 
-void WebViewHandler::HideWebView(std::string str) {
+void WebViewHandler::hide_web_view(std::string str) {
     showWebView = false;
     showExitView = false;
 }

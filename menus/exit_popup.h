@@ -38,7 +38,7 @@ public:
     // Opens the store page of the application `str` ("market://details?id=" followed by it).
     void OpenLink(std::string str);
     void ExitApp(std::string str);
-    void HideWebView(std::string str);
+    void hide_web_view(std::string str);
     void SetToastObj() {}
     void ShowToastMsg(std::string msg) {}
 };

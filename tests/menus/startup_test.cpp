@@ -250,7 +250,7 @@ TEST_F(Startup, HostMessagesOpenStorePagesEndTheProgramAndHideTheWebView) {
 
     WebViewHandler* handler = WebViewHandler::instance.get();
     handler->showWebView = handler->showExitView = true;
-    receiver->send_message("HideWebView", pf::Value(std::string("ignored")));
+    receiver->send_message("hide_web_view", pf::Value(std::string("ignored")));
     EXPECT_FALSE(handler->showWebView);
     EXPECT_FALSE(handler->showExitView);
     EXPECT_FALSE(pf::host::exit_requested());
