@@ -210,6 +210,7 @@ void register_game() {
     register_level_ui_components();
     register_level_ui_assets();
     register_menus_components();
+    register_menus_assets();
 }
 
 int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {

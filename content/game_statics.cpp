@@ -7,7 +7,9 @@
 #include "level_ui/uicontrol.h"
 #include "menus/exit_popup.h"
 #include "menus/loading_new.h"
+#include "menus/menupage.h"
 #include "menus/startup.h"
+#include "menus/upgradepage.h"
 #include "ride/engine.h"
 #include "ride/vehicle.h"
 
@@ -31,4 +33,8 @@ void reset_game_statics() {
     WelcomeGiftPopHandler::instance = {};
     ExitPopUp::instance = {};
     WebViewHandler::instance = {};
+    Menupage::obj = {};
+    Showcoins::Obj = {};
+    Setttingspage::Obj = {};
+    Upgradepage::Obj = {};
 }

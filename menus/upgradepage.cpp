@@ -1,10 +1,19 @@
 #include "menus/upgradepage.h"
 
+#include <algorithm>
+
 #include "menus/levelselectionpage.h"
+#include "menus/loading_new.h"
+#include "menus/menupage.h"
 #include "menus/themeselection.h"
+#include "platform/describe.h"
+#include "platform/log.h"
+#include "platform/scene.h"
 #include "platform/store.h"
 
 namespace {
+
+constexpr int k_last_level = 25;
 
 void store_if_absent(pf::Store& store, const std::string& key, const std::string& value) {
     if (!store.has_key(key)) store.set_string(key, value);
@@ -33,4 +42,20 @@ void Upgradepage::Initializedata() {
           &Levelselectionpage::Theme3levelsunlocked, &Levelselectionpage::Theme4levelsunlocked})
         store_if_absent(store, *key, 1);
     store_if_absent(store, IsHandanimshown, "false");
+}
+
+void Upgradepage::describe(pf::Describe<Upgradepage>& d) {
+    d.field("Count", &Upgradepage::Count);
+    d.method("Playbtnclicked", &Upgradepage::Playbtnclicked);
+}
+
+void Upgradepage::awake() { Obj = this; }
+
+void Upgradepage::Playbtnclicked() {
+    pf::log("Theme " + std::to_string(Menupage::Themeselected));
+    Menupage::Levelselected = std::min(Menupage::Levelselected + Menupage::Leveloffset, k_last_level);
+    LoadingNew::Levelname = "Theme" + std::to_string(Menupage::Themeselected);
+    pf::scene::load("Loading");
+    if (Menupage::obj) Menupage::obj->Playbtnsound();
+    Menupage::Engineselected = Count;
 }

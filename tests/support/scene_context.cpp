@@ -76,6 +76,7 @@ FreshProcess::~FreshProcess() { reset_statics(); }
 SceneContext::SceneContext(float frame) : frame_(frame) {
     game::coaster::register_coaster_templates();
     register_level_ui_assets();
+    register_menus_assets();
     game::register_camera_controls_assets();
 }
 
