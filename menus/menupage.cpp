@@ -80,8 +80,8 @@ void Menupage::describe(pf::Describe<Menupage>& d) {
         .method("Showachievements", &Menupage::Showachievements)
         .method("Muteall", &Menupage::Muteall)
         .method("Unmuteall", &Menupage::Unmuteall)
-        .method("Showlevelselect", &Menupage::Showlevelselect)
-        .method("Showsettings", &Menupage::Showsettings);
+        .method("show_level_select", &Menupage::show_level_select)
+        .method("show_settings", &Menupage::show_settings);
 }
 
 void Menupage::awake() {
@@ -120,17 +120,17 @@ void Menupage::update() {
     if (!Cam || !pointer_released(at)) return;
     pf::Ray ray = Cam->screen_point_to_ray(at);
     auto hit = pf::physics::raycast(ray.origin, ray.direction, k_button_ray_length);
-    if (hit && hit->object) Touchtargets(hit->object->name());
+    if (hit && hit->object) touch_targets(hit->object->name());
 }
 
-void Menupage::Touchtargets(const std::string& name) {
+void Menupage::touch_targets(const std::string& name) {
     if (name == "Play") {
         Menudown();
         Playbtnsound();
     }
     if (name == "Settings") {
         Menudown();
-        invoke("Showsettings", k_page_delay);
+        invoke("show_settings", k_page_delay);
         Playbtnsound();
     }
     if (name == "Home") {
@@ -147,7 +147,7 @@ void Menupage::Touchtargets(const std::string& name) {
         Playbtnsound();
     }
     if (name == "Upgradehome") {
-        invoke("Showlevelselect", k_page_delay);
+        invoke("show_level_select", k_page_delay);
         Playbtnsound();
     }
     if (name == "Sound") {
@@ -156,7 +156,7 @@ void Menupage::Touchtargets(const std::string& name) {
     }
     if (contains(name, "Theme") && !contains(name, "Locked") && !contains(name, "back")) {
         Themeselected = number_from(name, 5);
-        invoke("Showlevelselect", k_page_delay);
+        invoke("show_level_select", k_page_delay);
     }
 }
 
@@ -221,12 +221,12 @@ void Menupage::Levelselectionbackbutton() {
 }
 
 void Menupage::Upgradepagebackbutton() {
-    invoke("Showlevelselect", 0.25f);
+    invoke("show_level_select", 0.25f);
     Playbtnsound();
 }
 
-void Menupage::Showlevelselect() { show(LevelSelect, true); }
-void Menupage::Showsettings() { show(Set, true); }
+void Menupage::show_level_select() { show(LevelSelect, true); }
+void Menupage::show_settings() { show(Set, true); }
 
 void Menupage::CheckSound() {
     toggle_sound();

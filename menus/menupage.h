@@ -7,7 +7,7 @@
 // level page `LevelSelect` and the garage `Up`.
 //
 // Input comes as interface buttons bound to the operations below and as taps on scene objects seen
-// through `Cam`, recognised by the object's name (`Touchtargets`).
+// through `Cam`, recognised by the object's name (`touch_targets`).
 
 #include <string>
 #include <vector>
@@ -74,11 +74,11 @@ public:
     void Unmuteall();
 
     // Calls by name of the page operations.
-    void Showlevelselect();
-    void Showsettings();
+    void show_level_select();
+    void show_settings();
 
     // The taps on named objects: every row whose name test matches acts, in order.
-    void Touchtargets(const std::string& name);
+    void touch_targets(const std::string& name);
 
 private:
     void toggle_sound();

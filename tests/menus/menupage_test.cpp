@@ -96,7 +96,7 @@ TEST_F(MenuScene, TheSoundSwitchMutesEverySourceAndSwapsItsPicture) {
     EXPECT_TRUE(Menupage::Ismute);
     EXPECT_EQ(volumes(), (std::vector<float>{0, 0}));
     EXPECT_EQ(face->picture.get(), menu->Unmutetex.get());
-    menu->Touchtargets("Sound");
+    menu->touch_targets("Sound");
     EXPECT_FALSE(Menupage::Ismute);
     EXPECT_EQ(volumes(), (std::vector<float>{1, 1}));
     EXPECT_EQ(face->picture.get(), menu->Mutetex.get());
@@ -135,7 +135,7 @@ TEST_F(MenuScene, ThemeTargetsSelectByTheNumberInTheirName) {
         SCOPED_TRACE(c.name);
         Menupage::Themeselected = 2;
         menu->LevelSelect->set_active(false);
-        menu->Touchtargets(c.name);
+        menu->touch_targets(c.name);
         EXPECT_EQ(Menupage::Themeselected, c.theme_after);
         run(0.9f);
         EXPECT_FALSE(menu->LevelSelect->active_self()) << "not before a second";
@@ -146,12 +146,12 @@ TEST_F(MenuScene, ThemeTargetsSelectByTheNumberInTheirName) {
 
 TEST_F(MenuScene, SettingsOpensASecondAfterItsTapAndHomeBringsTheMenuBack) {
     open();
-    menu->Touchtargets("Settings");
+    menu->touch_targets("Settings");
     EXPECT_FALSE(shown("Menu"));
     EXPECT_FALSE(shown("Settings"));
     run(1.05f);
     EXPECT_TRUE(shown("Settings"));
-    menu->Touchtargets("Home");
+    menu->touch_targets("Home");
     EXPECT_FALSE(shown("Settings"));
     run(0.9f);
     EXPECT_FALSE(shown("Menu"));
