@@ -238,7 +238,7 @@ Files:
   --dump FILE           write a JSON dump of every object, the store and the time scale at the end
   --dump-at T           dump at T seconds instead (repeatable, in time order; FILE then holds a list
                         of dumps)
-  --log FILE            copy the engine log to FILE
+  --log FILE            copy the runtime's log to FILE
   --validate FILE       check a scene or template file, report every error and exit (repeatable)
   --help                show this text
 

@@ -1,5 +1,5 @@
 #pragma once
-// The game's content as the engine needs it at start-up: the build list of scenes, the component
+// The game's content as the runtime needs it at start-up: the build list of scenes, the component
 // types of this folder, and where the scene and template files live.
 
 #include <filesystem>

@@ -1,5 +1,5 @@
 #pragma once
-// Weak handles. Everything the game keeps of the engine (objects, components, bodies, assets) is a
+// Weak handles. Everything the game keeps of the runtime (objects, components, bodies, assets) is a
 // Handle that tests false from the moment its target is destroyed, so "tested before use" is
 // `if (handle)`.
 

@@ -1,5 +1,5 @@
 #pragma once
-// Plain debug lines to the engine log. Nothing depends on them; tests may capture them.
+// Plain debug lines to the runtime's log. Nothing depends on them; tests may capture them.
 
 #include <functional>
 #include <string>
