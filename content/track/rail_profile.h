@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace track {
+namespace game::track {
 
 constexpr float k_rail_half_gauge = 0.6f;  // rail line from the track's centre line
 constexpr float k_tube_radius = 0.08f;
@@ -26,4 +26,4 @@ constexpr float k_base_width = 1.7f;
 constexpr float k_base_thickness = 0.1f;
 constexpr float k_base_drop = -k_base_top + k_base_thickness * 0.5f;  // centre below the track line
 
-}  // namespace track
+}  // namespace game::track

@@ -13,7 +13,7 @@
 #include "platform/resources.h"
 #include "ride/physics_layers.h"
 
-namespace track {
+namespace game::track {
 
 using pf::Object;
 using pf::Quat;
@@ -113,7 +113,7 @@ Object* child(Object& parent, const std::string& name, int layer) {
 }
 
 void add_capsule(Object& piece, Vec3 a, Vec3 b, Vec3 up) {
-    Object* o = child(piece, "Rail", game::layers::k_track);
+    Object* o = child(piece, "Rail", layers::k_track);
     o->set_local_position((a + b) * 0.5f);
     o->set_local_rotation(Quat::look_rotation(b - a, up));
     auto* c = o->add_component<pf::CapsuleCollider>();
@@ -125,7 +125,7 @@ void add_capsule(Object& piece, Vec3 a, Vec3 b, Vec3 up) {
 
 void add_base(Object& piece, const Sample& a, const Sample& b) {
     Vec3 up = (a.up + b.up).normalized();
-    Object* o = child(piece, "Base", game::layers::k_track);
+    Object* o = child(piece, "Base", layers::k_track);
     o->set_local_position((a.position + b.position) * 0.5f - up * k_base_drop);
     o->set_local_rotation(Quat::look_rotation(b.position - a.position, up));
     o->add_component<pf::BoxCollider>()->set_size(
@@ -143,7 +143,7 @@ pf::Mesh* piece_mesh(const std::string& name, const MeshBuilder& geometry) {
 void add_drawing(Object& piece, const std::string& name, const std::string& mesh_name,
                  const MeshBuilder& geometry, pf::Color color) {
     if (geometry.empty()) return;
-    Object* o = child(piece, name, game::layers::k_track);
+    Object* o = child(piece, name, layers::k_track);
     auto* r = o->add_component<pf::MeshRenderer>();
     r->mesh = piece_mesh(mesh_name, geometry);
     r->color = color;
@@ -183,7 +183,7 @@ void build_piece(Object& target, const Path& path, int segment, const std::strin
                  float ground) {
     std::vector<Sample> span = span_of(path, segment);
     if (span.size() < 2) return;
-    Object* piece = child(target, "Piece" + std::to_string(segment), game::layers::k_track);
+    Object* piece = child(target, "Piece" + std::to_string(segment), layers::k_track);
     MeshBuilder rails, ties;
     std::vector<Vec3> ups;
     for (const Sample& s : span) ups.push_back(s.up);
@@ -286,4 +286,4 @@ void register_track_builder() {
     });
 }
 
-}  // namespace track
+}  // namespace game::track

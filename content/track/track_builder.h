@@ -17,7 +17,7 @@
 #include "content/track/track_path.h"
 #include "platform/scene.h"
 
-namespace track {
+namespace game::track {
 
 // Reads the builder arguments into a layout; returns what is wrong, or an empty string.
 std::string read_layout(const pf::scene::BuildArgs& args, Layout& out);
@@ -31,4 +31,4 @@ void build_track(pf::Object& target, const Layout& layout, const Ground& ground 
 // Registers the "Track" builder with the scene reader.
 void register_track_builder();
 
-}  // namespace track
+}  // namespace game::track

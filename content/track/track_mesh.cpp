@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace track {
+namespace game::track {
 
 using pf::Vec3;
 
@@ -18,7 +18,8 @@ void MeshBuilder::tube(const std::vector<Vec3>& points, const std::vector<Vec3>&
         for (int s = 0; s < k_sides; ++s) {
             float a = 2 * pf::k_pi * static_cast<float>(s) / k_sides;
             Vec3 n = side * std::cos(a) + up * std::sin(a);
-            vertices_.push_back({points[k] + n * radius, n, {static_cast<float>(s) / k_sides, static_cast<float>(k)}});
+            vertices_.push_back(
+                {points[k] + n * radius, n, {static_cast<float>(s) / k_sides, static_cast<float>(k)}});
         }
     }
     for (uint32_t k = 0; k + 1 < points.size(); ++k)
@@ -55,4 +56,4 @@ void MeshBuilder::fill(pf::Mesh& mesh) const {
     mesh.touch();
 }
 
-}  // namespace track
+}  // namespace game::track

@@ -5,7 +5,7 @@
 
 #include "platform/render.h"
 
-namespace track {
+namespace game::track {
 
 class MeshBuilder {
 public:
@@ -21,4 +21,4 @@ private:
     std::vector<uint32_t> indices_;
 };
 
-}  // namespace track
+}  // namespace game::track

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace track {
+namespace game::track {
 
 using pf::Vec3;
 
@@ -167,4 +167,4 @@ Sample Path::closest(Vec3 point) const {
     return at(best_distance);
 }
 
-}  // namespace track
+}  // namespace game::track

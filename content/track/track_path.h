@@ -12,7 +12,7 @@
 
 #include "platform/math.h"
 
-namespace track {
+namespace game::track {
 
 // Limits of a layout, far beyond any real track, so that no layout makes work without bound.
 constexpr int k_max_segments = 1000;
@@ -76,4 +76,4 @@ private:
 // Parses "straight", "left", "right", "crest", "dip", "ramp"; false for anything else.
 bool parse_segment_kind(const std::string& word, SegmentKind& out);
 
-}  // namespace track
+}  // namespace game::track

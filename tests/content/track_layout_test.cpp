@@ -13,7 +13,7 @@
 #include "runtime/scene/scene_reader.h"
 #include "tests/support/scene_context.h"
 
-namespace track {
+namespace game::track {
 namespace {
 
 // Builder arguments as the scene reader makes them from a build entry.
@@ -190,4 +190,4 @@ TEST_F(TrackScene, PiecesPerSegmentAndMarkersOnTheLine) {
 }
 
 }  // namespace
-}  // namespace track
+}  // namespace game::track

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace track {
+namespace game::track {
 namespace {
 
 using pf::Vec3;
@@ -223,4 +223,4 @@ TEST(TrackPath, SegmentWordsAreReadExactly) {
 }
 
 }  // namespace
-}  // namespace track
+}  // namespace game::track

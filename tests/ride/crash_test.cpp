@@ -125,9 +125,9 @@ protected:
         });
         flow.register_scene("Theme1", [this](pf::Object& holder) {
             pf::Object* track = world.create_object("Track", &holder);
-            track::Layout straight;
-            straight.segments = {{track::SegmentKind::Straight, 300}};
-            track::build_track(*track, straight);
+            game::track::Layout straight;
+            straight.segments = {{game::track::SegmentKind::Straight, 300}};
+            game::track::build_track(*track, straight);
             pf::Object* spawn = world.create_object("Spawn", &holder);
             spawn->set_position({0, 0, 30});
             spawn->add_component<Instanceplayer>();

@@ -33,7 +33,7 @@ protected:
                 log.held_drift = std::max(log.held_drift, pf::distance(start, e.Myrigidbody[0]->position()));
             log.max_speed = std::max(log.max_speed, v);
             if (log.time_to_cap < 0 && v >= cap * 0.98f) log.time_to_cap = t;
-            const track::Sample s = path->closest(e.Myrigidbody[0]->position());
+            const game::track::Sample s = path->closest(e.Myrigidbody[0]->position());
             log.segment_min[s.segment] = std::min(log.segment_min[s.segment], v);
             log.segment_max[s.segment] = std::max(log.segment_max[s.segment], v);
             for (const auto& w : e.Allwheels) {

@@ -47,9 +47,9 @@ protected:
             pf::Object* content = world.create_object("Level" + std::to_string(n + 1), levels);
             content->set_active(false);
             pf::Object* track = world.create_object("Track", content);
-            track::Layout straight;
-            straight.segments = {{track::SegmentKind::Straight, 200}};
-            track::build_track(*track, straight);
+            game::track::Layout straight;
+            straight.segments = {{game::track::SegmentKind::Straight, 200}};
+            game::track::build_track(*track, straight);
             pf::Object* spawn = world.create_object("Spawn", content);
             spawn->set_position(spawn_of(n));
             spawn->add_component<Instanceplayer>();

@@ -36,19 +36,20 @@ namespace ridetest {
 using test_support::k_step;
 
 // The track of the test level as its level content lists it.
-inline track::Layout test_level_layout(pf::Vec3* spawn = nullptr) {
+inline game::track::Layout test_level_layout(pf::Vec3* spawn = nullptr) {
     std::ifstream file(std::string(RIDE_CONTENT_DIR) + "/templates/Testlevel.json");
     nlohmann::json doc = nlohmann::json::parse(file);
-    track::Layout layout;
+    game::track::Layout layout;
     for (const auto& o : doc["template"]["children"]) {
         if (o["name"] == "Track") {
             const auto& b = o["build"];
             layout.start = {b["start"][0], b["start"][1], b["start"][2]};
             layout.heading = b["heading"];
             for (const auto& s : b["segments"]) {
-                track::Segment seg;
-                track::parse_segment_kind(s[0], seg.kind);
-                bool curve = seg.kind == track::SegmentKind::Left || seg.kind == track::SegmentKind::Right;
+                game::track::Segment seg;
+                game::track::parse_segment_kind(s[0], seg.kind);
+                bool curve =
+                    seg.kind == game::track::SegmentKind::Left || seg.kind == game::track::SegmentKind::Right;
                 if (curve)
                     seg.radius = s[1], seg.angle = s[2];
                 else
@@ -77,15 +78,15 @@ protected:
     // A straight, level track of `length` metres from the origin along +z.
     void build_straight(float length) {
         layout = {};
-        layout.segments = {{track::SegmentKind::Straight, length}};
+        layout.segments = {{game::track::SegmentKind::Straight, length}};
         build(layout, false);
     }
 
-    void build(const track::Layout& l, bool ground) {
+    void build(const game::track::Layout& l, bool ground) {
         path.emplace(l);
         pf::Object* holder = world.create_object("Track");
         holder->set_layer(game::layers::k_track);
-        track::build_track(*holder, l);
+        game::track::build_track(*holder, l);
         if (!ground) return;
         pf::Object* g = world.create_object("Ground");
         g->set_position({130, -0.5f, 85});
@@ -108,10 +109,10 @@ protected:
     // How far the wheel `body` is from its seat in the nearest groove: sideways and up.
     pf::Vec2 seat_error(const pf::RigidBody& wheel) const {
         const pf::Vec3 p = wheel.position();
-        const track::Sample s = path->closest(p);
+        const game::track::Sample s = path->closest(p);
         const pf::Vec3 d = p - s.position;
-        const float across = std::abs(pf::dot(d, s.right)) - track::k_rail_half_gauge;
-        const float up = pf::dot(d, s.up) - track::wheel_seat_height();
+        const float across = std::abs(pf::dot(d, s.right)) - game::track::k_rail_half_gauge;
+        const float up = pf::dot(d, s.up) - game::track::wheel_seat_height();
         return {across, up};
     }
 
@@ -130,8 +131,8 @@ protected:
         return path->closest(e.Myrigidbody[0]->position()).distance;
     }
 
-    track::Layout layout;
-    std::optional<track::Path> path;
+    game::track::Layout layout;
+    std::optional<game::track::Path> path;
     pf::Object* train = nullptr;
 };
 
