@@ -209,8 +209,8 @@ void register_game() {
     game::register_camera_controls_assets();
     register_level_ui_components();
     register_level_ui_assets();
-    register_menus_components();
-    register_menus_assets();
+    game::register_menus_components();
+    game::register_menus_assets();
 }
 
 int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {

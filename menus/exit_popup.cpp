@@ -81,7 +81,7 @@ void WebViewHandler::awake() { instance = this; }
 
 void WebViewHandler::OpenLink(std::string str) {
     pf::log("OpenLink " + str);
-    std::string address = store_page_address(str);
+    std::string address = game::store_page_address(str);
     if (!pf::host::open_url(address))
         pf::log_warning("could not open " + address + ": nothing here handles it");
 }
@@ -96,6 +96,8 @@ void WebViewHandler::hide_web_view(std::string str) {
     showExitView = false;
 }
 
+namespace game {
+
 std::string store_page_address(std::string_view id) {
     std::string out = "market://details?id=";
     for (char c : id) {
@@ -109,3 +111,5 @@ std::string store_page_address(std::string_view id) {
     }
     return out;
 }
+
+}  // namespace game

@@ -43,6 +43,10 @@ public:
     void ShowToastMsg(std::string msg) {}
 };
 
+namespace game {
+
 // The store-page address of application `id`, with every character outside letters, digits and
 // "-._~" percent-encoded so that the id stays one query value.
 std::string store_page_address(std::string_view id);
+
+}  // namespace game

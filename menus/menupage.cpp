@@ -16,7 +16,9 @@
 #include "platform/time.h"
 #include "platform/world.h"
 
-void Menupage::Addcash(int Amount) { add_to_stored(pf::saved_progress(), Upgradepage::Totalcash, Amount); }
+void Menupage::Addcash(int Amount) {
+    game::add_to_stored(pf::saved_progress(), Upgradepage::Totalcash, Amount);
+}
 
 int Menupage::Getcash() { return pf::saved_progress().get_int(Upgradepage::Totalcash); }
 

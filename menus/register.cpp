@@ -9,6 +9,8 @@
 #include "platform/describe.h"
 #include "platform/resources.h"
 
+namespace game {
+
 void register_menus_components() {
     auto& types = pf::TypeRegistry::global();
     types.add<LoadingNew>("LoadingNew");
@@ -33,3 +35,5 @@ void register_menus_assets() {
     store.register_procedural("clip", "Menuclick",
                               [] { return pf::audio::synthesize("click", "Menuclick"); });
 }
+
+}  // namespace game

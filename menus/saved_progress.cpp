@@ -4,6 +4,8 @@
 
 #include "platform/store.h"
 
+namespace game {
+
 std::int32_t add_wrapping(std::int32_t stored, std::int32_t amount) {
     // Unsigned addition wraps by definition; the conversion back keeps the two's-complement bits.
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(stored) + static_cast<std::uint32_t>(amount));
@@ -29,3 +31,5 @@ int count_flags(const pf::Store& store, std::string_view key) {
     std::string flags = store.get_string(key);
     return static_cast<int>(std::count(flags.begin(), flags.end(), '1'));
 }
+
+}  // namespace game

@@ -14,6 +14,8 @@ namespace pf {
 class Store;
 }
 
+namespace game {
+
 // Keys written at start-up, not by the first-run initialisation.
 inline constexpr std::string_view k_session_count_key = "SessionCount";
 inline constexpr std::string_view k_welcome_gift_key = "IsGotWelcomeGift";
@@ -30,3 +32,5 @@ bool flag_is_set(const pf::Store& store, std::string_view key, int index);
 // past the end of the string changes nothing.
 void set_flag(pf::Store& store, std::string_view key, int index);
 int count_flags(const pf::Store& store, std::string_view key);
+
+}  // namespace game

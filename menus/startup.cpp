@@ -40,14 +40,14 @@ void AdSetupController::start() {
     show_overlay(true);
     LoadFirstScene();
     pf::Store& store = pf::saved_progress();
-    SessionCount = store.get_int(k_session_count_key);
-    store.set_int(k_session_count_key, add_wrapping(SessionCount, 1));
+    SessionCount = store.get_int(game::k_session_count_key);
+    store.set_int(game::k_session_count_key, game::add_wrapping(SessionCount, 1));
 }
 
 void AdSetupController::LoadFirstScene() {
     show_overlay(false);
     pf::Store& store = pf::saved_progress();
-    if (store.has_key(k_welcome_gift_key)) {
+    if (store.has_key(game::k_welcome_gift_key)) {
         if (IsMenuLoaded) return;
         pf::log("------OpenMenuScene");
         show_overlay(true);
@@ -55,7 +55,7 @@ void AdSetupController::LoadFirstScene() {
         return;
     }
     pf::log("------Give welcome gift");
-    store.set_string(k_welcome_gift_key, "true");
+    store.set_string(game::k_welcome_gift_key, "true");
     if (WelcomeGiftPopHandler::instance) WelcomeGiftPopHandler::instance->Open();
 }
 
@@ -112,14 +112,14 @@ void FullScreenController::describe(pf::Describe<FullScreenController>& d) {
 }
 
 void FullScreenController::awake() {
-    if (pf::saved_progress().get_int(k_full_screen_key) != 0) return;
+    if (pf::saved_progress().get_int(game::k_full_screen_key) != 0) return;
     pf::screen::set_full_screen(false);
     invoke("ShowFullScreen", 1);
 }
 
 void FullScreenController::ShowFullScreen() {
     pf::screen::set_full_screen(true);
-    pf::saved_progress().set_int(k_full_screen_key, 1);
+    pf::saved_progress().set_int(game::k_full_screen_key, 1);
 }
 
 void DontDestroyOnLoad::awake() { pf::scene::keep_across_loads(object()); }

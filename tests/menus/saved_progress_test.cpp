@@ -161,13 +161,13 @@ TEST_F(SavedProgress, FlagStringsAreTestedSetAndCountedCharacterByCharacter) {
         SCOPED_TRACE(c.stored.value_or("(absent)") + " #" + std::to_string(c.index));
         pf::use_saved_progress(pf::Store::in_memory());
         if (c.stored) store().set_string("Themeunlocked", *c.stored);
-        EXPECT_EQ(flag_is_set(store(), "Themeunlocked", c.index), c.was_set);
-        set_flag(store(), "Themeunlocked", c.index);
+        EXPECT_EQ(game::flag_is_set(store(), "Themeunlocked", c.index), c.was_set);
+        game::set_flag(store(), "Themeunlocked", c.index);
         EXPECT_EQ(store().has_key("Themeunlocked"), c.after_set.has_value());
         if (c.after_set) expect_stored("Themeunlocked", *c.after_set);
-        EXPECT_EQ(count_flags(store(), "Themeunlocked"), c.count_after);
+        EXPECT_EQ(game::count_flags(store(), "Themeunlocked"), c.count_after);
         if (c.index >= 0 && c.after_set && c.index < static_cast<int>(c.after_set->size())) {
-            EXPECT_TRUE(flag_is_set(store(), "Themeunlocked", c.index));
+            EXPECT_TRUE(game::flag_is_set(store(), "Themeunlocked", c.index));
         }
     }
 }

@@ -23,7 +23,7 @@ void register_all_types() {
         game::register_ride_components();
         game::register_camera_controls_components();
         register_level_ui_components();
-        register_menus_components();
+        game::register_menus_components();
         return true;
     }();
     (void)registered;
@@ -76,7 +76,7 @@ FreshProcess::~FreshProcess() { reset_statics(); }
 SceneContext::SceneContext(float frame) : frame_(frame) {
     game::coaster::register_coaster_templates();
     register_level_ui_assets();
-    register_menus_assets();
+    game::register_menus_assets();
     game::register_camera_controls_assets();
 }
 
