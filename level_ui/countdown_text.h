@@ -3,4 +3,8 @@
 
 #include <string>
 
+namespace game {
+
 std::string countdown_text(float minutes, float seconds);
+
+}  // namespace game

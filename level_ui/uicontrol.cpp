@@ -141,7 +141,7 @@ void UIcontrol::Settimer() {
         Timervalue = std::max(0.0f, Timervalue - 1);
         Min = std::floor(Timervalue / 60);
         Sec = std::floor(Timervalue - Min * 60);
-        niceTime = countdown_text(Min, Sec);
+        niceTime = game::countdown_text(Min, Sec);
         if (Timertext) Timertext->text = niceTime;
         return;
     }
