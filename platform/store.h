@@ -17,6 +17,11 @@ namespace pf {
 // and a location that cannot be written leaves the store working from memory for the rest of the run.
 // Either event is reported once through the message hook.
 //
+// Several game instances may share one store: opening it (checking, creating, moving a damaged file
+// aside) is done under a lock file beside it ("<file>.lock"), so two instances starting together
+// never both create it and never take the other's new save for a damaged one. Each instance reads
+// the values once, when it opens the store; it does not see what another instance writes later.
+//
 // Keys and values are byte strings (UTF-8 by convention); keys are compared byte for byte.
 class Store {
 public:

@@ -1,16 +1,20 @@
 #include "platform/store.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <utility>
 
 #include "runtime/store/move_aside.h"
+#include "runtime/store/open_lock.h"
 #include "runtime/store/progress_db.h"
 
 namespace pf {
 namespace {
 
 constexpr const char* k_this_run_only = "Changes are kept for this run only.";
+// How long an instance waits for another that is opening the same store.
+constexpr std::chrono::milliseconds k_open_wait{5000};
 
 void print_to_stderr(std::string_view message) {
     std::fprintf(stderr, "coaster: %.*s\n", static_cast<int>(message.size()), message.data());
@@ -40,6 +44,14 @@ struct Store::Impl {
             say(std::string("Progress is not being saved: there is no folder to save it in "
                             "(neither XDG_DATA_HOME nor HOME is set to an absolute path). ") +
                 k_this_run_only);
+            return;
+        }
+        // Checking, creating and moving aside happen only while holding the lock, so a second
+        // instance waits here until the first has a whole store, then opens that store.
+        OpenLock lock(path, k_open_wait);
+        if (lock.state() == OpenLock::State::Busy) {
+            say("Progress is not being saved to " + path.string() +
+                ": another instance of the game has been opening it for too long. " + k_this_run_only);
             return;
         }
         OpenResult opened = ProgressDb::open(path);
