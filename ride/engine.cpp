@@ -128,6 +128,7 @@ void Engine::start() {
         _controldrag = UIcontrol::Obj->Verticalset->get_component<Controlsdrag>();
     Crashedpos = pf::create_object("Crashedpos");
     Resetcart(true);
+    in_start_hold_ = true;
     Iskinematicfalse(k_start_hold_seconds);
     pf::time::set_target_frame_rate(60);
     Secondsleft = 2;
@@ -159,6 +160,7 @@ void Engine::fixed_update() {
 void Engine::Resetcart(bool Value) {
     for (const auto& base : AllBases)
         if (base) base->set_kinematic(Value);
+    if (!Value) in_start_hold_ = false;  // whatever lets the train go ends the start hold
 }
 
 void Engine::Iskinematicfalse(float sec) { start_sequence(release_after(sec)); }

@@ -6,7 +6,8 @@
 // cars along the track: the wheels in the rail grooves and the couplings keep them there, or not.
 //
 // The hold: `Resetcart(true)` makes the base bodies kinematic so that the train stays where it is;
-// `Resetcart(false)` lets it go. The train is held for its first 7 s.
+// `Resetcart(false)` lets it go. The train is held for its first 7 s whatever the throttle says: braking
+// lets go of the track's holds, never of the start hold.
 
 #include <vector>
 
@@ -103,4 +104,7 @@ private:
     void turn(int direction);
     pf::Sequence release_after(float sec);
     pf::Sequence blast_after_a_while();
+
+    // Held since the level opened and not let go yet: braking does not end this hold.
+    bool in_start_hold_ = false;
 };

@@ -39,7 +39,8 @@ void Engine::drive_car(pf::RigidBody& car, float dt) {
     }
     if (Controlsdrag::Dragvalue <= 0) {
         car.set_drag(pf::lerp(car.drag(), 10, dt * 0.2f));
-        if (!Isbrake && Enginespeed < k_brake_release_below) {
+        // Braking lets go of a hold of the track; the start hold runs its full time.
+        if (!Isbrake && !in_start_hold_ && Enginespeed < k_brake_release_below) {
             Isbrake = true;
             Iskinematicfalse(0.15f);
         }

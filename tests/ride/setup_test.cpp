@@ -57,7 +57,11 @@ TEST_F(SetupTest, TheStoreTemplateFollowsTheContract) {
     for (const char* child : {"Requirecampos", "Camview2", "Pickposition"})
         EXPECT_TRUE(lead.find_child(child)) << child;
     EXPECT_TRUE(train->find_child("Rotatecampos (1)"));
-    for (const auto& w : e->Allwheels) EXPECT_NE(w->object().name().find("down"), std::string::npos);
+    // Every wheel rides on top of the rails, so none is a down wheel, which leaving the track takes.
+    for (const auto& w : e->Allwheels) {
+        EXPECT_EQ(w->object().name().find("down"), std::string::npos) << w->object().name();
+        EXPECT_GT(w->position().y, 0) << w->object().name();  // above the rails' centre line
+    }
     for (const auto& j : e->Alljoints) EXPECT_NE(j->object().name().find("Joint"), std::string::npos);
     EXPECT_TRUE(e->Enginesound && e->Enginesound->clip);
     EXPECT_EQ(e->Brakesoundclips.size(), 2u);
@@ -82,6 +86,48 @@ TEST_F(SetupTest, TheTrainIsHeldForSevenSecondsWhateverTheThrottle) {
     EXPECT_TRUE(e->Crashedpos);
     EXPECT_EQ(pf::time::target_frame_rate(), 60);
     EXPECT_EQ(e->Secondsleft, 2);
+}
+
+// A player who brakes first and pushes the throttle when the controls show at 5 s still waits for 7 s.
+TEST_F(SetupTest, BrakingDoesNotCutTheStartHoldShort) {
+    struct Case {
+        float first, from_five;  // the throttle over the first 5 s, and from then on
+    } cases[] = {{0, 2}, {-0.5f, 2}, {0, 0}, {0.000001f, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.from_five);
+        build_straight(200);
+        Engine* e = place_train({0, 0, 30});
+        const pf::Vec3 start = e->Myrigidbody[0]->position();
+        Controlsdrag::Dragvalue = c.first;
+        run(5);
+        Controlsdrag::Dragvalue = c.from_five;
+        run(1.9f);
+        EXPECT_TRUE(e->AllBases[0]->is_kinematic());
+        EXPECT_LT(pf::distance(e->Myrigidbody[0]->position(), start), 0.01f);
+        run(0.2f);
+        EXPECT_FALSE(e->AllBases[0]->is_kinematic());
+        if (c.from_five > 0) {
+            run(1);
+            EXPECT_GT(pf::distance(e->Myrigidbody[0]->position(), start), 0.1f);
+        }
+        world.clear_scene();
+    }
+}
+
+// The holds of the track ("Brakenow", stations) still end 0.15 s after a brake below speed 10.
+TEST_F(SetupTest, BrakingLetsGoOfAHoldOfTheTrackAfterTheStartHold) {
+    build_straight(200);
+    Engine* e = place_train({0, 0, 30});
+    Controlsdrag::Dragvalue = 2;
+    run(8);
+    ASSERT_GT(lead_speed(*e), 0.1f);
+    ASSERT_LT(lead_speed(*e), 10);
+    e->Resetcart(true);  // as the hold volume does
+    Controlsdrag::Dragvalue = 0;
+    run(0.1f);
+    EXPECT_TRUE(e->AllBases[0]->is_kinematic());
+    run(0.1f);
+    for (const auto& base : e->AllBases) EXPECT_FALSE(base->is_kinematic());
 }
 
 TEST_F(SetupTest, AStoppedClockStopsTheDriveAndTheRelease) {
