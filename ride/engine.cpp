@@ -26,6 +26,7 @@ void Engine::describe(pf::Describe<Engine>& d) {
         .field("Allwheels", &Engine::Allwheels)
         .field("Allpos", &Engine::Allpos)
         .field("_engineref", &Engine::_engineref)
+        .field("_controldrag", &Engine::_controldrag)
         .field("Iscrashed", &Engine::Iscrashed)
         .field("Isstop", &Engine::Isstop)
         .field("Isslowdown", &Engine::Isslowdown)
