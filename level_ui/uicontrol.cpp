@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "camera_controls/camfollow.h"
+#include "camera_controls/controlsdrag.h"
 #include "level_ui/countdown_text.h"
 #include "level_ui/helplevel.h"
 #include "level_ui/level_flow.h"
@@ -12,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -101,6 +103,9 @@ void UIcontrol::start() {
     show(Controlset, false);
     show(Verticalset, false);
     show(Horizontalset, false);
+    // The throttle's own control starts only when its hidden set first shows; the level's throttle
+    // is at rest from this first frame, not only from then.
+    Controlsdrag::Dragvalue = 0;
     Soundstatus(0, false);
     Allaudio = active_audio_sources(world());
     if (Menupage::Ismute)
@@ -115,6 +120,8 @@ void UIcontrol::start() {
            fresh_start ? k_controls_delay_seconds : k_controls_delay_after_restart_seconds);
     if (!Retrybg) return;
     if (fresh_start) {
+        // A fade begins in the next frame; cleared here as well, the backdrop never covers the first.
+        for (pf::Image* image : Retrybg->get_components_in_children<pf::Image>(true)) image->set_alpha(0);
         pf::tween::fade_to(Retrybg.get(), {{"a", 0.0f}, {"time", 0.01f}});
     } else {
         // The second fade takes over from the first: the backdrop shows and fades out over 1 s.

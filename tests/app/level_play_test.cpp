@@ -137,5 +137,81 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     EXPECT_FALSE(active(reopened, "Hud/Levelfailset"));
 }
 
+// The throttle left at the top by the crashed attempt does not drive the reopened level: it reads 0
+// from the level's first frame, so the held train's drive stays at 0 until the controls show.
+TEST_F(AppTest, AfterARetryTheThrottleIsAtRestUntilTheControlsShow) {
+    std::string dump = file("dump.json");
+    Ran r = launch("--scene Theme2 --level 1 --seconds 23 --save " + file("p.db") + " --input " +
+                   std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
+                   " --dump-at 16.5 --dump-at 20.4 --dump-at 22.1");
+    ASSERT_EQ(r.code, 0) << r.err;
+    json dumps = json::parse(read(dump));
+    ASSERT_EQ(dumps.size(), 3u);
+    auto applyspeed = [](const json& d) {
+        for (const auto& o : d["objects"])
+            for (const auto& c : o["components"])
+                if (c["type"] == "Engine") return c["fields"]["Applyspeed"].get<float>();
+        return -1.0f;
+    };
+    EXPECT_GT(applyspeed(dumps[0]), 1) << "the crashed attempt drove at full throttle";
+    for (size_t i = 1; i < dumps.size(); ++i) {
+        EXPECT_EQ(dumps[i]["scene"]["name"], "Theme2");
+        EXPECT_FALSE(active(dumps[i], "Hud/Verticalset")) << i;
+        EXPECT_FALSE(lead_in(dumps[i]).crashed) << i;
+        EXPECT_EQ(applyspeed(dumps[i]), 0) << i;
+    }
+    EXPECT_NEAR(lead_in(dumps[2]).position.z, lead_in(dumps[1]).position.z, 0.01);
+}
+
+// A dump shows every field of the train's data model, its reference to the throttle control too.
+TEST_F(AppTest, TheTrainsDumpHoldsEveryFieldOfItsDataModel) {
+    std::string dump = file("dump.json");
+    Ran r = launch("--scene Theme2 --seconds 1 --save " + file("p.db") + " --dump " + dump);
+    ASSERT_EQ(r.code, 0) << r.err;
+    json end = json::parse(read(dump));
+    json fields;
+    for (const auto& o : end["objects"])
+        for (const auto& c : o["components"])
+            if (c["type"] == "Engine") fields = c["fields"];
+    ASSERT_FALSE(fields.is_null());
+    for (const char* name : {"Speed",
+                             "Maxspeed",
+                             "Myrigidbody",
+                             "Totalrigids",
+                             "Alljoints",
+                             "AllBases",
+                             "Allwheels",
+                             "Allpos",
+                             "_engineref",
+                             "_controldrag",
+                             "Iscrashed",
+                             "Isstop",
+                             "Isslowdown",
+                             "Jointcount",
+                             "Pointcount",
+                             "Isbrake",
+                             "Enginespeed",
+                             "Nooftrailers",
+                             "Crashedpos",
+                             "Applyspeed",
+                             "Secondsleft",
+                             "Enginesound",
+                             "Brakesound",
+                             "Airsound",
+                             "Crashsound",
+                             "Brakesoundclips",
+                             "Airsoundclips",
+                             "Crashsoundclip",
+                             "Falloftracksoundclip",
+                             "Pitchvalue",
+                             "Direction",
+                             "_Helpref",
+                             "Triggerobj",
+                             "_Speedlinesparticle",
+                             "_Airparticle"})
+        EXPECT_TRUE(fields.contains(name)) << name;
+    EXPECT_EQ(fields["_controldrag"], "Hud/Verticalset");
+}
+
 }  // namespace
 }  // namespace pf::test

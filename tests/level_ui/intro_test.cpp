@@ -64,6 +64,13 @@ TEST_F(Intro, FreshStartClearsTheBackdropAtOnce) {
     EXPECT_EQ(backdrop_alpha(*ui), 0);
 }
 
+// A fade begins only in the frame after it is asked for; the first frame shows the scene all the same.
+TEST_F(Intro, AFreshStartDrawsNoBackdropOverItsFirstFrame) {
+    build();
+    begin();
+    EXPECT_EQ(backdrop_alpha(*ui), 0);
+}
+
 TEST_F(Intro, SavePointRestartFadesTheBackdropOutOverOneSecond) {
     UIcontrol::Savepointpos = {1, 2, 3};
     build();
