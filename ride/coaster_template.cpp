@@ -76,7 +76,7 @@ void add_wheels(Object& holder, pf::RigidBody& car, int number) {
         const float x = (k % 2 == 0 ? -1 : 1) * track::k_rail_half_gauge;
         const float z = (k < 2 ? 1 : -1) * k_axle_offset;
         Object* wheel =
-            make(holder, std::string("Spheredown") + corners[k] + std::to_string(number), {x, seat, z});
+            make(holder, std::string("Sphere") + corners[k] + std::to_string(number), {x, seat, z});
         body(*wheel, k_wheel_mass);
         auto* ball = wheel->add_component<pf::SphereCollider>();
         ball->set_radius(track::k_wheel_radius);

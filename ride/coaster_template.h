@@ -1,11 +1,14 @@
 #pragma once
 // The coaster templates of the resource store. A train is built in code around the rail profile of
 // the track: for each car a holder "Cart<n>" with the car body (a base body carrying `Engineref`),
-// four wheel balls named "Spheredown..." seated in the rail grooves and jointed to the body, and,
+// four wheel balls named "Sphere..." seated in the rail grooves and jointed to the body, and,
 // for trailers, the coupling body "Joint<n>" that links the car to the one in front with two ball
 // joints. The lead car body carries the camera anchors "Requirecampos", "Camview2" and
 // "Pickposition", the engine, brake, wind and crash sound sources and the wind particles; the
 // train's root carries `Engine` and the orbit anchor "Rotatecampos (1)".
+//
+// The wheels ride on top of the rails; none runs under them, so none is a down wheel ("down" in its
+// name), which leaving the track takes away: a train that lands back on the rails rolls on its wheels.
 //
 // The train's root stands on the track line below the middle of the lead car, facing along the
 // track; the trailers follow behind it along -z.

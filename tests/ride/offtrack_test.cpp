@@ -1,5 +1,7 @@
 // The off-track check under the train and the junction switches.
 
+#include <algorithm>
+
 #include "events_fixture.h"
 #include "ride/changetrack.h"
 #include "ride/checktrack.h"
@@ -11,9 +13,8 @@ namespace {
 
 class OfftrackTest : public EventsTest {
 protected:
-    // The train stands held on a straight (its first 7 s), so the track can vanish beneath it for a
-    // while without the train falling: as if it flew off on a jump. The throttle stays just above
-    // zero, so that braking does not let the hold go.
+    // The train stands held on a straight (its first 7 s, which braking does not cut short), so the
+    // track can vanish beneath it for a while without the train falling: as if it flew off on a jump.
     Engine* held_train() {
         Controlsdrag::Dragvalue = 0.000001f;
         Engine* e = level_on_straight();
@@ -25,10 +26,10 @@ protected:
             if (!w) return false;
         return true;
     }
-    bool any_wheel_there(const Engine& e) const {
-        for (const auto& w : e.Allwheels)
-            if (w) return true;
-        return false;
+    bool all_couplings_there(const Engine& e) const {
+        for (const auto& j : e.Alljoints)
+            if (!j) return false;
+        return true;
     }
     pf::Object* track_holder = nullptr;
 };
@@ -40,7 +41,7 @@ TEST_F(OfftrackTest, ATrainThatFindsTrackAgainWithinThreeSecondsRidesOn) {
     track_holder->set_active(false);
     run(0.6f);  // the check at 1 s finds nothing
     EXPECT_TRUE(e->Isstop);
-    EXPECT_FALSE(any_wheel_there(*e));
+    EXPECT_TRUE(all_wheels_there(*e));  // no wheel runs under the rails
     for (const auto& joint : e->Alljoints) EXPECT_FALSE(joint);
     EXPECT_EQ(camera->Camview, 5);
     EXPECT_TRUE(e->Crashsound->is_playing());
@@ -53,6 +54,83 @@ TEST_F(OfftrackTest, ATrainThatFindsTrackAgainWithinThreeSecondsRidesOn) {
     run(4);
     EXPECT_FALSE(e->Iscrashed);
     EXPECT_FALSE(fail_screen_shown());
+}
+
+// A ramp that ends over a gap and a lower track beyond it: the train flies off at speed, the check
+// finds no track under the lead car in the air and takes the couplings, the train lands on the lower
+// track on its wheels and rides on along it.
+TEST_F(OfftrackTest, ATrainThatJumpsAGapAndLandsOnTheTrackRidesOn) {
+    const float takeoff_end = 92, gap = 8, drop = -1;
+    game::track::Layout takeoff;
+    takeoff.segments = {{game::track::SegmentKind::Straight, 80},
+                        {game::track::SegmentKind::Ramp, 12, 0, 0, 1.2f}};
+    game::track::Layout landing;
+    landing.start = {0, drop, takeoff_end + gap};
+    landing.segments = {{game::track::SegmentKind::Straight, 300}};
+    for (const game::track::Layout* l : {&takeoff, &landing}) {
+        pf::Object* holder = world.create_object("Track");
+        holder->set_layer(game::layers::k_track);
+        game::track::build_track(*holder, *l);
+    }
+    Engine* e = place_train({0, 0, 20});
+    add_hud();
+    add_camera();
+    camera->Camview = 1;
+    world.step(k_step);
+    run(7.05f - k_step);  // the start hold
+    Controlsdrag::Dragvalue = 2;
+    for (const auto& b : e->Totalrigids) b->set_velocity({0, 0, 18});
+    bool fall_view = false;
+    for (int i = 0; i < 12 * 50; ++i) {
+        step();
+        fall_view |= camera->Camview == 5;
+    }
+    EXPECT_FALSE(all_couplings_there(*e)) << "the check found no track under the flying train";
+    EXPECT_TRUE(fall_view);
+    EXPECT_FALSE(e->Iscrashed);
+    EXPECT_FALSE(fail_screen_shown());
+    EXPECT_FALSE(e->Isstop);
+    EXPECT_GT(e->Myrigidbody[0]->position().z, takeoff_end + gap + 100) << "it rode on along the lower track";
+    EXPECT_GT(lead_speed(*e), 15);
+    ASSERT_TRUE(all_wheels_there(*e));
+    for (const auto& w : e->Allwheels) {
+        const pf::Vec3 p = w->position();
+        EXPECT_NEAR(std::abs(p.x), game::track::k_rail_half_gauge, 0.08f) << w->object().name();
+        EXPECT_NEAR(p.y, drop + game::track::wheel_seat_height(), 0.08f) << w->object().name();
+    }
+}
+
+// Leaving the track takes the wheels whose names say they run under the rails ("down") and every
+// coupling; the wheels on top of the rails stay.
+TEST_F(OfftrackTest, LeavingTheTrackTakesTheDownWheelsAndTheCouplingsOnly) {
+    build_straight(60);
+    pf::Object* source = world.create_template("Upstoptrain");
+    game::coaster::build_train(*source, game::coaster::Shape{});
+    pf::Object* holder = source->find_child("Cart1");
+    ASSERT_TRUE(holder);
+    for (const char* name : {"SpheredownL1", "SpheredownR1"}) {
+        pf::Object* under = world.create_object(name, holder);
+        under->set_layer(game::layers::k_train);
+        under->set_local_position({0, -0.3f, 0});
+        under->add_component<pf::RigidBody>()->set_kinematic(true);
+        under->add_component<pf::SphereCollider>()->set_radius(0.05f);
+    }
+    train = world.instantiate(*source, {0, 0, 30}, pf::Quat::identity());
+    Engine* e = train->get_component<Engine>();
+    step();
+    ASSERT_EQ(e->Allwheels.size(), 22u);  // five cars of four wheels, and the two under the rails
+    e->Disablealldownwheels();
+    for (const auto& car : e->Myrigidbody) EXPECT_EQ(car->drag(), 0);
+    step();
+    for (const auto& w : e->Allwheels) {
+        if (!w) continue;
+        EXPECT_EQ(w->object().name().find("down"), std::string::npos) << w->object().name();
+    }
+    const auto kept =
+        std::count_if(e->Allwheels.begin(), e->Allwheels.end(), [](const auto& w) { return bool(w); });
+    EXPECT_EQ(kept, 20);
+    EXPECT_FALSE(all_couplings_there(*e));
+    for (const auto& j : e->Alljoints) EXPECT_FALSE(j);
 }
 
 TEST_F(OfftrackTest, ATrainLostWhileStoppedKeepsItsWheelsAndFailsThreeSecondsLater) {
@@ -87,7 +165,7 @@ TEST_F(OfftrackTest, OnlyTrackOrATrackBaseUnderTheTrainCountsAsTrack) {
         below->add_component<pf::BoxCollider>()->set_size({4, 1, 40});
         run(1.1f);
         EXPECT_EQ(e->Isstop, !c.track) << label;
-        EXPECT_EQ(all_wheels_there(*e), c.track) << label;
+        EXPECT_EQ(all_couplings_there(*e), c.track) << label;
         if (c.layer == 0 && !c.track) {
             EXPECT_TRUE(logged_count("Off trackRock 0")) << label;
         }
