@@ -22,6 +22,10 @@ namespace pf {
 
 class PhysicsWorld : public System {
 public:
+    // A dynamic body whose centre falls below this height has left the world for good: it is put to
+    // rest there, so that nothing falls for ever and no position grows without bound.
+    static constexpr float k_rest_height = -500;
+
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
 
@@ -76,6 +80,7 @@ private:
 
     void integrate(float dt);
     void write_back();
+    void rest_fallen_bodies();
     void break_joints();
     void draw_after_step();
     void draw_interpolated(float alpha);

@@ -67,6 +67,7 @@ struct BodyProxy {
     btTransform previous_pose = btTransform::getIdentity();  // for interpolated drawing
     btTransform current_pose = btTransform::getIdentity();
     uint64_t drawn_signature = 0;  // after an interpolated pose was written
+    bool at_rest = false;          // fell below the world's floor: held still until moved from outside
 };
 
 struct JointProxy {

@@ -27,6 +27,7 @@ void PhysicsWorld::on_physics_step(float dt) {
     integrate(dt);
     dynamics_->stepSimulation(dt, 0, dt);
     write_back();
+    rest_fallen_bodies();
     reports_.collect(*this, *dispatcher_);
     break_joints();
     reports_.deliver();
@@ -41,7 +42,10 @@ void PhysicsWorld::integrate(float dt) {
         RigidBody& body = *b->body;
         btRigidBody& rb = *b->rb;
         b->velocity_before = to_pf(rb.getLinearVelocity());
-        if (!body.kinematic_) {
+        if (b->at_rest && !body.kinematic_) {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+        } else if (!body.kinematic_) {
             Vec3 a = body.pending_acceleration_ + (body.use_gravity_ ? gravity_ : Vec3{});
             Vec3 v = (to_pf(rb.getLinearVelocity()) + a * dt) * (1.0f / (1.0f + body.drag_ * dt));
             Vec3 alpha = to_pf(rb.getInvInertiaTensorWorld() * to_bt(body.pending_torque_)) +
@@ -68,6 +72,17 @@ void PhysicsWorld::write_back() {
         b->body->object().set_position_and_rotation(to_pf(pose.getOrigin()), to_pf(pose.getRotation()));
     }
     for (auto& b : bodies_) b->chain_signature = detail::chain_signature(&b->body->object());
+}
+
+// A body far below the world stops there: no force, gravity or push moves it any more.
+void PhysicsWorld::rest_fallen_bodies() {
+    for (auto& b : bodies_) {
+        if (b->at_rest || !b->rb || !b->rb->isInWorld() || b->body->kinematic_) continue;
+        if (b->rb->getWorldTransform().getOrigin().y() >= k_rest_height) continue;
+        b->at_rest = true;
+        b->rb->setLinearVelocity(btVector3(0, 0, 0));
+        b->rb->setAngularVelocity(btVector3(0, 0, 0));
+    }
 }
 
 }  // namespace pf

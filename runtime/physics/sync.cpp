@@ -226,6 +226,7 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
     if (!body.kinematic_) b.rb->setInterpolationWorldTransform(pose);
     b.current_pose = b.previous_pose = pose;
     b.chain_signature = signature;
+    b.at_rest = false;  // put back into the world, it moves again
     dynamics_->updateSingleAabb(b.rb.get());
 }
 

@@ -46,6 +46,34 @@ TEST_F(BodyTest, ForceModes) {
     }
 }
 
+// Nothing falls for ever: a body that drops far below the world stays where it passed 500 below
+// the origin, whatever gravity, drag or pushes say; moved back up from outside, it falls again.
+TEST_F(BodyTest, ABodyFallingFarBelowTheWorldIsPutToRest) {
+    struct Case {
+        const char* name;
+        Vec3 push;  // a continuous push every step, as a drive would give
+    } cases[] = {{"falling", {}}, {"pushed", {0, 0, 30}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RigidBody* b = body_on(ball("Ball", {0, -400, 0}));
+        for (int i = 0; i < 50 * 60; ++i) {
+            b->add_force(c.push * b->mass());
+            step();
+        }
+        const Vec3 rest = b->object().position();
+        EXPECT_LT(rest.y, -500);
+        EXPECT_GT(rest.y, -520);
+        EXPECT_EQ(b->velocity(), Vec3{});
+        step();
+        EXPECT_EQ(b->object().position(), rest);
+        b->object().set_position({0, -100, 0});
+        step();
+        EXPECT_LT(b->velocity().y, 0);
+        EXPECT_LT(b->object().position().y, -100);
+        world.destroy_immediately(&b->object());
+    }
+}
+
 TEST_F(BodyTest, GravityAndGroundContact) {
     ground();
     RigidBody* b = body_on(ball("Ball", {0, 3, 0}));
