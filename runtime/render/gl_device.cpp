@@ -295,6 +295,18 @@ void GlDevice::set_view(const Mat4& view_projection, Vec3 eye, Vec3 light_direct
     }
 }
 
+void GlDevice::set_fog(Color color, float start, float end) {
+    const float rate = end > start ? 1 / (end - start) : 0;
+    auto apply = [&](GlProgram& p) {
+        if (!p.valid()) return;
+        p.use();
+        p.set("u_fog_color", color);
+        p.set("u_fog", start, rate, 0, 0);
+    };
+    apply(*baked_program_);
+    for (auto& p : mesh_programs_) apply(*p);
+}
+
 void GlDevice::draw_mesh(const Mesh& mesh, const Mat4& model, const Surface& s) {
     draw_instances(mesh, s.texture, s.lit, {{model, s.color, s.uv_offset, s.uv_scale}});
 }

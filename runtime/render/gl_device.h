@@ -85,6 +85,8 @@ public:
     void draw_flat(const std::vector<FlatVertex>& vertices, GLuint picture, const Mat4& transform);
     void draw_sky(const Camera& camera, const Material* sky);
     void set_view(const Mat4& view_projection, Vec3 eye, Vec3 light_direction, Color light, Color ambient);
+    // Meshes fade into `color` from `start` metres in front of the camera to `end`; end <= start: none.
+    void set_fog(Color color, float start, float end);
     GLuint texture_of(const Texture* texture);  // white when null
     // The mesh's bounds in its own space, kept with its GPU copy.
     const BoundingSphere& bounds_of(const Mesh& mesh);

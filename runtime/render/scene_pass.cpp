@@ -13,6 +13,8 @@ namespace pf {
 
 namespace {
 
+constexpr float k_fog_start_share = 0.4f;  // of the far clip distance
+
 Mat4 model_of(const Object& o) { return Mat4::trs(o.position(), o.rotation(), o.lossy_scale()); }
 
 struct MeshDraw {
@@ -166,6 +168,18 @@ void draw_batched(GlDevice& device, std::vector<MeshDraw>& draws) {
     }
 }
 
+// Past the far clip a sky camera shows its sky: from 40 % of the way there on, what it draws fades
+// into the sky's horizon colour and is gone in it at the far clip, so nothing ends at a hard edge.
+void set_fog_for(GlDevice& device, const Camera& camera, const Material* sky) {
+    static const Material fallback("Default sky");
+    if (camera.clear_flags != ClearFlags::Sky || camera.orthographic) {
+        device.set_fog({}, 0, 0);
+        return;
+    }
+    const Color horizon = (sky ? *sky : fallback).horizon_color;
+    device.set_fog(horizon, camera.far_clip * k_fog_start_share, camera.far_clip);
+}
+
 }  // namespace
 
 void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
@@ -185,6 +199,7 @@ void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
                               d.light->color.b * d.light->intensity}
                       : Color{0.8f, 0.8f, 0.75f};
     device.set_view(view_projection, camera.object().position(), light_dir, light, d.ambient);
+    set_fog_for(device, camera, d.sky);
 
     View view(camera, view_projection, h);
     std::vector<MeshDraw> opaque, blended;

@@ -17,6 +17,7 @@ layout(location = 6) in vec4 i_model3;
 layout(location = 7) in vec4 i_color;
 uniform mat4 u_view_projection;
 out vec4 v_color;
+out float v_depth;
 #if LIT
 layout(location = 1) in vec3 a_normal;
 uniform vec3 u_light_direction;
@@ -39,11 +40,18 @@ void main() {
     v_color.rgb *= u_ambient + u_light_color * d;
 #endif
     gl_Position = u_view_projection * (model * vec4(a_position, 1.0));
+    v_depth = gl_Position.w;
 }
 )";
 
+// Fog: the colour goes over to u_fog_color with the depth in front of the camera, from u_fog.x on at
+// the rate u_fog.y per metre (0: no fog). The depth is interpolated, the fog worked out per pixel, so
+// a triangle that reaches from near to far fogs evenly.
 inline const char* mesh_fragment = R"(
 in vec4 v_color;
+in float v_depth;
+uniform vec4 u_fog_color;
+uniform vec4 u_fog;
 out vec4 o_color;
 #if TEXTURED
 in vec2 v_uv;
@@ -55,6 +63,7 @@ void main() {
 #else
     o_color = v_color;
 #endif
+    o_color.rgb = mix(o_color.rgb, u_fog_color.rgb, clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0));
 }
 )";
 
@@ -64,9 +73,11 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_color;
 uniform mat4 u_view_projection;
 out vec4 v_color;
+out float v_depth;
 void main() {
     v_color = a_color;
     gl_Position = u_view_projection * vec4(a_position, 1.0);
+    v_depth = gl_Position.w;
 }
 )";
 

@@ -105,6 +105,38 @@ TEST_F(DrawingTest, SkyBehindOpaqueMeshesAndThroughSeeThroughOnes) {
 }
 
 // Looking straight up and straight down shows the zenith and the ground of each kind of sky.
+// What a sky camera draws fades into the sky's horizon colour from 40 % of its far clip to the far
+// clip; a camera that clears to a colour, or an orthographic one, draws without fog.
+TEST_F(DrawingTest, SkyCamerasFadeFarMeshesIntoTheHorizon) {
+    PF_NEED_GL();
+    struct Case {
+        float depth;  // of the box's front face, with the far clip at 100
+        ClearFlags clear;
+        bool orthographic;
+        float fog;  // the share of the horizon colour expected
+    } cases[] = {{10, ClearFlags::Sky, false, 0},    {30, ClearFlags::Sky, false, 0},
+                 {70, ClearFlags::Sky, false, 0.5f}, {97, ClearFlags::Sky, false, 0.95f},
+                 {97, ClearFlags::Color, false, 0},  {97, ClearFlags::Sky, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depth << (c.orthographic ? " orthographic" : ""));
+        Camera* camera = add_camera({0, 0, 0}, c.orthographic);
+        camera->far_clip = 100;
+        camera->clear_flags = c.clear;
+        camera->background_color = k_blue;
+        camera->orthographic_size = 2;
+        Material* sky = sky_of(k_blue);
+        sky->horizon_color = k_green;
+        render::set_sky(sky);
+        MeshRenderer* box = add_box({0, 0, c.depth + 1}, k_red);
+        box->object().set_local_scale({c.depth, c.depth, 2});
+        frame();
+        const Color p = centre();
+        EXPECT_NEAR(p.g, c.fog, 0.06f);
+        EXPECT_NEAR(p.r, 1 - c.fog, 0.06f);
+        world.clear_scene();
+    }
+}
+
 TEST_F(DrawingTest, GradientAndPanoramaSkiesByViewHeight) {
     PF_NEED_GL();
     Camera* camera = add_camera({0, 0, 0});
