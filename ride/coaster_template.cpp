@@ -8,6 +8,7 @@
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "ride/checktrack.h"
+#include "ride/computer_trains.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
 #include "ride/physics_layers.h"
@@ -26,6 +27,8 @@ constexpr float k_axle_offset = 0.75f;
 const pf::Color k_lead_color{0.85f, 0.15f, 0.12f};
 const pf::Color k_trailer_color{0.15f, 0.35f, 0.85f};
 const pf::Color k_wheel_color{0.2f, 0.2f, 0.2f};
+const pf::Color k_computer_lead_color{0.95f, 0.55f, 0.05f};
+const pf::Color k_computer_trailer_color{0.35f, 0.35f, 0.38f};
 
 struct ClipName {
     const char* name;
@@ -88,7 +91,7 @@ void add_wheels(Object& holder, pf::RigidBody& car, int number) {
 }
 
 // The coupling stands in the gap between this car and the one in front, jointed to both faces.
-void add_coupling(Object& holder, pf::RigidBody& car, pf::RigidBody& front, int number, Engineref& ref) {
+Object* add_coupling(Object& holder, pf::RigidBody& car, pf::RigidBody& front, int number) {
     const float gap_middle = k_car_spacing * 0.5f;
     const float half = (k_car_spacing - k_body_size.z) * 0.5f;
     Object* coupling = make(holder, "Joint" + std::to_string(number),
@@ -103,7 +106,7 @@ void add_coupling(Object& holder, pf::RigidBody& car, pf::RigidBody& front, int 
     ahead->set_connected_body(&front);
     ahead->set_anchor({0, 0, half});
     draw(*coupling, pf::MeshShape::Box, {}, {0.12f, 0.12f, half * 2}, k_wheel_color);
-    ref.Jointobject = coupling;
+    return coupling;
 }
 
 void add_seats(Object& car, int count, Engineref& ref) {
@@ -160,13 +163,66 @@ Object& add_car(Object& root, int index, const Shape& shape, Engine& engine, pf:
     add_seats(*car, shape.seats[index], *ref);
     add_track_check(*car);
     add_wheels(*holder, *rb, number);
-    if (front) add_coupling(*holder, *rb, *front, number, *ref);
+    if (front) ref->Jointobject = add_coupling(*holder, *rb, *front, number);
     if (lead) add_lead_car_parts(root, *car, engine);
     out_body = rb;
     return *holder;
 }
 
+void put_on_layer(Object& o, int layer) {
+    o.set_layer(layer);
+    for (Object* child : o.children()) put_on_layer(*child, layer);
+}
+
+// A computer car: the body, its wheels and, behind the lead car, its coupling; every body reports
+// its contacts to an `AIcollisioncheck`.
+pf::RigidBody* add_computer_car(Object& root, int index, pf::RigidBody* front) {
+    const int number = index + 1;
+    const bool lead = index == 0;
+    Object* holder = make(root, "Cart" + std::to_string(number), {0, 0, -k_car_spacing * index});
+    Object* car = make(*holder, lead ? "EngineBase" : "TrailerBase" + std::to_string(number),
+                       {0, track::wheel_seat_height() + k_body_lift, 0});
+    auto* rb = body(*car, k_car_mass);
+    rb->set_interpolate(true);
+    auto* box = car->add_component<pf::BoxCollider>();
+    box->set_size(k_body_size);
+    box->set_center(k_body_offset);
+    draw(*car, pf::MeshShape::Box, k_body_offset, k_body_size,
+         lead ? k_computer_lead_color : k_computer_trailer_color);
+    add_wheels(*holder, *rb, number);
+    if (front) add_coupling(*holder, *rb, *front, number);
+    for (pf::RigidBody* part : holder->get_components_in_children<pf::RigidBody>(true))
+        part->object().add_component<AIcollisioncheck>();
+    return rb;
+}
+
 }  // namespace
+
+void build_computer_train(Object& root, const ComputerShape& shape) {
+    auto* ai = root.add_component<AIengine>();
+    ai->Speed = shape.speed;
+    ai->Maxspeed = shape.maxspeed;
+    ai->Nooftrailers = shape.nooftrailers;
+    pf::RigidBody* front = nullptr;
+    for (int i = 0; i < shape.cars; ++i) {
+        front = add_computer_car(root, i, front);
+        ai->Myrigidbody.emplace_back(front);
+    }
+    Object& lead = ai->Myrigidbody.front()->object();
+    Object* check = make(lead, "Trackcheck", k_body_offset);
+    auto* sensor = check->add_component<pf::BoxCollider>();
+    sensor->set_size(k_body_size);
+    sensor->set_trigger(true);
+    check->add_component<AItriggercheck>()->Parentobj = &root;
+    put_on_layer(root, layers::k_computer_train);
+    // The start volume stands where the player's train passes: on no layer of the trains.
+    Object* start = root.world().create_object("Start", &root);
+    start->set_tag("AIstarttrigger");
+    auto* volume = start->add_component<pf::BoxCollider>();
+    volume->set_size({4, 4, 1});
+    volume->set_trigger(true);
+    ai->Triggerobj = start;
+}
 
 void build_train(Object& root, const Shape& shape) {
     root.set_layer(layers::k_train);
@@ -190,6 +246,8 @@ void register_coaster_templates() {
                                   [name, kind] { return pf::audio::synthesize(kind, name); });
     }
     store.register_template("Mainengine1", [](Object& root) { build_train(root, Shape{}); });
+    store.register_template("Computertrain1",
+                            [](Object& root) { build_computer_train(root, ComputerShape{}); });
 }
 
 }  // namespace game::coaster

@@ -12,6 +12,12 @@
 //
 // The train's root stands on the track line below the middle of the lead car, facing along the
 // track; the trailers follow behind it along -z.
+//
+// A computer train ("Computertrain1", for `AIengine`) has the same cars, wheels and couplings, with
+// no seats, sounds or camera anchors, all on the computer trains' layer; every one of its bodies
+// carries an `AIcollisioncheck`, the lead car the trigger box "Trackcheck" with `AItriggercheck`, and
+// the root its start volume "Start" (tag "AIstarttrigger"), which scene data moves to where the
+// player's train passes.
 
 #include <string>
 #include <vector>
@@ -32,9 +38,18 @@ constexpr float k_car_mass = 150;
 constexpr float k_wheel_mass = 15;
 constexpr float k_coupling_mass = 20;
 
+struct ComputerShape {
+    int cars = 4;
+    int nooftrailers = 4;
+    float speed = 50;
+    float maxspeed = 20;
+};
+
 // Fills a fresh template root with a whole train.
 void build_train(pf::Object& root, const Shape& shape);
-// Registers "Mainengine1" and the sound clips the trains use with the current world's store.
+void build_computer_train(pf::Object& root, const ComputerShape& shape);
+// Registers "Mainengine1", "Computertrain1" and the sound clips the trains use with the current
+// world's store.
 void register_coaster_templates();
 
 }  // namespace game::coaster

@@ -14,6 +14,15 @@ void hide_mesh(const pf::Handle<pf::Object>& o) {
     if (auto* r = o->get_component<pf::MeshRenderer>()) r->set_enabled(false);
 }
 
+// A driven train keeps to its own track: its cars pass through the player's track and the player's
+// train through its track where the two cross, while the trains still touch each other.
+void keep_to_own_tracks() {
+    using namespace game::layers;
+    pf::physics::set_layer_collision(k_computer_train, k_track, false);
+    pf::physics::set_layer_collision(k_train, k_computer_track, false);
+    pf::physics::set_layer_collision(k_train_extra, k_computer_track, false);
+}
+
 }  // namespace
 
 // ---- the physics-driven train ----
@@ -39,6 +48,7 @@ void AIengine::describe(pf::Describe<AIengine>& d) {
 
 // Only the first `Nooftrailers` cars stay; the holders of the others are switched off.
 void AIengine::awake() {
+    keep_to_own_tracks();
     const int cars = static_cast<int>(Myrigidbody.size());
     if (Nooftrailers > cars) Nooftrailers = cars;
     for (int i = 0; i < cars; ++i) {

@@ -211,6 +211,11 @@ void build_piece(Object& target, const Path& path, int segment, const std::strin
     add_drawing(*piece, "Ties", mesh_name + " Ties", ties, k_tie_color);
 }
 
+void put_on_layer(Object& o, int layer) {
+    o.set_layer(layer);
+    for (Object* child : o.children()) put_on_layer(*child, layer);
+}
+
 std::string add_markers(Object& target, const Path& path, const pf::scene::BuildArgs& args) {
     auto it = args.find("markers");
     if (it == args.end()) return {};
@@ -263,11 +268,15 @@ std::string read_layout(const pf::scene::BuildArgs& args, Layout& out) {
     return {};
 }
 
-void build_track(Object& target, const Layout& layout, const Ground& ground) {
+void build_track(Object& target, const Layout& layout, const Ground& ground, int layer) {
     Path path(layout);
     const std::string key = layout_key(layout);
+    const size_t before = target.children().size();
     for (int segment = 1; segment <= static_cast<int>(layout.segments.size()); ++segment)
         build_piece(target, path, segment, key, ground.present, ground.height);
+    if (layer == game::layers::k_track) return;
+    const std::vector<Object*> children = target.children();
+    for (size_t i = before; i < children.size(); ++i) put_on_layer(*children[i], layer);
 }
 
 void register_track_builder() {
@@ -281,7 +290,14 @@ void register_track_builder() {
             ground = {true, number(it->second, ok)};
             if (!ok || std::abs(ground.height) > k_max_track_coordinate) return "\"ground\" must be a height";
         }
-        build_track(target, layout, ground);
+        int layer = game::layers::k_track;
+        if (auto it = args.find("layer"); it != args.end()) {
+            const Value& v = it->second;
+            if (!v.is<int>() || v.to_int() < 0 || v.to_int() > 31)
+                return "\"layer\" must be a whole number 0..31";
+            layer = v.to_int();
+        }
+        build_track(target, layout, ground, layer);
         return add_markers(target, Path(layout), args);
     });
 }

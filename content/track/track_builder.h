@@ -5,17 +5,19 @@
 //   "build": {"builder": "Track", "start": [0, 4, 0], "heading": 0, "ground": 0,
 //             "segments": [["straight", 60], ["right", 35, 90], ["crest", 100, 8], ["dip", 60, 3],
 //                          ["left", 50, 45], ["ramp", 40, -2]],
-//             "markers": [["Spawn", 30]]}
+//             "markers": [["Spawn", 30]], "layer": 13}
 //
 // Curves are [side, radius, degrees], crests and dips [kind, length, height], ramps [length, rise].
-// Every segment becomes a child "Piece<n>" on layer 9 holding its rail tubes (capsule colliders
-// without friction), its base beams named "Base", and its drawn rails, ties and supports. Markers are
-// empty children placed on the track line at a distance along it, facing along the track.
+// Every segment becomes a child "Piece<n>" holding its rail tubes (capsule colliders without
+// friction), its base beams named "Base", and its drawn rails, ties and supports, all on layer 9 (the
+// player's track) or on the "layer" given. Markers are empty children placed on the track line at a
+// distance along it, facing along the track.
 
 #include <string>
 
 #include "content/track/track_path.h"
 #include "platform/scene.h"
+#include "ride/physics_layers.h"
 
 namespace game::track {
 
@@ -26,8 +28,9 @@ struct Ground {
     bool present = false;
     float height = 0;
 };
-// Builds the pieces of `layout` below `target`.
-void build_track(pf::Object& target, const Layout& layout, const Ground& ground = {});
+// Builds the pieces of `layout` below `target`, on `layer`.
+void build_track(pf::Object& target, const Layout& layout, const Ground& ground = {},
+                 int layer = game::layers::k_track);
 // Registers the "Track" builder with the scene reader.
 void register_track_builder();
 
