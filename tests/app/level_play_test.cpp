@@ -97,6 +97,48 @@ TEST_F(AppTest, TheTestLevelFailsWhereTheSteeringSendsTheTrainOffTheCourse) {
     }
 }
 
+// The computer train starts as the train comes into the second station and crosses the line ahead of
+// it: leaving the station at once runs into its side and crashes the train, the crash point (where the
+// camera looks) at the contact; waiting there a moment lets it pass, and it stops on its own track
+// beyond the crossing.
+TEST_F(AppTest, TheComputerTrainCrashesAPlayerWhoDoesNotWaitForIt) {
+    struct Case {
+        const char* script;
+        double at;
+        bool crashed;
+    } cases[] = {{"ride_into_the_computer_train.json", 80.5, true},
+                 {"ride_to_the_last_station.json", 90, false}};
+    const std::string computer = "Levels/Level1/Computertrains/Crossingtrain";
+    for (const Case& c : cases) {
+        std::string dump = file("dump.json");
+        Ran r = launch("--scene Theme2 --seconds " + std::to_string(c.at) + " --save " + file("p.db") +
+                       " --input " + std::string(COASTER_TEST_SCRIPTS) + "/" + c.script + " --dump " + dump +
+                       " --dump-at 74 --dump-at " + std::to_string(c.at));
+        ASSERT_EQ(r.code, 0) << c.script << ": " << r.err;
+        json dumps = json::parse(read(dump));
+        json started = object_in(dumps[0], computer);
+        ASSERT_FALSE(started.is_null()) << c.script;
+        EXPECT_EQ(started["components"][0]["fields"]["Isstart"], true) << c.script;
+        EXPECT_FALSE(lead_in(dumps[0]).crashed) << c.script;
+        const json& end = dumps[1];
+        EXPECT_EQ(lead_in(end).crashed, c.crashed) << c.script;
+        json computer_lead = object_in(end, computer + "/Cart1/EngineBase");
+        ASSERT_FALSE(computer_lead.is_null()) << c.script;
+        const float computer_z = computer_lead["position"][2];
+        if (c.crashed) {
+            json mark = object_in(end, "Crashedpos");
+            ASSERT_FALSE(mark.is_null());
+            Vec3 at{mark["position"][0], mark["position"][1], mark["position"][2]};
+            EXPECT_LT(distance(at, {135, 4.5f, -89.07f}), 4)
+                << "the crash point is the contact at the crossing";
+        } else {
+            EXPECT_EQ(lead_in(end).stations, 3) << c.script;
+            EXPECT_LT(computer_z, -100) << "the computer train stands beyond the crossing";
+            EXPECT_GT(computer_lead["position"][1].get<float>(), 4) << "on its own rails";
+        }
+    }
+}
+
 // The same input and seed give the same ride, bit for bit: every object and every field alike.
 TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
     std::vector<json> ends;
