@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <stb/stb_truetype.h>
 
 #include "platform/log.h"
+#include "platform/render.h"
 
 namespace pf {
 
@@ -17,7 +19,9 @@ struct FontFace {
     std::string path;
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    bool has(uint32_t codepoint) const { return stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint)) != 0; }
+    bool has(uint32_t codepoint) const {
+        return stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint)) != 0;
+    }
 };
 
 namespace {
@@ -29,7 +33,8 @@ struct Match {
 
 // Asks fontconfig for the best installed font of that family (and, when given, having that character).
 Match match_font(const std::string& family, uint32_t codepoint) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
+    FcPattern* pattern =
+        FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
     if (!pattern) return {};
     FcCharSet* chars = nullptr;
     if (codepoint) {
@@ -64,7 +69,7 @@ FontLibrary& FontLibrary::global() {
     return library;
 }
 
-FontLibrary::FontLibrary() : atlas_(size_t(k_atlas_size) * k_atlas_size, 0) { FcInit(); }
+FontLibrary::FontLibrary() : atlas_(size_t(k_first_atlas_size) * k_first_atlas_size, 0) { FcInit(); }
 FontLibrary::~FontLibrary() = default;
 
 FontFace* FontLibrary::face(const std::string& path, int index) {
@@ -109,17 +114,18 @@ std::string FontLibrary::font_file_for(const std::string& family, uint32_t codep
 }
 
 bool FontLibrary::place(int width, int height, int& x, int& y) {
-    if (shelf_x_ + width + 1 > k_atlas_size) {
-        shelf_x_ = 0;
-        shelf_y_ += shelf_height_ + 1;
-        shelf_height_ = 0;
-    }
-    if (shelf_y_ + height + 1 > k_atlas_size) {
-        // Full: start over; glyphs are rasterised again as they are asked for.
-        glyphs_.clear();
-        std::fill(atlas_.begin(), atlas_.end(), 0);
-        shelf_x_ = shelf_y_ = shelf_height_ = 0;
-        if (height + 1 > k_atlas_size || width + 1 > k_atlas_size) return false;
+    for (;;) {
+        if (shelf_x_ + width + 1 > atlas_size_) {
+            shelf_x_ = 0;
+            shelf_y_ += shelf_height_ + 1;
+            shelf_height_ = 0;
+        }
+        if (shelf_x_ + width + 1 <= atlas_size_ && shelf_y_ + height + 1 <= atlas_size_) break;
+        if (atlas_size_ >= k_max_atlas_size) {
+            full_ = true;
+            return false;
+        }
+        grow();
     }
     x = shelf_x_;
     y = shelf_y_;
@@ -128,10 +134,38 @@ bool FontLibrary::place(int width, int height, int& x, int& y) {
     return true;
 }
 
+// Doubles the atlas with every glyph kept in place; new shelves start below the old area.
+void FontLibrary::grow() {
+    const int old_size = atlas_size_;
+    atlas_size_ *= 2;
+    std::vector<uint8_t> bigger(size_t(atlas_size_) * atlas_size_, 0);
+    for (int row = 0; row < old_size; ++row)
+        std::copy_n(&atlas_[size_t(row) * old_size], old_size, &bigger[size_t(row) * atlas_size_]);
+    atlas_ = std::move(bigger);
+    shelf_x_ = 0;
+    shelf_y_ = old_size;
+    shelf_height_ = 0;
+    ++atlas_version_;
+}
+
+void FontLibrary::empty_atlas() {
+    glyphs_.clear();
+    atlas_size_ = k_first_atlas_size;
+    atlas_.assign(size_t(atlas_size_) * atlas_size_, 0);
+    shelf_x_ = shelf_y_ = shelf_height_ = 0;
+    full_ = false;
+    ++atlas_version_;
+}
+
+void FontLibrary::begin_frame() {
+    if (full_) empty_atlas();
+}
+
 const Glyph& FontLibrary::glyph(const std::string& family, uint32_t codepoint, int pixel_size) {
     static const Glyph missing;
     FontFace* f = face_for(family, codepoint);
     if (!f) return missing;
+    pixel_size = std::clamp(pixel_size, 1, k_max_font_size);
     uint64_t key = glyph_key(f, codepoint, pixel_size);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     float scale = stbtt_ScaleForPixelHeight(&f->info, float(pixel_size));
@@ -145,9 +179,16 @@ const Glyph& FontLibrary::glyph(const std::string& family, uint32_t codepoint, i
     g.height = y1 - y0;
     g.left = float(x0);
     g.top = float(-y0);
-    if (g.width > 0 && g.height > 0 && place(g.width, g.height, g.x, g.y)) {
-        stbtt_MakeCodepointBitmap(&f->info, &atlas_[size_t(g.y) * k_atlas_size + g.x], g.width, g.height,
-                                  k_atlas_size, scale, scale, int(codepoint));
+    if (g.width > 0 && g.height > 0) {
+        if (!place(g.width, g.height, g.x, g.y)) {
+            // No room this frame: the glyph takes its space but draws nothing, and is asked again later.
+            static Glyph unplaced;
+            unplaced = g;
+            unplaced.width = unplaced.height = 0;
+            return unplaced;
+        }
+        stbtt_MakeCodepointBitmap(&f->info, &atlas_[size_t(g.y) * atlas_size_ + g.x], g.width, g.height,
+                                  atlas_size_, scale, scale, int(codepoint));
         ++atlas_version_;
     }
     return glyphs_[key] = g;

@@ -256,7 +256,7 @@ GLuint GlDevice::font_atlas() {
         atlas_version_ = fonts.atlas_version();
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::k_atlas_size, FontLibrary::k_atlas_size, 0, GL_RED,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fonts.atlas_size(), fonts.atlas_size(), 0, GL_RED,
                      GL_UNSIGNED_BYTE, fonts.atlas().data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
@@ -511,6 +511,7 @@ std::vector<uint8_t> GlDevice::read_pixels() const {
 void GlDevice::draw(World& world, int width, int height) {
     resize(width, height);
     draw_calls_ = 0;
+    FontLibrary::global().begin_frame();
     if (++frames_ % 300 == 0) forget_dead_resources();
     float blur = render::motion_blur_amount();
     Target& scene = scene_target(blur > 0);

@@ -118,8 +118,8 @@ void collect_particles(ParticleEmitter& e, const Object& camera, const View& vie
 void draw_text_mesh(GlDevice& device, const TextMesh& t, const Mat4& view_projection) {
     if (t.color.a <= 0 || t.text.empty()) return;
     std::vector<FlatVertex> vertices;
-    append_text(vertices, t.text, t.font, std::max(1, t.font_size), static_cast<int>(t.alignment), {},
-                t.color);
+    append_text(vertices, t.text, t.font, std::clamp(t.font_size, 1, k_max_font_size),
+                static_cast<int>(t.alignment), {}, t.color);
     float metres_per_pixel = t.character_size / 10.0f;
     Mat4 model = model_of(t.object()) * Mat4::scaling({metres_per_pixel, metres_per_pixel, 1});
     device.draw_flat(vertices, 0, view_projection * model);

@@ -149,7 +149,8 @@ void main() {
 )";
 
 // Flat 2D quads (interface, glyphs, 3D text): per-vertex colour times the picture, or for glyphs
-// (coverage 1) the colour with its alpha from the red channel of the font atlas.
+// (coverage 1) the colour with its alpha from the red channel of the font atlas, whose coordinates
+// come in atlas pixels.
 inline const char* flat_vertex = R"(#version 330 core
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -175,7 +176,7 @@ uniform sampler2D u_picture;
 uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
-    if (v_coverage > 0.5) o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
+    if (v_coverage > 0.5) o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv / vec2(textureSize(u_atlas, 0))).r);
     else o_color = v_color * texture(u_picture, v_uv);
 }
 )";

@@ -8,8 +8,10 @@ namespace {
 std::vector<std::vector<uint32_t>> split_lines(const std::string& text) {
     std::vector<std::vector<uint32_t>> lines(1);
     for (uint32_t c : decode_utf8(text)) {
-        if (c == '\n') lines.emplace_back();
-        else if (c != '\r') lines.back().push_back(c);
+        if (c == '\n')
+            lines.emplace_back();
+        else if (c != '\r')
+            lines.back().push_back(c);
     }
     return lines;
 }
@@ -21,7 +23,8 @@ float line_width(FontLibrary& fonts, const std::vector<uint32_t>& line, const st
 }
 }  // namespace
 
-std::vector<GlyphQuad> layout_text(const std::string& text, const std::string& family, int pixel_size, int alignment) {
+std::vector<GlyphQuad> layout_text(const std::string& text, const std::string& family, int pixel_size,
+                                   int alignment) {
     std::vector<GlyphQuad> quads;
     if (pixel_size <= 0) return quads;
     FontLibrary& fonts = FontLibrary::global();
@@ -29,7 +32,6 @@ std::vector<GlyphQuad> layout_text(const std::string& text, const std::string& f
     float line_h = fonts.line_height(family, pixel_size);
     float ascent = fonts.ascent(family, pixel_size);
     float top = lines.size() * line_h * 0.5f;
-    const float inv = 1.0f / FontLibrary::k_atlas_size;
     for (size_t i = 0; i < lines.size(); ++i) {
         float baseline = top - ascent - i * line_h;
         float width = line_width(fonts, lines[i], family, pixel_size);
@@ -38,8 +40,10 @@ std::vector<GlyphQuad> layout_text(const std::string& text, const std::string& f
             const Glyph& g = fonts.glyph(family, c, pixel_size);
             if (g.width > 0 && g.height > 0) {
                 Vec2 lo{x + g.left, baseline + g.top - g.height};
-                quads.push_back({lo, lo + Vec2{float(g.width), float(g.height)},
-                                 {g.x * inv, (g.y + g.height) * inv}, {(g.x + g.width) * inv, g.y * inv}});
+                quads.push_back({lo,
+                                 lo + Vec2{float(g.width), float(g.height)},
+                                 {float(g.x), float(g.y + g.height)},
+                                 {float(g.x + g.width), float(g.y)}});
             }
             x += g.advance;
         }

@@ -11,9 +11,10 @@ namespace pf {
 
 struct GlyphQuad {
     Vec2 min, max;        // pixels, y up
-    Vec2 uv_min, uv_max;  // in the font atlas
+    Vec2 uv_min, uv_max;  // in the font atlas, pixels (the atlas grows, so they are not normalised)
 };
 
-std::vector<GlyphQuad> layout_text(const std::string& text, const std::string& family, int pixel_size, int alignment);
+std::vector<GlyphQuad> layout_text(const std::string& text, const std::string& family, int pixel_size,
+                                   int alignment);
 
 }  // namespace pf

@@ -61,7 +61,8 @@ void draw_text(UiContext& ui, const Text& text, const Rect& rect) {
     if (text.color.a <= 0 || text.text.empty()) return;
     int align = static_cast<int>(text.alignment);
     float x = align == 0 ? rect.min.x : align == 1 ? rect.center().x : rect.max.x;
-    int pixel_size = std::max(1, int(text.font_size * ui.scale + 0.5f));
+    // Clamped as a float, so that no size overflows the int it becomes.
+    int pixel_size = int(std::clamp(text.font_size * ui.scale + 0.5f, 1.0f, float(k_max_font_size)));
     append_text(ui.vertices_for(0), text.text, text.font, pixel_size, align, {x, rect.center().y},
                 text.color);
 }
