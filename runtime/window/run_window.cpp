@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -154,7 +155,11 @@ double WindowRun::frame_budget() const {
 void WindowRun::choose_scene_resolution(double frame_seconds) {
     if (options_.scene_resolution > 0 || !options_.screenshot_path.empty()) return;
     resolution_.set_budget(frame_budget());
-    device_->set_scene_resolution(resolution_.frame_took(frame_seconds));
+    float fraction = resolution_.frame_took(frame_seconds);
+    if (fraction == device_->scene_resolution()) return;
+    device_->set_scene_resolution(fraction);
+    log("window: the 3D scene is drawn at " + std::to_string(int(std::lround(fraction * 100))) +
+        " % of the window's resolution");
 }
 
 void WindowRun::pace(std::chrono::steady_clock::time_point frame_start) {
