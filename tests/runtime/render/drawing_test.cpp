@@ -211,9 +211,15 @@ TEST_F(DrawingTest, LowerSceneResolutionKeepsThePictureAndTheInterfaceSharp) {
     }
 }
 
-// What is drawn over the frame blends its colour and leaves no see-through hole in the picture.
+// What is drawn over the frame blends its colour and leaves no see-through hole in the picture, at
+// any resolution of the scene.
 TEST_F(DrawingTest, FrameStaysOpaqueUnderSeeThroughMeshesAndImages) {
     PF_NEED_GL();
+    GlDevice& device = *SharedGl::get().device;
+    struct Restore {
+        GlDevice& device;
+        ~Restore() { device.set_scene_resolution(1); }
+    } restore{device};
     add_camera({0, 0, -5});
     render::set_sky(sky_of(k_blue));
     add_box({0, 0, 0}, k_red)->set_alpha(0.5f);
@@ -222,9 +228,13 @@ TEST_F(DrawingTest, FrameStaysOpaqueUnderSeeThroughMeshesAndImages) {
     Object* picture = world.create_object("Picture", canvas);
     picture->add_component<UiRect>()->size = {float(k_width), 10};
     picture->add_component<Image>()->color = {0, 1, 0, 0.5f};
-    frame();
-    EXPECT_TRUE(near_color(centre(), {0.25f, 0.5f, 0.25f}));  // red over blue, then green over both
-    for (size_t i = 3; i < pixels.size(); i += 4) ASSERT_EQ(pixels[i], 255) << "pixel " << i / 4;
+    for (float fraction : {1.0f, 0.5f}) {
+        device.set_scene_resolution(fraction);
+        frame();
+        EXPECT_TRUE(near_color(centre(), {0.25f, 0.5f, 0.25f})) << fraction;  // red over blue, then green
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            ASSERT_EQ(pixels[i], 255) << fraction << " pixel " << i / 4;
+    }
 }
 
 // alpha 0 hides and alpha 1 shows, for each kind of thing that fades.
