@@ -206,11 +206,8 @@ std::optional<ScriptPlayer> load_script(const std::string& path, bool& ok, std::
 void register_game() {
     game::register_ride_components();
     game::register_camera_controls_components();
-    game::register_camera_controls_assets();
     register_level_ui_components();
-    register_level_ui_assets();
     game::register_menus_components();
-    game::register_menus_assets();
 }
 
 int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {

@@ -1,6 +1,8 @@
 #include "content/content.h"
 
+#include "content/pictures.h"
 #include "content/pointer_drag.h"
+#include "content/sounds.h"
 #include "content/trigger_counter.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -37,7 +39,8 @@ std::filesystem::path default_content_root() { return COASTER_CONTENT_DIR; }
 void register_content(World& world, const std::filesystem::path& content_root) {
     register_content_types();
     world.system<Resources>().set_content_root(content_root);
-    register_procedural_pictures(world.system<Resources>());
+    game::register_game_sounds(world.system<Resources>());
+    game::register_game_pictures(world.system<Resources>());
     register_animation_files(world.system<Resources>());
     scene::set_build_list(world, {std::begin(k_build_list), std::end(k_build_list)});
 }

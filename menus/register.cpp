@@ -5,9 +5,7 @@
 #include "menus/menupage.h"
 #include "menus/startup.h"
 #include "menus/upgradepage.h"
-#include "platform/audio.h"
 #include "platform/describe.h"
-#include "platform/resources.h"
 
 namespace game {
 
@@ -26,14 +24,6 @@ void register_menus_components() {
     types.add<Setttingspage>("Setttingspage");
     types.add<Canvashandler>("Canvashandler");
     types.add<Upgradepage>("Upgradepage");
-}
-
-void register_menus_assets() {
-    pf::Resources& store = pf::resources();
-    store.register_procedural("clip", "Menumusic",
-                              [] { return pf::audio::synthesize("menu_music", "Menumusic"); });
-    store.register_procedural("clip", "Menuclick",
-                              [] { return pf::audio::synthesize("click", "Menuclick"); });
 }
 
 }  // namespace game

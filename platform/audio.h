@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/asset.h"
-#include "platform/math.h"
 #include "platform/component.h"
+#include "platform/math.h"
 #include "platform/tween_targets.h"
 
 namespace pf {
@@ -77,12 +77,6 @@ public:
 };
 
 namespace audio {
-
-// Clips made in code. `kind` is one of: "engine" (a hum, seamless loop, pitch 1 at cruising speed),
-// "brake" (screech), "wind", "crash", "fall", "click", "menu_music", "level_music" (loops),
-// "fail" (jingle), "scream", "cheer". Unknown kinds give null. Same kind, same samples.
-std::unique_ptr<AudioClip> synthesize(std::string_view kind, std::string name = {});
-std::vector<std::string> synthesized_kinds();
 
 // Master volume of everything (0..1).
 void set_master_volume(float v);

@@ -76,7 +76,7 @@ public:
     void touch() { ++version_; }
     uint64_t version() const { return version_; }
     bool smooth = true;  // bilinear filtering
-    bool repeat = true;  // wrap beyond 0..1 (scrolling arrows)
+    bool repeat = true;  // wrap beyond 0..1 (for a scrolling texture offset)
 
 private:
     int width_, height_;
@@ -224,14 +224,5 @@ float motion_blur_amount();
 
 // Registers the component types of drawing (and of cameras and interface widgets).
 void register_render_types();
-
-class Resources;
-// Registers the pictures drawn in code as textures of `store`, made the first time they are asked
-// for: icons "icon_sound_on", "icon_sound_off", "icon_pause", "icon_play", "icon_home",
-// "icon_retry", "icon_camera", "icon_plus", "icon_minus"; faces "star_filled", "star_empty",
-// "lock"; buttons "button_green", "button_blue", "button_orange", "button_red", "button_grey";
-// "arrows_scroll" (tiles along u, for scrolling by texture offset); and the theme skies
-// "sky_theme1" to "sky_theme4", each also a sky material of the same name.
-void register_procedural_pictures(Resources& store);
 
 }  // namespace pf

@@ -30,15 +30,6 @@ const pf::Color k_wheel_color{0.2f, 0.2f, 0.2f};
 const pf::Color k_computer_lead_color{0.95f, 0.55f, 0.05f};
 const pf::Color k_computer_trailer_color{0.35f, 0.35f, 0.38f};
 
-struct ClipName {
-    const char* name;
-    const char* kind;
-};
-const ClipName k_clips[] = {{"Coasterengine", "engine"}, {"Coasterbrake1", "brake"},
-                            {"Coasterbrake2", "brake"},  {"Coasterwindup", "wind"},
-                            {"Coasterwindside", "wind"}, {"Coastercrash", "crash"},
-                            {"Coasterfall", "fall"}};
-
 pf::AudioClip* clip(const char* name) { return pf::resources().find<pf::AudioClip>(name); }
 
 Object* make(Object& parent, const std::string& name, Vec3 position, Vec3 euler = {}) {
@@ -240,11 +231,6 @@ void build_train(Object& root, const Shape& shape) {
 
 void register_coaster_templates() {
     auto& store = pf::resources();
-    for (const ClipName& c : k_clips) {
-        std::string name = c.name, kind = c.kind;
-        store.register_procedural(pf::AudioClip::asset_kind, name,
-                                  [name, kind] { return pf::audio::synthesize(kind, name); });
-    }
     store.register_template("Mainengine1", [](Object& root) { build_train(root, Shape{}); });
     store.register_template("Computertrain1",
                             [](Object& root) { build_computer_train(root, ComputerShape{}); });

@@ -48,8 +48,8 @@ struct ComputerShape {
 // Fills a fresh template root with a whole train.
 void build_train(pf::Object& root, const Shape& shape);
 void build_computer_train(pf::Object& root, const ComputerShape& shape);
-// Registers "Mainengine1", "Computertrain1" and the sound clips the trains use with the current
-// world's store.
+// Registers "Mainengine1" and "Computertrain1" with the current world's store. Their sound sources
+// play the store's "Coaster..." clips, looked up when a train is built.
 void register_coaster_templates();
 
 }  // namespace game::coaster

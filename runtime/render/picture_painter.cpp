@@ -1,4 +1,4 @@
-#include "runtime/render/picture_painter.h"
+#include "platform/picture_painter.h"
 
 #include <algorithm>
 

@@ -7,6 +7,8 @@
 #include "camera_controls/register.h"
 #include "content/content.h"
 #include "content/game_statics.h"
+#include "content/pictures.h"
+#include "content/sounds.h"
 #include "level_ui/register.h"
 #include "menus/register.h"
 #include "ride/coaster_template.h"
@@ -75,9 +77,8 @@ FreshProcess::~FreshProcess() { reset_statics(); }
 
 SceneContext::SceneContext(float frame) : frame_(frame) {
     game::coaster::register_coaster_templates();
-    register_level_ui_assets();
-    game::register_menus_assets();
-    game::register_camera_controls_assets();
+    game::register_game_sounds(pf::resources());
+    game::register_game_pictures(pf::resources());
 }
 
 SceneContext::~SceneContext() {

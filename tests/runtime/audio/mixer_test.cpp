@@ -107,18 +107,5 @@ TEST_F(MixerTest, HeadlessSourcesKeepTheirPlayState) {
     EXPECT_FALSE(s->is_playing());
 }
 
-TEST(SynthTest, EveryKindMakesAnAudibleClipAndUnknownKindsNone) {
-    for (const std::string& kind : audio::synthesized_kinds()) {
-        auto clip = audio::synthesize(kind);
-        ASSERT_TRUE(clip) << kind;
-        float peak = 0;
-        for (float v : clip->samples) peak = std::max(peak, std::abs(v));
-        EXPECT_GT(peak, 0.05f) << kind;
-        EXPECT_LE(peak, 1.0f) << kind;
-    }
-    EXPECT_EQ(audio::synthesized_kinds().size(), 11u);
-    EXPECT_FALSE(audio::synthesize("no such sound"));
-}
-
 }  // namespace
 }  // namespace pf

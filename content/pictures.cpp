@@ -1,0 +1,93 @@
+#include "content/pictures.h"
+
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+constexpr int k_face_size = 64;
+const pf::Color k_clear{1, 1, 1, 0};
+const pf::Color k_ink{1, 1, 1, 1};
+const pf::Color k_cross{0.9f, 0.2f, 0.2f, 1};
+
+// The speaker: a box with a cone opening to the right, on the left half of the picture.
+bool in_speaker(float x, float y) {
+    float dy = std::fabs(y - 32);
+    if (x >= 10 && x < 20) return dy < 8;
+    if (x >= 20 && x < 32) return dy < 8 + (x - 20) * 1.2f;
+    return false;
+}
+
+// Two arcs of sound waves to the right of the speaker.
+bool in_waves(float x, float y) {
+    float dx = x - 30, dy = y - 32;
+    if (dx <= 4) return false;
+    float r = std::sqrt(dx * dx + dy * dy);
+    bool near_arc = std::fabs(r - 14) < 2 || std::fabs(r - 24) < 2;
+    return near_arc && std::fabs(dy) < dx * 1.1f;
+}
+
+bool in_cross(float x, float y) {
+    float dx = x - 46, dy = y - 32;
+    if (std::fabs(dx) > 11 || std::fabs(dy) > 11) return false;
+    return std::fabs(dx - dy) < 3 || std::fabs(dx + dy) < 3;
+}
+
+constexpr int k_skin_size = 32;
+
+struct Skin {
+    const char* name;
+    pf::Color base, stripe;
+};
+// Shirts: a colour with a band of another across the chest.
+const Skin k_skins[] = {{"Passengershirt1", {0.9f, 0.25f, 0.2f}, {1, 1, 1}},
+                        {"Passengershirt2", {0.2f, 0.45f, 0.9f}, {1, 0.85f, 0.2f}},
+                        {"Passengershirt3", {0.25f, 0.7f, 0.3f}, {0.1f, 0.1f, 0.1f}},
+                        {"Passengershirt4", {0.95f, 0.6f, 0.1f}, {0.5f, 0.2f, 0.6f}}};
+
+std::unique_ptr<pf::Texture> shirt(const Skin& s) {
+    auto t = std::make_unique<pf::Texture>(s.name, k_skin_size, k_skin_size);
+    for (int y = 0; y < k_skin_size; ++y)
+        for (int x = 0; x < k_skin_size; ++x) {
+            const bool band = y > 18 && y < 24;
+            t->set_pixel(x, y, band ? s.stripe : s.base);
+        }
+    t->smooth = false;
+    return t;
+}
+
+}  // namespace
+
+std::unique_ptr<pf::Texture> sound_switch_face(std::string name, bool muted) {
+    auto face = std::make_unique<pf::Texture>(std::move(name), k_face_size, k_face_size);
+    for (int y = 0; y < k_face_size; ++y)
+        for (int x = 0; x < k_face_size; ++x) {
+            float px = x + 0.5f, py = y + 0.5f;
+            pf::Color c = k_clear;
+            if (in_speaker(px, py))
+                c = k_ink;
+            else if (muted && in_cross(px, py))
+                c = k_cross;
+            else if (!muted && in_waves(px, py))
+                c = k_ink;
+            face->set_pixel(x, y, c);
+        }
+    return face;
+}
+
+void register_game_pictures(pf::Resources& store) {
+    for (const Skin& s : k_skins)
+        store.register_procedural(pf::Texture::asset_kind, s.name, [s] { return shirt(s); });
+    store.register_procedural(pf::Material::asset_kind, "Passengershirt", [] {
+        auto m = std::make_unique<pf::Material>("Passengershirt");
+        m->color = {1, 1, 1};
+        return m;
+    });
+    store.register_procedural(pf::Texture::asset_kind, "Mutetex",
+                              [] { return sound_switch_face("Mutetex", false); });
+    store.register_procedural(pf::Texture::asset_kind, "Unmutetex",
+                              [] { return sound_switch_face("Unmutetex", true); });
+}
+
+}  // namespace game
