@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "menus/menupage.h"
+
 namespace pf {
 
 namespace {
@@ -66,16 +68,16 @@ struct Parser {
 
     // Flags that take a value.
     bool valued(const std::string& flag, const std::string& v) {
-        Selection& s = o.selection;
+        MenuChoices& m = o.menu;
         if (flag == "--scene") return !(o.scene = v).empty() || (error = "--scene wants a name", false);
         if (flag == "--frames") return int_into(flag, v, 0, k_max_frames, o.frames.emplace());
         if (flag == "--seconds") return seconds(flag, v, o.seconds.emplace(), true);
         if (flag == "--frame-time") return frame_time(v);
-        if (flag == "--level") return int_into(flag, v, 1, 1000, s.level_selected);
-        if (flag == "--theme") return int_into(flag, v, 1, 4, s.theme_selected);
-        if (flag == "--coaster") return int_into(flag, v, 0, 14, s.engine_selected);
-        if (flag == "--level-index") return int_into(flag, v, -1, 1000, s.level_index);
-        if (flag == "--offset") return int_into(flag, v, 0, 1000, s.level_offset);
+        if (flag == "--level") return int_into(flag, v, 1, 1000, m.level.emplace());
+        if (flag == "--theme") return int_into(flag, v, 1, game::k_theme_count, m.theme.emplace());
+        if (flag == "--coaster") return int_into(flag, v, 0, 14, m.coaster.emplace());
+        if (flag == "--level-index") return int_into(flag, v, -1, 1000, m.level_index.emplace());
+        if (flag == "--offset") return int_into(flag, v, 0, 1000, m.offset.emplace());
         if (flag == "--save") return file(flag, v, o.save_file);
         if (flag == "--input") return file(flag, v, o.input_file);
         if (flag == "--dump") return file(flag, v, o.dump_file);
@@ -162,7 +164,7 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
         else if (arg == "--headless")
             out.headless = true;
         else if (arg == "--mute")
-            out.selection.mute = true;
+            out.menu.mute = true;
         else if (arg == "--bench")
             out.bench = true;
         else if (arg == "--fullscreen")

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/selection.h"
-
 namespace pf {
 
 // The longest run, in frames and in seconds, and the range of a headless frame time.
@@ -14,6 +12,13 @@ constexpr long k_max_frames = 100000000;
 constexpr double k_max_run_seconds = 1000000;
 constexpr double k_min_frame_time = 0.0001;
 constexpr double k_max_frame_time = 1;
+
+// The menu's cross-scene choices given on the command line. A run sets them on `Menupage`; the ones
+// not given keep their start values.
+struct MenuChoices {
+    std::optional<int> level, theme, coaster, level_index, offset;
+    bool mute = false;
+};
 
 struct RunOptions {
     bool help = false;
@@ -24,7 +29,7 @@ struct RunOptions {
     std::optional<long> frames;
     std::optional<double> seconds;
     double frame_time = 1.0 / 60.0;
-    Selection selection;
+    MenuChoices menu;
     std::string save_file;
     std::string input_file;
     std::string dump_file;

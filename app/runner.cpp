@@ -12,6 +12,7 @@
 #include "camera_controls/register.h"
 #include "content/content.h"
 #include "level_ui/register.h"
+#include "menus/menupage.h"
 #include "menus/register.h"
 #include "platform/host.h"
 #include "platform/log.h"
@@ -53,9 +54,9 @@ std::string start_scene(const RunOptions& o, SceneFlow& flow, const std::filesys
     const std::string& first = flow.build_list().front();
     std::error_code ec;
     if (std::filesystem::exists(root / "scenes" / (first + ".json"), ec)) return first;
-    // Without the menus, start in the level scene of the selected theme.
-    std::string level_scene = "Theme" + std::to_string(o.selection.theme_selected);
-    err << "coaster: the start-up scene '" << first << "' is not built yet; starting '" << level_scene
+    // Without a start-up scene file, start in the level scene of the selected theme.
+    std::string level_scene = game::theme_scene_name(Menupage::Themeselected);
+    err << "coaster: the start-up scene '" << first << "' has no scene file; starting '" << level_scene
         << "'\n";
     return level_scene;
 }
@@ -72,6 +73,29 @@ std::string content_folder_problem(const std::filesystem::path& root) {
             return "cannot be read: " + folder.string() + " (" + std::system_category().message(errno) + ")";
     }
     return {};
+}
+
+// A run starts from the menu's start values and the choices given on its command line.
+void set_menu_choices(const MenuChoices& c) {
+    Menupage::reset_statics();
+    if (c.level) Menupage::Levelselected = *c.level;
+    if (c.theme) Menupage::Themeselected = *c.theme;
+    if (c.coaster) Menupage::Engineselected = *c.coaster;
+    if (c.level_index) Menupage::LevelIndex = *c.level_index;
+    if (c.offset) Menupage::Leveloffset = *c.offset;
+    Menupage::Ismute = c.mute;
+}
+
+// The menu's choices as each dump shows them.
+std::vector<DumpSection> menu_choices_section() {
+    return {{"selection",
+             {{"level", Menupage::Levelselected},
+              {"coaster", Menupage::Engineselected},
+              {"theme", Menupage::Themeselected},
+              {"offset", Menupage::Leveloffset},
+              {"level_index", Menupage::LevelIndex},
+              {"mute", Menupage::Ismute},
+              {"upgrade_page_shown", Menupage::IsUpgradepageshown}}}};
 }
 
 // Simulated seconds per wall second and where the wall time went.
@@ -132,7 +156,7 @@ public:
         w.height = o_.height;
         w.full_screen = o_.full_screen;
         w.keep_screen_mode = o_.screen_mode_given || !o_.screenshot_file.empty();
-        w.sound = o_.sound && !selection().mute;
+        w.sound = o_.sound && !Menupage::Ismute;
         w.scene_resolution = o_.scene_resolution;
         w.screenshot_path = o_.screenshot_file;
         w.screenshot_at = static_cast<float>(o_.screenshot_at);
@@ -168,14 +192,15 @@ private:
 
     void take_due_dumps(double now) {
         while (next_dump_ < o_.dump_at.size() && o_.dump_at[next_dump_] <= now + 1e-9)
-            dumps_.take(world_, store(), o_.dump_at[next_dump_++]);
+            dumps_.take(world_, store(), o_.dump_at[next_dump_++], menu_choices_section());
     }
 
     bool finish_dumps() {
         if (o_.dump_file.empty()) return true;
         if (o_.dump_at.empty())
             return write_dump(
-                o_.dump_file, [&](std::ostream& f) { write_state(f, world_, store()); }, err_);
+                o_.dump_file,
+                [&](std::ostream& f) { write_state(f, world_, store(), menu_choices_section()); }, err_);
         return write_dump(
             o_.dump_file, [&](std::ostream& f) { dumps_.write(f); }, err_);
     }
@@ -235,7 +260,7 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
             return err << "coaster: --dump-at " << t << " is after the run ends\n", k_exit_bad_input;
 
     if (!o.save_file.empty()) use_saved_progress(Store(o.save_file));
-    selection() = o.selection;
+    set_menu_choices(o.menu);
     SceneFlow& flow = world.system<SceneFlow>();
     std::string scene = start_scene(o, flow, root, err);
     if (scene.empty()) return k_exit_bad_input;

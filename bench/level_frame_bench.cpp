@@ -19,7 +19,7 @@
 #include "app/input_script.h"
 #include "app/runner.h"
 #include "content/content.h"
-#include "platform/selection.h"
+#include "menus/menupage.h"
 #include "platform/window.h"
 #include "runtime/input/input_state.h"
 #include "runtime/render/gl_context.h"
@@ -45,7 +45,7 @@ public:
     RiddenLevel() {
         register_content(world_, default_content_root());
         register_game();
-        selection() = Selection{};
+        Menupage::reset_statics();
         screen_state().width = k_width;
         screen_state().height = k_height;
         world_.system<InputState>().set_screen_size({float(k_width), float(k_height)});

@@ -4,6 +4,7 @@
 #include "content/pointer_drag.h"
 #include "content/sounds.h"
 #include "content/trigger_counter.h"
+#include "menus/menupage.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
@@ -19,9 +20,15 @@ namespace pf {
 
 namespace {
 
-// Build indices are fixed: the start-up scene is 0 and the menu 1.
-const char* const k_build_list[] = {"Startup", "Menupage", "Loading",       "Theme1",   "Theme2",
-                                    "Theme3",  "Theme4",   "Levelcomplete", "Testtrack"};
+// Build indices are fixed: the start-up scene is 0, the menu 1, the loading scene 2, then the level
+// scenes of the themes in theme order.
+std::vector<std::string> build_list() {
+    std::vector<std::string> scenes = {"Startup", "Menupage", "Loading"};
+    for (int theme = 1; theme <= game::k_theme_count; ++theme)
+        scenes.push_back(game::theme_scene_name(theme));
+    scenes.insert(scenes.end(), {"Levelcomplete", "Testtrack"});
+    return scenes;
+}
 
 }  // namespace
 
@@ -42,7 +49,7 @@ void register_content(World& world, const std::filesystem::path& content_root) {
     game::register_game_sounds(world.system<Resources>());
     game::register_game_pictures(world.system<Resources>());
     register_animation_files(world.system<Resources>());
-    scene::set_build_list(world, {std::begin(k_build_list), std::end(k_build_list)});
+    scene::set_build_list(world, build_list());
 }
 
 }  // namespace pf

@@ -34,6 +34,7 @@ void reset_game_statics() {
     ExitPopUp::instance = {};
     WebViewHandler::instance = {};
     Menupage::obj = {};
+    Menupage::reset_statics();
     Showcoins::Obj = {};
     Setttingspage::Obj = {};
     Upgradepage::Obj = {};

@@ -2,7 +2,6 @@
 
 #include "camera_controls/camera_views.h"
 #include "menus/loading_new.h"
-#include "menus/menupage.h"
 #include "platform/scene.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
@@ -11,8 +10,6 @@ void go_through_loading(const std::string& scene) {
     LoadingNew::Levelname = scene;
     pf::scene::load_async("Loading");
 }
-
-std::string level_scene_name() { return "Theme" + std::to_string(Menupage::Themeselected); }
 
 void crash_player_train_with_blast() {
     if (Engine::Obj) Engine::Obj->Damagecart(true, game::camera_view::k_watch);

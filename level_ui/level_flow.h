@@ -7,8 +7,6 @@
 #include <string>
 
 void go_through_loading(const std::string& scene);
-// "Theme" followed by the selected theme number: the scene of the current level.
-std::string level_scene_name();
 
 // The player's train crashes with a blast (used when the player confirms quitting the level).
 void crash_player_train_with_blast();

@@ -38,7 +38,7 @@ void UIcontrol::Clickcontrol() {
     if (name == "PauseRetry") {
         clear_save_point();
         pf::time::set_scale(1);
-        go_through_loading(level_scene_name());
+        go_through_loading(game::theme_scene_name(Menupage::Themeselected));
     }
     if (name == "Home") {
         pf::time::set_scale(1);
@@ -188,5 +188,5 @@ void UIcontrol::Levelfailhomeclicked() {
 void UIcontrol::Levelfailretryclicked() {
     pf::log("Retry clicked...");
     pf::time::set_scale(1);
-    go_through_loading(level_scene_name());
+    go_through_loading(game::theme_scene_name(Menupage::Themeselected));
 }

@@ -293,3 +293,5 @@ void Canvashandler::describe(pf::Describe<Canvashandler>& d) {
 void Canvashandler::switch_canvas(bool on) {
     if (_Thiscanvas) _Thiscanvas->set_enabled(on);
 }
+
+std::string game::theme_scene_name(int theme) { return "Theme" + std::to_string(theme); }

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu's controller in the menu scene "Menupage". It owns the cross-scene choices that the
-// level scenes read (the values live in the process-wide selection, platform/selection.h, so the
-// headless command line and the menus share one copy), runs the first-run initialisation of saved
+// level scenes read (statics that last for one run of the program; the executable's command line
+// sets them at the start of a run), runs the first-run initialisation of saved
 // progress, restores the level count of the theme the player comes back from, keeps the sound
 // switch, and moves between its pages: the main page (its own object), the settings page `Set`, the
 // level page `LevelSelect` and the garage `Up`.
@@ -16,7 +16,6 @@
 #include "platform/camera.h"
 #include "platform/component.h"
 #include "platform/render.h"
-#include "platform/selection.h"
 #include "platform/ui.h"
 
 class Menupage : public pf::Component {
@@ -24,13 +23,24 @@ public:
     static void describe(pf::Describe<Menupage>& d);
 
     static inline pf::Handle<Menupage> obj;
-    static inline int& Levelselected = pf::selection().level_selected;
-    static inline int& Engineselected = pf::selection().engine_selected;
-    static inline int& Themeselected = pf::selection().theme_selected;
-    static inline int& Leveloffset = pf::selection().level_offset;
-    static inline int& LevelIndex = pf::selection().level_index;
-    static inline bool& Ismute = pf::selection().mute;
-    static inline bool& IsUpgradepageshown = pf::selection().upgrade_page_shown;
+    static inline int Levelselected = 45;  // the level number to play (1-based)
+    static inline int Engineselected = 9;  // the chosen coaster, 0..14
+    static inline int Themeselected = 2;   // the chosen theme, 1..4
+    static inline int Leveloffset = 0;     // 0, 21, 42 or 63 for themes 1..4
+    static inline int LevelIndex = -1;     // the level content that the level scene switches on
+    static inline bool Ismute = false;
+    static inline bool IsUpgradepageshown = false;
+
+    // Every cross-scene choice above back at the value the program starts with.
+    static void reset_statics() {
+        Levelselected = 45;
+        Engineselected = 9;
+        Themeselected = 2;
+        Leveloffset = 0;
+        LevelIndex = -1;
+        Ismute = false;
+        IsUpgradepageshown = false;
+    }
 
     // The coin account, "Totalcash" in saved progress: plain 32-bit addition with no bound.
     static void Addcash(int Amount);
@@ -121,3 +131,12 @@ public:
 private:
     void switch_canvas(bool on);
 };
+
+namespace game {
+
+constexpr int k_theme_count = 4;
+
+// The level scene of a theme: "Theme" followed by the theme's number.
+std::string theme_scene_name(int theme);
+
+}  // namespace game

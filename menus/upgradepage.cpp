@@ -54,7 +54,7 @@ void Upgradepage::awake() { Obj = this; }
 void Upgradepage::Playbtnclicked() {
     pf::log("Theme " + std::to_string(Menupage::Themeselected));
     Menupage::Levelselected = std::min(Menupage::Levelselected + Menupage::Leveloffset, k_last_level);
-    LoadingNew::Levelname = "Theme" + std::to_string(Menupage::Themeselected);
+    LoadingNew::Levelname = game::theme_scene_name(Menupage::Themeselected);
     pf::scene::load("Loading");
     if (Menupage::obj) Menupage::obj->Playbtnsound();
     Menupage::Engineselected = Count;

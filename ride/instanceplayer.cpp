@@ -11,8 +11,8 @@
 
 namespace {
 
-// The first coaster stands in for a chosen one that this build does not have, so that a level never
-// opens without a train.
+// The chosen coaster's template, or the first coaster's when the store has no template of that name,
+// so that a level never opens without a train.
 pf::Object* coaster_template() {
     const std::string chosen = "Mainengine" + std::to_string(Menupage::Engineselected + 1);
     if (pf::Object* t = pf::resources().find_template(chosen)) return t;

@@ -4,7 +4,6 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/screen_projection.h"
-#include "platform/selection.h"
 #include "platform/store.h"
 #include "runtime/core/host_bridge.h"
 #include "runtime/render/screen_state.h"
@@ -13,7 +12,6 @@ namespace pf {
 
 void reset_process_state() {
     random::reset();
-    selection() = {};
     use_saved_progress(Store::in_memory());
     screen_state() = {};
     audio::set_master_volume(1);

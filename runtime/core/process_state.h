@@ -5,10 +5,10 @@
 namespace pf {
 
 // Puts every process-wide value of the runtime back to how a fresh program starts: the random
-// generator at its start seed, the menu selection, the saved progress (a store in memory in place of
-// any file), the screen, the master volume, the motion blur, the exit request and the address opener, the world-to-screen
-// projection, the particles' scatter, and the log file (none). Worlds are left alone, and so is the log's
-// sink, which belongs to whoever set it.
+// generator at its start seed, the saved progress (a store in memory in place of any file), the
+// screen, the master volume, the motion blur, the exit request and the address opener, the
+// world-to-screen projection, the particles' scatter, and the log file (none). Worlds are left alone,
+// and so is the log's sink, which belongs to whoever set it.
 void reset_process_state();
 
 namespace random {

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "platform/selection.h"
 #include "platform/store.h"
 #include "platform/world.h"
 #include "runtime/scene/json_file.h"
@@ -31,14 +30,10 @@ json store_values(const Store& store) {
     return values;
 }
 
-json dump_selection(const Selection& s) {
-    return {{"level", s.level_selected},
-            {"coaster", s.engine_selected},
-            {"theme", s.theme_selected},
-            {"offset", s.level_offset},
-            {"level_index", s.level_index},
-            {"mute", s.mute},
-            {"upgrade_page_shown", s.upgrade_page_shown}};
+json dump_section(const DumpSection& section) {
+    json values = json::object();
+    for (const auto& [name, value] : section.values) values[name] = value_to_json(value);
+    return values;
 }
 
 json dump_object(const Object& o) {
@@ -63,7 +58,7 @@ void dump_tree(const Object& o, json& out) {
     for (const Object* child : o.children()) dump_tree(*child, out);
 }
 
-json dump_state(const World& world, const Store* store) {
+json dump_state(const World& world, const Store* store, const std::vector<DumpSection>& sections) {
     json objects = json::array();
     for (const Object* r : world.roots()) dump_tree(*r, objects);
     const Clock& clock = world.clock();
@@ -71,10 +66,10 @@ json dump_state(const World& world, const Store* store) {
                 {"unscaled_time", clock.unscaled_time},
                 {"frame", clock.frame},
                 {"time_scale", clock.time_scale},
-                {"selection", dump_selection(selection())},
                 {"objects", objects}};
     if (const SceneFlow* flow = world.find_system<SceneFlow>())
         out["scene"] = {{"name", flow->active().name}, {"build_index", flow->active().build_index}};
+    for (const DumpSection& section : sections) out[section.name] = dump_section(section);
     if (store) {
         out["store"] = {{"path", store->path().string()},
                         {"saving", store->is_saving()},
@@ -87,8 +82,9 @@ constexpr int k_indent = 2;
 
 }  // namespace
 
-void write_state(std::ostream& out, const World& world, const Store* store) {
-    out << dump_json(dump_state(world, store), k_indent);
+void write_state(std::ostream& out, const World& world, const Store* store,
+                 const std::vector<DumpSection>& sections) {
+    out << dump_json(dump_state(world, store, sections), k_indent);
 }
 
 struct StateDumps::Pictures {
@@ -98,8 +94,9 @@ struct StateDumps::Pictures {
 StateDumps::StateDumps() : pictures_(std::make_unique<Pictures>()) {}
 StateDumps::~StateDumps() = default;
 
-void StateDumps::take(const World& world, const Store* store, double at) {
-    json picture = dump_state(world, store);
+void StateDumps::take(const World& world, const Store* store, double at,
+                      const std::vector<DumpSection>& sections) {
+    json picture = dump_state(world, store, sections);
     picture["at"] = at;
     pictures_->list.push_back(std::move(picture));
 }

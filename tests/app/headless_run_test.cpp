@@ -1,6 +1,7 @@
 #include <sstream>
 
 #include "app/input_script.h"
+#include "app/options.h"
 #include "app/runner.h"
 #include "app_fixture.h"
 #include "platform/input.h"
@@ -67,8 +68,8 @@ TEST_F(AppTest, ScriptAimsAtAnObjectThroughACamera) {
     o.seconds = 1;
     o.save_file = file("p.db");
     o.dump_file = file("dump.json");
-    o.selection.theme_selected = 3;
-    o.selection.mute = true;
+    o.menu.theme = 3;
+    o.menu.mute = true;
     o.input_file = write("aim.json", R"({"events": [
         {"at": 0.2, "type": "press", "object": "Controls/Handle", "camera": "Camera"},
         {"at": 0.3, "type": "move", "object": "Controls/Handle", "camera": "Camera", "offset": [0, 1, 0]},
@@ -81,6 +82,51 @@ TEST_F(AppTest, ScriptAimsAtAnObjectThroughACamera) {
     EXPECT_NEAR(handle_height(dump), 0, 1e-4);  // 2 units above where it was grabbed, not 4
     EXPECT_EQ(dump["selection"]["theme"], 3);
     EXPECT_EQ(dump["selection"]["mute"], true);
+}
+
+// The menu's choices given on a command line hold for that run only: each run in the same process
+// starts again from the start values.
+TEST_F(AppTest, MenuChoicesHoldForTheirOwnRun) {
+    const json start = {{"level", 45},
+                        {"coaster", 9},
+                        {"theme", 2},
+                        {"offset", 0},
+                        {"level_index", -1},
+                        {"mute", false},
+                        {"upgrade_page_shown", false}};
+    auto with = [&](json changes) {
+        json j = start;
+        j.update(changes);
+        return j;
+    };
+    struct Case {
+        std::vector<std::string> flags;
+        json selection;
+    } cases[] = {
+        {{"--level", "3", "--theme", "4", "--coaster", "1", "--level-index", "2", "--offset", "63", "--mute"},
+         with({{"level", 3},
+               {"theme", 4},
+               {"coaster", 1},
+               {"level_index", 2},
+               {"offset", 63},
+               {"mute", true}})},
+        {{}, start},
+        {{"--theme", "3"}, with({{"theme", 3}})},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"coaster", "--headless", "--scene",      "Testtrack", "--frames",
+                                         "1",       "--dump",     file("d.json"), "--save",    file("p.db")};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        RunOptions o;
+        std::string error;
+        ASSERT_TRUE(parse_options(int(argv.size()), argv.data(), o, error)) << error;
+        std::ostringstream out, err;
+        ASSERT_EQ(run_coaster(o, out, err), 0) << err.str();
+        json dump = json::parse(read(o.dump_file));
+        EXPECT_EQ(dump["selection"], c.selection) << testing::PrintToString(c.flags);
+    }
 }
 
 TEST_F(AppTest, ScriptNamingAnAbsentObjectStopsTheRun) {

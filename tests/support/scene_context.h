@@ -39,10 +39,10 @@ inline constexpr float k_step = pf::Clock::k_fixed_step;
 void register_all_types();
 
 // Puts every process-wide value back to how a fresh program starts: the runtime's (random seed,
-// selection, saved progress in memory, screen, master volume, motion blur, exit request, world-to-screen
+// saved progress in memory, screen, master volume, motion blur, exit request, world-to-screen
 // projection, particle scatter, log file), the game's (`Engine::Obj`, `UIcontrol::Obj`,
-// `Controlsdrag::Dragvalue`, the save points, `LoadingNew::Levelname`, ...) and the test helpers'
-// (the recorders' default journal).
+// `Controlsdrag::Dragvalue`, the save points, `LoadingNew::Levelname`, the menu's choices in
+// `Menupage`, ...) and the test helpers' (the recorders' default journal).
 void reset_statics();
 
 // Every log line written while it lives, in order; the previous sink is restored at the end.

@@ -12,6 +12,7 @@
 #include "level_ui/helplevel.h"
 #include "level_ui/uicontrol.h"
 #include "menus/loading_new.h"
+#include "menus/menupage.h"
 #include "platform/audio.h"
 #include "platform/host.h"
 #include "platform/input.h"
@@ -20,7 +21,6 @@
 #include "platform/resources.h"
 #include "platform/screen.h"
 #include "platform/screen_projection.h"
-#include "platform/selection.h"
 #include "platform/store.h"
 #include "ride/engine.h"
 #include "ride/vehicle.h"
@@ -59,11 +59,10 @@ std::map<std::string, std::string> statics() {
     s["LoadingNew::Levelname"] = LoadingNew::Levelname;
     s["LoadingNew::Obj"] = text(LoadingNew::Obj);
     s["Recorder::default_journal"] = pf::test::Recorder::default_journal ? "set" : "none";
-    const pf::Selection& sel = pf::selection();
-    s["selection"] = std::to_string(sel.level_selected) + ' ' + std::to_string(sel.engine_selected) + ' ' +
-                     std::to_string(sel.theme_selected) + ' ' + std::to_string(sel.level_offset) + ' ' +
-                     std::to_string(sel.level_index) + ' ' + std::to_string(sel.mute) + ' ' +
-                     std::to_string(sel.upgrade_page_shown);
+    s["Menupage"] = std::to_string(Menupage::Levelselected) + ' ' + std::to_string(Menupage::Engineselected) +
+                    ' ' + std::to_string(Menupage::Themeselected) + ' ' +
+                    std::to_string(Menupage::Leveloffset) + ' ' + std::to_string(Menupage::LevelIndex) + ' ' +
+                    std::to_string(Menupage::Ismute) + ' ' + std::to_string(Menupage::IsUpgradepageshown);
     s["master volume"] = std::to_string(pf::audio::master_volume());
     s["motion blur"] = std::to_string(pf::render::motion_blur_amount());
     s["exit requested"] = std::to_string(pf::host::exit_requested());
@@ -113,7 +112,16 @@ TEST(SceneContext, ResetPutsEveryStaticBackToItsValueAtStart) {
         {"LoadingNew::Levelname", [] { LoadingNew::Levelname = "Theme3"; }},
         {"LoadingNew::Obj", [&] { LoadingNew::Obj = o->add_component<LoadingNew>(); }},
         {"Recorder::default_journal", [&] { pf::test::Recorder::default_journal = &journal; }},
-        {"selection", [] { pf::selection() = {3, 4, 1, 21, 7, true, true}; }},
+        {"Menupage",
+         [] {
+             Menupage::Levelselected = 3;
+             Menupage::Engineselected = 4;
+             Menupage::Themeselected = 1;
+             Menupage::Leveloffset = 21;
+             Menupage::LevelIndex = 7;
+             Menupage::Ismute = true;
+             Menupage::IsUpgradepageshown = true;
+         }},
         {"master volume", [] { pf::audio::set_master_volume(0.25f); }},
         {"motion blur", [] { pf::render::set_motion_blur_amount(0.5f); }},
         {"exit requested", [] { pf::host::request_exit(); }},
