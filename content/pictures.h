@@ -2,7 +2,8 @@
 // The game's pictures, drawn in code at first use: the HUD sound switch's two faces, a speaker with
 // sound waves ("Mutetex", shown while sound is on) and a speaker with a cross ("Unmutetex", shown
 // while muted); the passengers' shirts "Passengershirt1" to "Passengershirt4" and the plain material
-// "Passengershirt" they go on.
+// "Passengershirt" they go on; and a sky per theme, "sky_theme1" to "sky_theme4", each a panorama
+// picture and a sky material of the same name.
 
 #include <memory>
 #include <string>
@@ -13,6 +14,12 @@
 namespace game {
 
 std::unique_ptr<pf::Texture> sound_switch_face(std::string name, bool muted);
+// The sky panorama of a theme (1..4): u runs once around the horizon, v from straight down (0)
+// through the horizon (0.5) to straight up (1).
+std::unique_ptr<pf::Texture> theme_sky(std::string name, int theme);
+std::string theme_sky_name(int theme);
+// Registers each theme's sky picture and sky material.
+void register_theme_skies(pf::Resources& store);
 // Registers every picture by name in `store`, drawn when first asked for.
 void register_game_pictures(pf::Resources& store);
 

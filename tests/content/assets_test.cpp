@@ -7,12 +7,17 @@
 
 #include "content/pictures.h"
 #include "content/sounds.h"
+#include "menus/menupage.h"
 #include "platform/audio.h"
 #include "platform/render.h"
+#include "platform/resources.h"
 #include "platform/synth.h"
+#include "tests/support/scene_context.h"
 
 namespace game {
 namespace {
+
+using GameAssetsTest = test_support::SceneTest;
 
 float peak(const pf::AudioClip& clip) {
     float p = 0;
@@ -63,6 +68,53 @@ TEST(GamePicturesTest, TheSoundSwitchFacesShareTheSpeakerAndDifferBesideIt) {
     EXPECT_GT(beside_differs, 50);
     EXPECT_GT(red, 20) << "the muted face has its red cross";
     EXPECT_GT(white_beside, 20) << "the sounding face has its waves";
+}
+
+int differing_pixels(const pf::Texture& a, const pf::Texture& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.pixels().size(); i += 4)
+        for (size_t k = 0; k < 4; ++k)
+            if (std::abs(int(a.pixels()[i + k]) - int(b.pixels()[i + k])) > 8) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// Each sky is opaque, changes colour from the horizon up to the zenith, and looks unlike the others.
+TEST(GamePicturesTest, ThemeSkiesRunFromHorizonToZenithAndDifferByTheme) {
+    std::vector<std::unique_ptr<pf::Texture>> skies;
+    for (int theme = 1; theme <= k_theme_count; ++theme)
+        skies.push_back(theme_sky(theme_sky_name(theme), theme));
+    for (auto& sky : skies) {
+        EXPECT_EQ(sky->width(), 512);
+        EXPECT_EQ(sky->height(), 256);
+        for (int y = 0; y < sky->height(); y += 16)
+            for (int x = 0; x < sky->width(); x += 16) ASSERT_GT(sky->pixel(x, y).a, 0.99f) << sky->name();
+        pf::Color top = sky->pixel(sky->width() - 1, sky->height() - 1),
+                  horizon = sky->pixel(sky->width() - 1, sky->height() / 2);
+        EXPECT_GT(std::abs(top.r - horizon.r) + std::abs(top.g - horizon.g) + std::abs(top.b - horizon.b),
+                  0.1f)
+            << sky->name();
+    }
+    for (size_t i = 0; i < skies.size(); ++i)
+        for (size_t j = i + 1; j < skies.size(); ++j)
+            EXPECT_GT(differing_pixels(*skies[i], *skies[j]), 512 * 256 / 2) << i << " / " << j;
+}
+
+// The store makes each sky once, as a picture and as a sky material that shows it.
+TEST_F(GameAssetsTest, ThemeSkiesAreSkyMaterialsOfTheirPictures) {
+    pf::Resources& store = pf::resources();
+    for (int theme = 1; theme <= k_theme_count; ++theme) {
+        const std::string name = theme_sky_name(theme);
+        EXPECT_EQ(name, "sky_theme" + std::to_string(theme));
+        pf::Material* sky = store.find<pf::Material>(name);
+        ASSERT_TRUE(sky) << name;
+        EXPECT_EQ(sky->shader, pf::ShaderKind::Sky);
+        ASSERT_TRUE(sky->texture) << name;
+        EXPECT_EQ(sky->texture.get(), store.find<pf::Texture>(name));
+        EXPECT_EQ(store.find<pf::Material>(name), sky);
+    }
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ protected:
     void SetUp() override {
         Menupage::Levelselected = 7;
         Menupage::Engineselected = 0;
-        pf::register_procedural_pictures(pf::resources());
         auto* prop = world.create_template("Prop");
         prop->set_position({5, 0, 7});
         prop->set_euler_angles({0, 45, 0});
