@@ -89,12 +89,6 @@ public:
     void translate(Vec3 delta, Space space = Space::Self);
     void rotate(Vec3 euler_degrees, Space space = Space::Self);
     void look_at(Vec3 target, Vec3 up = Vec3::up());
-    // Bumped whenever this object's local transform is written; lets the physics notice moves.
-    uint64_t transform_version() const { return transform_version_; }
-    // Bumped on the root whenever a transform or layer anywhere below it (itself included) is written.
-    uint64_t subtree_writes() const { return subtree_writes_; }
-    // Bumped whenever any object anywhere changes its parent.
-    static uint64_t hierarchy_version() { return hierarchy_version_; }
 
     // Components.
     template <class T>
@@ -138,9 +132,7 @@ private:
     Vec3 local_position_;
     Quat local_rotation_;
     Vec3 local_scale_ = Vec3::one();
-    uint64_t transform_version_ = 0;
-    uint64_t subtree_writes_ = 0;
-    inline static uint64_t hierarchy_version_ = 0;
+    // Every write of the local transform or the layer ends here.
     void written();
 };
 

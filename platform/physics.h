@@ -29,13 +29,7 @@
 
 namespace pf {
 
-class PhysicsWorld;
 class Collider;
-namespace detail {
-struct BodyProxy;
-struct ColliderProxy;
-struct JointProxy;
-}  // namespace detail
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
@@ -85,22 +79,12 @@ public:
     void on_disable() override;
 
 private:
-    friend class PhysicsWorld;
-
     float mass_ = 1;
     float drag_ = 0;
     float angular_drag_ = 0.05f;
     bool kinematic_ = false;
     bool use_gravity_ = true;
     bool interpolate_ = false;
-    // Velocities while the body is not simulated; the simulation holds them otherwise.
-    Vec3 velocity_;
-    Vec3 angular_velocity_;
-    // Continuous effects gathered for the next step.
-    Vec3 pending_acceleration_;
-    Vec3 pending_torque_;
-    Vec3 pending_angular_acceleration_;
-    detail::BodyProxy* proxy_ = nullptr;
 };
 
 class Collider : public Component {
@@ -112,29 +96,25 @@ public:
     bool is_trigger() const { return trigger_; }
     void set_trigger(bool trigger) {
         trigger_ = trigger;
-        ++edits_;
+        edited();
     }
     // Offset of the shape in the object's own axes.
     Vec3 center() const { return center_; }
     void set_center(Vec3 c) {
         center_ = c;
-        ++edits_;
+        edited();
     }
     // Friction and bounciness of a pair are the products of both colliders' values.
     float friction() const { return friction_; }
     void set_friction(float f) {
         friction_ = f < 0 ? 0 : f;
-        ++edits_;
+        edited();
     }
     float bounciness() const { return bounciness_; }
     void set_bounciness(float b) {
         bounciness_ = clamp01(b);
-        ++edits_;
+        edited();
     }
-
-    // A count of the writes of collider fields so far (the physics looks again when it changes).
-    static uint64_t edits() { return edits_; }
-    static void note_edit() { ++edits_; }
 
     // The body this collider moves with: the nearest simulated RigidBody on its object or above.
     RigidBody* attached_rigidbody() const;
@@ -144,16 +124,13 @@ public:
     virtual const char* shape_name() const = 0;
 
 protected:
+    // Every setter of a collider field ends here, so that the physics looks at the collider again.
+    void edited();
+
     bool trigger_ = false;
     Vec3 center_;
     float friction_ = 0.6f;
     float bounciness_ = 0;
-    // Bumped by every write of a collider's fields (setters and reflection), on any collider.
-    inline static uint64_t edits_ = 0;
-
-private:
-    friend class PhysicsWorld;
-    detail::ColliderProxy* proxy_ = nullptr;
 };
 
 // Sizes are in the object's own units and scaled by its world scale.
@@ -163,7 +140,7 @@ public:
     Vec3 size() const { return size_; }
     void set_size(Vec3 s) {
         size_ = s;
-        ++edits_;
+        edited();
     }
     const char* shape_name() const override { return "box"; }
 
@@ -177,7 +154,7 @@ public:
     float radius() const { return radius_; }
     void set_radius(float r) {
         radius_ = r;
-        ++edits_;
+        edited();
     }
     const char* shape_name() const override { return "sphere"; }
 
@@ -196,18 +173,18 @@ public:
     float radius() const { return radius_; }
     void set_radius(float r) {
         radius_ = r;
-        ++edits_;
+        edited();
     }
     // End to end, caps included.
     float height() const { return height_; }
     void set_height(float h) {
         height_ = h;
-        ++edits_;
+        edited();
     }
     Axis direction() const { return direction_; }
     void set_direction(Axis a) {
         direction_ = a;
-        ++edits_;
+        edited();
     }
     const char* shape_name() const override { return "capsule"; }
 
@@ -231,7 +208,7 @@ public:
     const std::shared_ptr<const TriangleMesh>& mesh() const { return mesh_; }
     void set_mesh(std::shared_ptr<const TriangleMesh> mesh) {
         mesh_ = std::move(mesh);
-        ++edits_;
+        edited();
     }
     const char* shape_name() const override { return "mesh"; }
 

@@ -16,7 +16,7 @@ public:
     ~Joint() override;
     static void describe(Describe<Joint>& d);
 
-    Handle<RigidBody> connected_body() const { return connected_body_; }
+    const Handle<RigidBody>& connected_body() const { return connected_body_; }
     void set_connected_body(Handle<RigidBody> body) { connected_body_ = std::move(body); }
     Vec3 anchor() const { return anchor_; }
     void set_anchor(Vec3 a) { anchor_ = a; }
@@ -38,10 +38,6 @@ protected:
     Vec3 anchor_;
     float break_force_ = std::numeric_limits<float>::infinity();
     bool enable_collision_ = false;
-
-private:
-    friend class PhysicsWorld;
-    detail::JointProxy* proxy_ = nullptr;
 };
 
 // Holds the two bodies in their relative pose.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "runtime/core/world_impl.h"
 #include "platform/log.h"
+#include "runtime/core/world_impl.h"
 
 namespace pf {
 
@@ -21,9 +21,7 @@ void Object::set_layer(int layer) {
 }
 
 void Object::written() {
-    Object* o = this;
-    while (o->parent_) o = o->parent_;
-    ++o->subtree_writes_;
+    for (ObjectWriteListener* l : world_->impl_->write_listeners) l->object_written(*this);
 }
 
 bool Object::active_in_hierarchy() const {
@@ -130,7 +128,6 @@ void Object::set_parent(Object* new_parent, bool keep_world_placement) {
     Vec3 world_pos = position();
     Quat world_rot = rotation();
     Vec3 world_scale = lossy_scale();
-    ++hierarchy_version_;
 
     auto& from = parent_ ? parent_->children_ : world_->impl_->roots;
     auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
@@ -138,6 +135,7 @@ void Object::set_parent(Object* new_parent, bool keep_world_placement) {
     from.erase(it);
     parent_ = new_parent;
     (new_parent ? new_parent->children_ : world_->impl_->roots).push_back(std::move(self));
+    for (ObjectWriteListener* l : world_->impl_->write_listeners) l->object_reparented(*this);
 
     if (keep_world_placement) {
         set_position(world_pos);
@@ -147,26 +145,22 @@ void Object::set_parent(Object* new_parent, bool keep_world_placement) {
         set_local_scale({safe_div(world_scale.x, parent_scale.x), safe_div(world_scale.y, parent_scale.y),
                          safe_div(world_scale.z, parent_scale.z)});
     }
-    ++transform_version_;
     written();
     if (!is_template()) world_->refresh_activation(*this);
 }
 
 void Object::set_local_position(Vec3 p) {
     local_position_ = p;
-    ++transform_version_;
     written();
 }
 
 void Object::set_local_rotation(Quat q) {
     local_rotation_ = q.normalized();
-    ++transform_version_;
     written();
 }
 
 void Object::set_local_scale(Vec3 s) {
     local_scale_ = s;
-    ++transform_version_;
     written();
 }
 
@@ -183,7 +177,9 @@ Vec3 Object::inverse_transform_point(Vec3 world) const {
             safe_div(unrotated.z, local_scale_.z)};
 }
 
-Vec3 Object::position() const { return parent_ ? parent_->transform_point(local_position_) : local_position_; }
+Vec3 Object::position() const {
+    return parent_ ? parent_->transform_point(local_position_) : local_position_;
+}
 
 Quat Object::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
 

@@ -29,6 +29,7 @@ World::~World() {
     impl_->calls.clear();
     impl_->roots.clear();
     impl_->templates.clear();
+    impl_->write_listeners.clear();
     impl_->systems.clear();
     if (g_current == this) g_current = previous_current_;
 }
@@ -98,11 +99,14 @@ System* World::find_system(std::type_index type) const {
 
 void World::add_system(std::unique_ptr<System> system, const std::type_info& type) {
     System*& place = impl_->systems_in_order[static_cast<size_t>(system->order())];
-    if (place)
+    if (place) {
         log_error("world: " + demangled_type_name(type) +
                   " is given the frame place of another system; it never runs");
-    else
+    } else {
         place = system.get();
+        if (auto* listener = dynamic_cast<ObjectWriteListener*>(system.get()))
+            impl_->write_listeners.push_back(listener);
+    }
     impl_->systems.emplace_back(type, std::move(system));
 }
 
@@ -191,6 +195,7 @@ void World::request_destroy(Object& o) {
         }
     }
     impl_->destroy_objects.push_back(&o);
+    for (ObjectWriteListener* l : impl_->write_listeners) l->destroy_requested();
 }
 
 void World::destroy(Object* object) {
@@ -202,6 +207,7 @@ void World::destroy(Component* component) {
     component->destroy_requested_ = true;
     component->mark_dead();
     impl_->destroy_components.push_back(component);
+    for (ObjectWriteListener* l : impl_->write_listeners) l->destroy_requested();
 }
 
 void World::destroy_immediately(Object* object) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/world.h"
+#include "runtime/core/object_writes.h"
 
 namespace pf {
 
@@ -40,6 +41,7 @@ struct World::Impl {
     std::vector<Component*> destroy_components;
     std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems;  // in the order created
     std::array<System*, k_system_places> systems_in_order{};                   // by SystemOrder
+    std::vector<ObjectWriteListener*> write_listeners;
     uint64_t next_call_order = 0;
     int resuming_depth = 0;
     bool in_frame = false;

@@ -1,13 +1,31 @@
-// The physics components' own methods: they keep their values and hand the simulation to PhysicsWorld.
+// The physics components' own methods: they keep their values and hand the simulation to PhysicsWorld,
+// which keeps what they know of it.
 #include "runtime/physics/bullet_convert.h"
 #include "runtime/physics/physics_world.h"
 
 namespace pf {
 
+namespace {
+
+// The physics of the component's world, if it has one yet.
+PhysicsWorld* physics_of(const Component& c) { return c.world().find_system<PhysicsWorld>(); }
+
+const detail::BodyRecord* record_of(const RigidBody& body) {
+    PhysicsWorld* physics = physics_of(body);
+    return physics ? physics->find_record(body) : nullptr;
+}
+
+detail::BodyRecord& record_for(RigidBody& body) { return PhysicsWorld::of(body.world()).record(body); }
+
+// The Bullet body while it is simulated.
+btRigidBody* simulated(const detail::BodyRecord* r) { return r && r->proxy ? r->proxy->rb.get() : nullptr; }
+
+}  // namespace
+
 // ---- RigidBody ----
 
 RigidBody::~RigidBody() {
-    if (proxy_) PhysicsWorld::of(world()).remove(*this);
+    if (PhysicsWorld* physics = physics_of(*this)) physics->forget(*this);
 }
 
 void RigidBody::on_enable() { PhysicsWorld::of(world()).add(*this); }
@@ -18,72 +36,102 @@ void RigidBody::set_mass(float kilograms) { mass_ = kilograms > 1e-7f ? kilogram
 void RigidBody::set_kinematic(bool kinematic) {
     if (kinematic_ == kinematic) return;
     kinematic_ = kinematic;
-    velocity_ = angular_velocity_ = Vec3{};
-    if (proxy_ && proxy_->rb) {
-        proxy_->rb->setLinearVelocity(btVector3(0, 0, 0));
-        proxy_->rb->setAngularVelocity(btVector3(0, 0, 0));
+    PhysicsWorld* physics = physics_of(*this);
+    detail::BodyRecord* r = physics ? physics->find_record(*this) : nullptr;
+    if (!r) return;  // at rest already
+    r->velocity = r->angular_velocity = Vec3{};
+    if (btRigidBody* rb = simulated(r)) {
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
     }
 }
 
 Vec3 RigidBody::velocity() const {
-    return proxy_ && proxy_->rb ? to_pf(proxy_->rb->getLinearVelocity()) : velocity_;
+    const detail::BodyRecord* r = record_of(*this);
+    if (btRigidBody* rb = simulated(r)) return to_pf(rb->getLinearVelocity());
+    return r ? r->velocity : Vec3{};
 }
 
 void RigidBody::set_velocity(Vec3 v) {
-    velocity_ = v;
-    if (proxy_ && proxy_->rb) proxy_->rb->setLinearVelocity(to_bt(v));
+    detail::BodyRecord& r = record_for(*this);
+    r.velocity = v;
+    if (btRigidBody* rb = simulated(&r)) rb->setLinearVelocity(to_bt(v));
 }
 
 Vec3 RigidBody::angular_velocity() const {
-    return proxy_ && proxy_->rb ? to_pf(proxy_->rb->getAngularVelocity()) : angular_velocity_;
+    const detail::BodyRecord* r = record_of(*this);
+    if (btRigidBody* rb = simulated(r)) return to_pf(rb->getAngularVelocity());
+    return r ? r->angular_velocity : Vec3{};
 }
 
 void RigidBody::set_angular_velocity(Vec3 w) {
-    angular_velocity_ = w;
-    if (proxy_ && proxy_->rb) proxy_->rb->setAngularVelocity(to_bt(w));
+    detail::BodyRecord& r = record_for(*this);
+    r.angular_velocity = w;
+    if (btRigidBody* rb = simulated(&r)) rb->setAngularVelocity(to_bt(w));
 }
 
 Vec3 RigidBody::position() const {
-    if (proxy_ && proxy_->rb && !kinematic_) return to_pf(proxy_->current_pose.getOrigin());
+    const detail::BodyRecord* r = record_of(*this);
+    if (simulated(r) && !kinematic_) return to_pf(r->proxy->current_pose.getOrigin());
     return object().position();
 }
 
 Quat RigidBody::rotation() const {
-    if (proxy_ && proxy_->rb && !kinematic_) return to_pf(proxy_->current_pose.getRotation());
+    const detail::BodyRecord* r = record_of(*this);
+    if (simulated(r) && !kinematic_) return to_pf(r->proxy->current_pose.getRotation());
     return object().rotation();
 }
 
 void RigidBody::add_force(Vec3 force, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: pending_acceleration_ += force / mass_; break;
-        case ForceMode::Acceleration: pending_acceleration_ += force; break;
-        case ForceMode::Impulse: set_velocity(velocity() + force / mass_); break;
-        case ForceMode::VelocityChange: set_velocity(velocity() + force); break;
+        case ForceMode::Force:
+            record_for(*this).pending_acceleration += force / mass_;
+            break;
+        case ForceMode::Acceleration:
+            record_for(*this).pending_acceleration += force;
+            break;
+        case ForceMode::Impulse:
+            set_velocity(velocity() + force / mass_);
+            break;
+        case ForceMode::VelocityChange:
+            set_velocity(velocity() + force);
+            break;
     }
 }
 
-void RigidBody::add_relative_force(Vec3 local_force, ForceMode mode) { add_force(rotation() * local_force, mode); }
+void RigidBody::add_relative_force(Vec3 local_force, ForceMode mode) {
+    add_force(rotation() * local_force, mode);
+}
 
 void RigidBody::add_torque(Vec3 torque, ForceMode mode) {
-    btRigidBody* rb = proxy_ ? proxy_->rb.get() : nullptr;
     switch (mode) {
-        case ForceMode::Force: pending_torque_ += torque; break;
-        case ForceMode::Acceleration: pending_angular_acceleration_ += torque; break;
-        case ForceMode::Impulse:
-            if (rb && !kinematic_) rb->applyTorqueImpulse(to_bt(torque));
+        case ForceMode::Force:
+            record_for(*this).pending_torque += torque;
             break;
-        case ForceMode::VelocityChange: set_angular_velocity(angular_velocity() + torque); break;
+        case ForceMode::Acceleration:
+            record_for(*this).pending_angular_acceleration += torque;
+            break;
+        case ForceMode::Impulse:
+            if (btRigidBody* rb = simulated(record_of(*this)); rb && !kinematic_)
+                rb->applyTorqueImpulse(to_bt(torque));
+            break;
+        case ForceMode::VelocityChange:
+            set_angular_velocity(angular_velocity() + torque);
+            break;
     }
 }
 
-void RigidBody::add_relative_torque(Vec3 local_torque, ForceMode mode) { add_torque(rotation() * local_torque, mode); }
+void RigidBody::add_relative_torque(Vec3 local_torque, ForceMode mode) {
+    add_torque(rotation() * local_torque, mode);
+}
 
 void RigidBody::add_force_at_position(Vec3 force, Vec3 at, ForceMode mode) {
     add_force(force, mode);
     add_torque(cross(at - position(), force), mode);
 }
 
-void RigidBody::add_explosion_force(float strength, Vec3 centre, float radius, float upward_modifier, ForceMode mode) {
+void RigidBody::add_explosion_force(float strength, Vec3 centre, float radius, float upward_modifier,
+                                    ForceMode mode) {
     const Vec3 here = position();
     const float distance = (here - centre).length();
     if (radius > 0 && distance > radius) return;
@@ -96,23 +144,29 @@ void RigidBody::add_explosion_force(float strength, Vec3 centre, float radius, f
 // ---- Collider ----
 
 Collider::~Collider() {
-    if (proxy_) PhysicsWorld::of(world()).remove(*this);
+    if (PhysicsWorld* physics = physics_of(*this)) physics->remove(*this);
 }
 
 void Collider::on_enable() { PhysicsWorld::of(world()).add(*this); }
 void Collider::on_disable() { PhysicsWorld::of(world()).remove(*this); }
 
+void Collider::edited() {
+    if (PhysicsWorld* physics = physics_of(*this)) physics->collider_edited(*this);
+}
+
 RigidBody* Collider::attached_rigidbody() const {
-    if (proxy_ && proxy_->owner) return proxy_->owner->body;
+    if (PhysicsWorld* physics = physics_of(*this))
+        if (RigidBody* body = physics->owner_of(*this)) return body;
     for (Object* o = &object(); o; o = o->parent())
-        if (RigidBody* body = o->get_component<RigidBody>(); body && body->is_active_and_enabled()) return body;
+        if (RigidBody* body = o->get_component<RigidBody>(); body && body->is_active_and_enabled())
+            return body;
     return nullptr;
 }
 
 // ---- Joint ----
 
 Joint::~Joint() {
-    if (proxy_) PhysicsWorld::of(world()).remove(*this);
+    if (PhysicsWorld* physics = physics_of(*this)) physics->remove(*this);
 }
 
 void Joint::on_enable() { PhysicsWorld::of(world()).add(*this); }

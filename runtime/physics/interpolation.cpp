@@ -2,7 +2,6 @@
 // so that motion looks smooth at any frame rate. Fixed steps and the physics always see the real pose.
 #include "runtime/physics/bullet_convert.h"
 #include "runtime/physics/physics_world.h"
-#include "runtime/physics/signature.h"
 
 namespace pf {
 
@@ -16,7 +15,8 @@ void PhysicsWorld::on_frame_begin() {
     restore_drawn_poses();
     const Clock& c = world_.clock();
     const double after_frame = c.accumulator + static_cast<double>(c.unscaled_delta) * c.time_scale;
-    if (after_frame < Clock::k_fixed_step - 1e-7) draw_interpolated(static_cast<float>(after_frame / Clock::k_fixed_step));
+    if (after_frame < Clock::k_fixed_step - 1e-7)
+        draw_interpolated(static_cast<float>(after_frame / Clock::k_fixed_step));
 }
 
 // After the last step of a frame (the frame loop leaves less than a step in the accumulator).
@@ -27,25 +27,29 @@ void PhysicsWorld::draw_after_step() {
 
 void PhysicsWorld::draw_interpolated(float alpha) {
     for (auto& b : bodies_) {
-        if (!drawn_interpolated(*b)) continue;
-        Object& o = b->body->object();
-        if (detail::chain_signature(&o) != b->chain_signature) continue;  // moved by the game: leave it
+        if (!drawn_interpolated(*b) || b->moved) continue;  // moved by the game: leave it
         Vec3 p = lerp(to_pf(b->previous_pose.getOrigin()), to_pf(b->current_pose.getOrigin()), alpha);
         Quat q = slerp(to_pf(b->previous_pose.getRotation()), to_pf(b->current_pose.getRotation()), alpha);
-        o.set_position_and_rotation(p, q);
-        b->drawn_signature = detail::chain_signature(&o);
+        posing_ = b.get();
+        b->body->object().set_position_and_rotation(p, q);
+        posing_ = nullptr;
+        b->drawn = true;
+        b->touched = false;
     }
 }
 
+// A drawn pose that nothing has written over since goes back to the physics pose.
 void PhysicsWorld::restore_drawn_poses() {
     for (auto& b : bodies_) {
-        if (!b->drawn_signature) continue;
-        Object& o = b->body->object();
-        if (detail::chain_signature(&o) == b->drawn_signature) {
-            o.set_position_and_rotation(to_pf(b->current_pose.getOrigin()), to_pf(b->current_pose.getRotation()));
-            b->chain_signature = detail::chain_signature(&o);
+        if (!b->drawn) continue;
+        if (!b->touched) {
+            posing_ = b.get();
+            b->body->object().set_position_and_rotation(to_pf(b->current_pose.getOrigin()),
+                                                        to_pf(b->current_pose.getRotation()));
+            posing_ = nullptr;
+            b->moved = false;
         }
-        b->drawn_signature = 0;
+        b->drawn = false;
     }
 }
 

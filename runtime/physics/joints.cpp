@@ -1,9 +1,9 @@
 // Joints: Bullet constraints built from the joint components when both bodies are simulated.
 #include <cmath>
 
+#include "platform/log.h"
 #include "runtime/physics/bullet_convert.h"
 #include "runtime/physics/physics_world.h"
-#include "platform/log.h"
 
 namespace pf {
 
@@ -14,9 +14,9 @@ namespace {
 
 struct JointFrames {
     btRigidBody* a;
-    btRigidBody* b;           // null: the world
-    btTransform frame_a;      // the anchor in a's axes
-    btTransform frame_b;      // the same world pose in b's axes (or in the world)
+    btRigidBody* b;       // null: the world
+    btTransform frame_a;  // the anchor in a's axes
+    btTransform frame_b;  // the same world pose in b's axes (or in the world)
 };
 
 JointFrames frames_for(const Joint& joint, btRigidBody& a, btRigidBody* b) {
@@ -34,7 +34,8 @@ std::unique_ptr<btTypedConstraint> hinge_for(const HingeJoint& hinge, const Join
     btVector3 axis_world = f.a->getWorldTransform().getBasis() * axis;
     btRigidBody& b = f.b ? *f.b : btTypedConstraint::getFixedBody();
     btVector3 axis_b = b.getWorldTransform().getBasis().transpose() * axis_world;
-    auto c = std::make_unique<btHingeConstraint>(*f.a, b, f.frame_a.getOrigin(), f.frame_b.getOrigin(), axis, axis_b);
+    auto c = std::make_unique<btHingeConstraint>(*f.a, b, f.frame_a.getOrigin(), f.frame_b.getOrigin(), axis,
+                                                 axis_b);
     if (hinge.use_limits()) c->setLimit(hinge.min_angle() * k_deg_to_rad, hinge.max_angle() * k_deg_to_rad);
     return c;
 }
@@ -43,7 +44,8 @@ std::unique_ptr<btTypedConstraint> constraint_for(const Joint& joint, const Join
     btRigidBody& b = f.b ? *f.b : btTypedConstraint::getFixedBody();
     if (auto* hinge = dynamic_cast<const HingeJoint*>(&joint)) return hinge_for(*hinge, f);
     if (dynamic_cast<const BallJoint*>(&joint))
-        return std::make_unique<btPoint2PointConstraint>(*f.a, b, f.frame_a.getOrigin(), f.frame_b.getOrigin());
+        return std::make_unique<btPoint2PointConstraint>(*f.a, b, f.frame_a.getOrigin(),
+                                                         f.frame_b.getOrigin());
     return std::make_unique<btFixedConstraint>(*f.a, b, f.frame_a, f.frame_b);
 }
 
@@ -54,10 +56,18 @@ bool simulated(const BodyProxy* p) { return p && p->rb && p->rb->isInWorld(); }
 void PhysicsWorld::sync_joint(JointProxy& j) {
     Joint& joint = *j.joint;
     RigidBody* own = joint.body();
-    BodyProxy* a = own ? own->proxy_ : nullptr;
-    const Handle<RigidBody>& connected = joint.connected_body_;
+    const Handle<RigidBody>& connected = joint.connected_body();
     const bool to_world = !connected.token();  // never set; a destroyed body does not count
-    BodyProxy* b = connected ? connected->proxy_ : nullptr;
+    RigidBody* other = connected.get();
+    if (!j.found || joints_dirty_ || own != j.own_found || other != j.connected_found) {
+        j.found = true;
+        j.own_found = own;
+        j.connected_found = other;
+        j.a_found = proxy_of(own);
+        j.b_found = proxy_of(other);
+    }
+    BodyProxy* a = j.a_found;
+    BodyProxy* b = j.b_found;
     const bool usable = simulated(a) && (to_world || (simulated(b) && b != a));
     if (j.constraint && usable && j.a == a && j.b == b) {
         j.constraint->setBreakingImpulseThreshold(joint.break_force() * last_dt_);
@@ -65,7 +75,8 @@ void PhysicsWorld::sync_joint(JointProxy& j) {
     }
     release_joint(j);
     if (!usable) {
-        if (!own && !j.warned) log_warning("physics: joint on '" + joint.object().path() + "' has no rigid body");
+        if (!own && !j.warned)
+            log_warning("physics: joint on '" + joint.object().path() + "' has no rigid body");
         j.warned = !own;
         return;
     }

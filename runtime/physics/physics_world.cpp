@@ -4,7 +4,6 @@
 
 #include "platform/log.h"
 #include "runtime/physics/bullet_convert.h"
-#include "runtime/physics/signature.h"
 
 namespace pf {
 
@@ -31,7 +30,7 @@ private:
 };
 
 PhysicsWorld::PhysicsWorld(World& world)
-    : System(SystemOrder::Physics),
+    : ObjectWriteListener(SystemOrder::Physics),
       world_(world),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
@@ -51,18 +50,9 @@ PhysicsWorld::PhysicsWorld(World& world)
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& j : joints_) {
-        release_joint(*j);
-        j->joint->proxy_ = nullptr;
-    }
-    for (auto& c : colliders_) {
-        remove_standalone(*c);
-        c->collider->proxy_ = nullptr;
-    }
-    for (auto& b : bodies_) {
-        detach_body(*b);
-        b->body->proxy_ = nullptr;
-    }
+    for (auto& j : joints_) release_joint(*j);
+    for (auto& c : colliders_) remove_standalone(*c);
+    for (auto& b : bodies_) detach_body(*b);
 }
 
 bool PhysicsWorld::pair_wanted(const ObjectTag& a, const ObjectTag& b) const {
@@ -74,19 +64,34 @@ bool PhysicsWorld::pair_wanted(const ObjectTag& a, const ObjectTag& b) const {
 
 // ---- joining and leaving ----
 
+detail::BodyRecord& PhysicsWorld::record(const RigidBody& body) { return body_records_[&body]; }
+
+detail::BodyRecord* PhysicsWorld::find_record(const RigidBody& body) {
+    auto it = body_records_.find(&body);
+    return it == body_records_.end() ? nullptr : &it->second;
+}
+
+BodyProxy* PhysicsWorld::proxy_of(const RigidBody* body) {
+    if (!body) return nullptr;
+    detail::BodyRecord* r = find_record(*body);
+    return r ? r->proxy : nullptr;
+}
+
 void PhysicsWorld::add(RigidBody& body) {
-    if (body.proxy_) return;
+    detail::BodyRecord& r = record(body);
+    if (r.proxy) return;
     auto p = std::make_unique<BodyProxy>();
     p->body = &body;
+    p->record = &r;
     p->id = next_id_++;
     p->tag.body = p.get();
-    body.proxy_ = p.get();
+    r.proxy = p.get();
     bodies_.push_back(std::move(p));
     owners_dirty_ = joints_dirty_ = true;
 }
 
 void PhysicsWorld::remove(RigidBody& body) {
-    BodyProxy* p = body.proxy_;
+    BodyProxy* p = proxy_of(&body);
     if (!p) return;
     for (auto& j : joints_)
         if (j->a == p || j->b == p) release_joint(*j);
@@ -97,53 +102,76 @@ void PhysicsWorld::remove(RigidBody& body) {
             c->in_compound = false;
         }
     detach_body(*p);
-    body.velocity_ = to_pf(p->rb ? p->rb->getLinearVelocity() : btVector3(0, 0, 0));
-    body.angular_velocity_ = to_pf(p->rb ? p->rb->getAngularVelocity() : btVector3(0, 0, 0));
-    body.proxy_ = nullptr;
+    stop_listening(*p);
+    p->record->velocity = to_pf(p->rb ? p->rb->getLinearVelocity() : btVector3(0, 0, 0));
+    p->record->angular_velocity = to_pf(p->rb ? p->rb->getAngularVelocity() : btVector3(0, 0, 0));
+    p->record->proxy = nullptr;
     std::erase_if(bodies_, [p](const auto& owned) { return owned.get() == p; });
     owners_dirty_ = joints_dirty_ = true;
 }
 
+void PhysicsWorld::forget(RigidBody& body) {
+    remove(body);
+    body_records_.erase(&body);
+}
+
 void PhysicsWorld::add(Collider& collider) {
-    if (collider.proxy_) return;
+    auto [at, fresh] = collider_proxies_.try_emplace(&collider, nullptr);
+    if (!fresh) return;
     auto p = std::make_unique<ColliderProxy>();
     p->collider = &collider;
     p->id = next_id_++;
     p->kind = detail::kind_of(collider);
     p->tag.collider = p.get();
-    collider.proxy_ = p.get();
+    at->second = p.get();
     colliders_by_id_[p->id] = p.get();
     colliders_.push_back(std::move(p));
     groups_dirty_ = true;
 }
 
 void PhysicsWorld::remove(Collider& collider) {
-    ColliderProxy* p = collider.proxy_;
-    if (!p) return;
+    auto at = collider_proxies_.find(&collider);
+    if (at == collider_proxies_.end()) return;
+    ColliderProxy* p = at->second;
     remove_standalone(*p);
     if (p->owner && p->in_compound) p->owner->compound_dirty = true;
     if (p->owner) std::erase(p->owner->children, p);
-    collider.proxy_ = nullptr;
+    stop_listening(*p);
+    if (p->queued) std::erase(static_queue_, p);
+    std::erase(moving_colliders_, p);
+    collider_proxies_.erase(at);
     colliders_by_id_.erase(p->id);
     std::erase_if(colliders_, [p](const auto& owned) { return owned.get() == p; });
     groups_dirty_ = true;
 }
 
+RigidBody* PhysicsWorld::owner_of(const Collider& collider) const {
+    auto at = collider_proxies_.find(&collider);
+    return at != collider_proxies_.end() && at->second->owner ? at->second->owner->body : nullptr;
+}
+
+void PhysicsWorld::collider_edited(const Collider& collider) {
+    auto at = collider_proxies_.find(&collider);
+    if (at != collider_proxies_.end()) look_again(*at->second);
+}
+
 void PhysicsWorld::add(Joint& joint) {
-    if (joint.proxy_) return;
+    auto [at, fresh] = joint_proxies_.try_emplace(&joint, nullptr);
+    if (!fresh) return;
     auto p = std::make_unique<JointProxy>();
     p->joint = &joint;
     p->id = next_id_++;
-    joint.proxy_ = p.get();
+    at->second = p.get();
     joints_.push_back(std::move(p));
     joints_dirty_ = true;
 }
 
 void PhysicsWorld::remove(Joint& joint) {
-    JointProxy* p = joint.proxy_;
-    if (!p) return;
+    auto at = joint_proxies_.find(&joint);
+    if (at == joint_proxies_.end()) return;
+    JointProxy* p = at->second;
     release_joint(*p);
-    joint.proxy_ = nullptr;
+    joint_proxies_.erase(at);
     std::erase_if(joints_, [p](const auto& owned) { return owned.get() == p; });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The Bullet world of one pf::World, run as a System: `world.system<PhysicsWorld>()`.
 //
-// Components join and leave through add/remove (from their on_enable / on_disable); everything else
-// is noticed by `sync`, which compares the components and their transforms with what the simulation
-// holds and applies the differences. `sync` runs before every step and every query.
+// Components join and leave through add/remove (from their on_enable / on_disable). The physics
+// hears every write of an object's transform or layer, of a parent and of a collider's fields, and
+// notes which colliders and bodies it reaches; `sync` brings those up to date in the simulation
+// (and every collider of a body, every body and every joint). `sync` runs before every step and
+// every query.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -13,14 +15,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/physics/proxies.h"
-#include "runtime/physics/reports.h"
 #include "platform/physics.h"
 #include "platform/world.h"
+#include "runtime/core/object_writes.h"
+#include "runtime/physics/proxies.h"
+#include "runtime/physics/reports.h"
 
 namespace pf {
 
-class PhysicsWorld : public System {
+class PhysicsWorld : public ObjectWriteListener {
 public:
     // A dynamic body whose centre falls below this height has left the world for good: it is put to
     // rest there, so that nothing falls for ever and no position grows without bound.
@@ -34,6 +37,9 @@ public:
 
     void on_frame_begin() override;
     void on_physics_step(float dt) override;
+    void object_written(const Object& object) override;
+    void object_reparented(const Object& object) override;
+    void destroy_requested() override;
 
     void add(RigidBody& body);
     void remove(RigidBody& body);
@@ -41,6 +47,16 @@ public:
     void remove(Collider& collider);
     void add(Joint& joint);
     void remove(Joint& joint);
+
+    // The record of a body, made on first use and kept until `forget`.
+    detail::BodyRecord& record(const RigidBody& body);
+    detail::BodyRecord* find_record(const RigidBody& body);
+    // The body leaves the simulation and its record goes (it is being destroyed).
+    void forget(RigidBody& body);
+    // The simulated body a collider moves with, if it takes part.
+    RigidBody* owner_of(const Collider& collider) const;
+    // A field of the collider was written.
+    void collider_edited(const Collider& collider);
 
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask);
     void set_layer_collision(int a, int b, bool enabled);
@@ -64,7 +80,7 @@ private:
 
     void drop_dead();
     void group_colliders();
-    void sync_collider(detail::ColliderProxy& c);
+    void sync_collider(detail::ColliderProxy& c, bool full);
     void resolve_owner(detail::ColliderProxy& c);
     void update_standalone(detail::ColliderProxy& c, bool moved, bool reshaped);
     void remove_standalone(detail::ColliderProxy& c);
@@ -77,6 +93,18 @@ private:
     void link_tubes();
     void refilter(btCollisionObject& object);
     void detach_body(detail::BodyProxy& b);
+    detail::BodyProxy* proxy_of(const RigidBody* body);
+
+    // Who hears the writes of which object: rebuilt by every full sync (when colliders or bodies
+    // came or went, or a parent changed), and a leaving collider or body is taken out at once.
+    struct Listeners {
+        std::vector<std::pair<detail::ColliderProxy*, bool>> colliders;  // with: below its body's object
+        std::vector<detail::BodyProxy*> bodies;
+    };
+    void listen_to_all();
+    void stop_listening(detail::ColliderProxy& c);
+    void stop_listening(detail::BodyProxy& b);
+    void look_again(detail::ColliderProxy& c);
 
     void integrate(float dt);
     void write_back();
@@ -98,23 +126,24 @@ private:
     std::vector<std::unique_ptr<detail::ColliderProxy>> colliders_;
     std::vector<std::unique_ptr<detail::JointProxy>> joints_;
     std::unordered_map<uint32_t, detail::ColliderProxy*> colliders_by_id_;
+    std::unordered_map<const Collider*, detail::ColliderProxy*> collider_proxies_;
+    std::unordered_map<const Joint*, detail::JointProxy*> joint_proxies_;
+    std::unordered_map<const RigidBody*, detail::BodyRecord> body_records_;
     uint32_t next_id_ = 1;
     bool owners_dirty_ = false;
     bool joints_dirty_ = false;
-    bool tubes_dirty_ = false;  // a static capsule came, went, moved or changed
+    bool tubes_dirty_ = false;      // a static capsule came, went, moved or changed
+    bool groups_dirty_ = true;      // colliders came or went
+    bool hierarchy_dirty_ = false;  // an object changed its parent
+    bool maybe_dead_ = true;        // a destruction was requested
 
-    // Colliders without a body, by root object, with the root's write count when last looked at;
-    // colliders of bodies are looked at every step.
-    struct StaticGroup {
-        const Object* root = nullptr;
-        uint64_t seen = 0;
-        std::vector<detail::ColliderProxy*> members;
-    };
-    std::vector<StaticGroup> static_groups_;
-    std::vector<detail::ColliderProxy*> moving_colliders_;
-    bool groups_dirty_ = true;  // colliders came or went
-    uint64_t seen_hierarchy_ = ~0ull;
-    uint64_t seen_edits_ = ~0ull;
+    std::unordered_map<const Object*, Listeners> listeners_;
+    std::vector<detail::ColliderProxy*> moving_colliders_;  // those of bodies
+    std::vector<detail::ColliderProxy*> static_queue_;      // those without a body to look at
+    // The physics' own writes of poses: the step's write-back moves no body (each body's pose is
+    // read from the simulation); an interpolated pose drawn or taken back does not move its own body.
+    bool stepping_ = false;
+    const detail::BodyProxy* posing_ = nullptr;
 
     std::array<uint32_t, 32> layer_masks_;
     uint32_t refilter_layer_bits_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The engine-side records behind the physics components. The PhysicsWorld owns them; a component
-// points at its record while it takes part in the simulation.
+// The records behind the physics components. The PhysicsWorld owns them and finds them by the
+// component; the components themselves hold nothing of the simulation.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -8,11 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics.h"
 #include "runtime/physics/shapes.h"
 #include "runtime/physics/tube_contacts.h"
-#include "platform/physics.h"
 
 namespace pf::detail {
+
+struct BodyProxy;
+struct ColliderProxy;
 
 // The user pointer of every Bullet collision object: what the contact filter, the reports and the
 // ray casts need to know about it.
@@ -32,6 +35,7 @@ public:
     void setWorldTransform(const btTransform&) override {}
 };
 
+// A collider while it takes part in the simulation.
 struct ColliderProxy {
     Collider* collider = nullptr;
     uint32_t id = 0;
@@ -43,16 +47,39 @@ struct ColliderProxy {
     // are children of its compound.
     std::unique_ptr<btCollisionObject> standalone;
     ObjectTag tag;
-    uint64_t chain_signature = 0;     // of the whole parent chain, at the last placement
-    uint64_t relative_signature = 0;  // of the chain up to the owner's object
     Vec3 world_scale = Vec3::one();
     TubeEnds tube;  // a static capsule's neighbours
     bool in_compound = false;
     bool warned = false;
+
+    // Writes heard since the collider was last looked at: to its object or any object above it, and
+    // to one of those that lies below its body's object (which moves it within the body's compound).
+    bool moved = true;
+    bool moved_in_body = true;
+    // Colliders without a body are looked at only when they are on the queue; those of bodies at
+    // every sync. `static_rank` is the place among the colliders without a body, for a stable order.
+    bool without_body = false;
+    bool queued = false;
+    uint32_t static_rank = 0;
+    std::vector<const Object*> heard_from;  // the objects whose writes reach it
 };
 
+// What a RigidBody keeps for its whole life: its velocities while it is not simulated (the
+// simulation holds them otherwise), the continuous effects gathered for its next step, and its
+// place in the simulation while it takes part.
+struct BodyRecord {
+    Vec3 velocity;
+    Vec3 angular_velocity;
+    Vec3 pending_acceleration;
+    Vec3 pending_torque;
+    Vec3 pending_angular_acceleration;
+    BodyProxy* proxy = nullptr;
+};
+
+// A rigid body while it takes part in the simulation.
 struct BodyProxy {
     RigidBody* body = nullptr;
+    BodyRecord* record = nullptr;
     uint32_t id = 0;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderProxy*> children;  // in compound child order
@@ -62,14 +89,20 @@ struct BodyProxy {
     bool compound_dirty = true;
     float applied_mass = -1;
     bool applied_kinematic = false;
-    uint64_t chain_signature = 0;  // after the last pose written or read
     Vec3 velocity_before;
     btTransform previous_pose = btTransform::getIdentity();  // for interpolated drawing
     btTransform current_pose = btTransform::getIdentity();
-    uint64_t drawn_signature = 0;  // after an interpolated pose was written
-    bool at_rest = false;          // fell below the world's floor: held still until moved from outside
+    // Its object or one above it was written by someone else since the physics last placed the
+    // object or read its pose.
+    bool moved = false;
+    // The object shows an interpolated pose, and whether anything was written to it or above it since.
+    bool drawn = false;
+    bool touched = false;
+    bool at_rest = false;  // fell below the world's floor: held still until moved from outside
+    std::vector<const Object*> heard_from;  // the objects whose writes reach it
 };
 
+// A joint while it takes part in the simulation.
 struct JointProxy {
     Joint* joint = nullptr;
     uint32_t id = 0;
@@ -77,6 +110,13 @@ struct JointProxy {
     BodyProxy* a = nullptr;
     BodyProxy* b = nullptr;  // null: joined to the world
     bool warned = false;
+    // The bodies last found on both sides, and their proxies then; found again when either body
+    // changes or bodies came or went.
+    bool found = false;
+    const RigidBody* own_found = nullptr;
+    const RigidBody* connected_found = nullptr;
+    BodyProxy* a_found = nullptr;
+    BodyProxy* b_found = nullptr;
 };
 
 }  // namespace pf::detail

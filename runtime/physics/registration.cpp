@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "platform/physics.h"
+#include "runtime/physics/physics_world.h"
 
 namespace pf {
 
@@ -62,15 +63,17 @@ void BallJoint::describe(Describe<BallJoint>& d) { d.inherit<Joint>(); }
 
 namespace {
 
-// Writes of collider fields through reflection (scene data, instancing) count as edits, like the
-// setters, so that the physics looks at the colliders again.
+// Writes of collider fields through reflection (scene data, instancing) reach the physics like the
+// setters do, so that it looks at the collider again.
 void count_field_writes(const TypeInfo& type) {
     static std::unordered_set<const TypeInfo*> counted;
     if (!counted.insert(&type).second) return;
     for (FieldDesc& f : const_cast<TypeInfo&>(type).fields)
         f.set = [inner = std::move(f.set)](Component& c, const Value& v) {
-            Collider::note_edit();
-            return inner(c, v);
+            const bool written = inner(c, v);
+            if (PhysicsWorld* physics = c.world().find_system<PhysicsWorld>())
+                physics->collider_edited(static_cast<const Collider&>(c));
+            return written;
         };
 }
 

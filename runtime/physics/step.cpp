@@ -4,7 +4,6 @@
 
 #include "runtime/physics/bullet_convert.h"
 #include "runtime/physics/physics_world.h"
-#include "runtime/physics/signature.h"
 
 namespace pf {
 
@@ -39,31 +38,37 @@ void PhysicsWorld::on_physics_step(float dt) {
 void PhysicsWorld::integrate(float dt) {
     for (auto& b : bodies_) {
         if (!b->rb || !b->rb->isInWorld()) continue;
-        RigidBody& body = *b->body;
+        const RigidBody& body = *b->body;
+        detail::BodyRecord& r = *b->record;
         btRigidBody& rb = *b->rb;
         b->velocity_before = to_pf(rb.getLinearVelocity());
-        if (b->at_rest && !body.kinematic_) {
+        if (b->at_rest && !body.is_kinematic()) {
             rb.setLinearVelocity(btVector3(0, 0, 0));
             rb.setAngularVelocity(btVector3(0, 0, 0));
-        } else if (!body.kinematic_) {
-            Vec3 a = body.pending_acceleration_ + (body.use_gravity_ ? gravity_ : Vec3{});
-            Vec3 v = (to_pf(rb.getLinearVelocity()) + a * dt) * (1.0f / (1.0f + body.drag_ * dt));
-            Vec3 alpha = to_pf(rb.getInvInertiaTensorWorld() * to_bt(body.pending_torque_)) +
-                         body.pending_angular_acceleration_;
-            Vec3 w = (to_pf(rb.getAngularVelocity()) + alpha * dt) * (1.0f / (1.0f + body.angular_drag_ * dt));
+        } else if (!body.is_kinematic()) {
+            Vec3 a = r.pending_acceleration + (body.use_gravity() ? gravity_ : Vec3{});
+            Vec3 v = (to_pf(rb.getLinearVelocity()) + a * dt) * (1.0f / (1.0f + body.drag() * dt));
+            Vec3 alpha = to_pf(rb.getInvInertiaTensorWorld() * to_bt(r.pending_torque)) +
+                         r.pending_angular_acceleration;
+            Vec3 w =
+                (to_pf(rb.getAngularVelocity()) + alpha * dt) * (1.0f / (1.0f + body.angular_drag() * dt));
             rb.setLinearVelocity(to_bt(v));
             rb.setAngularVelocity(to_bt(w));
         }
-        body.pending_acceleration_ = body.pending_torque_ = body.pending_angular_acceleration_ = Vec3{};
+        r.pending_acceleration = r.pending_torque = r.pending_angular_acceleration = Vec3{};
     }
 }
 
 // Dynamic bodies move their objects; parents first, so that a body below another is placed last.
+// These writes move no body for the physics: it has just read every pose.
 void PhysicsWorld::write_back() {
     std::vector<std::pair<int, BodyProxy*>> order;
     for (auto& b : bodies_)
-        if (b->rb && b->rb->isInWorld() && !b->body->kinematic_) order.emplace_back(depth_of(b->body->object()), b.get());
-    std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        if (b->rb && b->rb->isInWorld() && !b->body->is_kinematic())
+            order.emplace_back(depth_of(b->body->object()), b.get());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    stepping_ = true;
     for (auto& [depth, b] : order) {
         const btTransform& pose = b->rb->getWorldTransform();
         b->previous_pose = b->current_pose;
@@ -71,13 +76,13 @@ void PhysicsWorld::write_back() {
         b->target->pose = pose;
         b->body->object().set_position_and_rotation(to_pf(pose.getOrigin()), to_pf(pose.getRotation()));
     }
-    for (auto& b : bodies_) b->chain_signature = detail::chain_signature(&b->body->object());
+    stepping_ = false;
 }
 
 // A body far below the world stops there: no force, gravity or push moves it any more.
 void PhysicsWorld::rest_fallen_bodies() {
     for (auto& b : bodies_) {
-        if (b->at_rest || !b->rb || !b->rb->isInWorld() || b->body->kinematic_) continue;
+        if (b->at_rest || !b->rb || !b->rb->isInWorld() || b->body->is_kinematic()) continue;
         if (b->rb->getWorldTransform().getOrigin().y() >= k_rest_height) continue;
         b->at_rest = true;
         b->rb->setLinearVelocity(btVector3(0, 0, 0));

@@ -2,10 +2,9 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/log.h"
 #include "runtime/physics/bullet_convert.h"
 #include "runtime/physics/physics_world.h"
-#include "runtime/physics/signature.h"
-#include "platform/log.h"
 
 namespace pf {
 
@@ -31,22 +30,27 @@ void apply_material(btCollisionObject& object, const Collider& c) {
 }  // namespace
 
 void PhysicsWorld::sync() {
-    drop_dead();
-    // Colliders without a body are looked at again only when something below their root object was
-    // written, or after any change of the hierarchy, of the set of components or of collider fields.
-    const uint64_t hierarchy = Object::hierarchy_version();
-    const uint64_t edits = Collider::edits();
-    if (groups_dirty_ || owners_dirty_ || hierarchy != seen_hierarchy_ || edits != seen_edits_) {
-        for (auto& c : colliders_) sync_collider(*c);
+    if (maybe_dead_) drop_dead();
+    // When colliders or bodies came or went, or a parent changed, every collider is looked at and
+    // the listeners are set up again; otherwise those of bodies and the queued ones without a body.
+    const bool full = groups_dirty_ || owners_dirty_ || hierarchy_dirty_;
+    if (full) {
+        for (auto& c : colliders_) sync_collider(*c, true);
         group_colliders();
-        seen_hierarchy_ = hierarchy;
-        seen_edits_ = edits;
+        listen_to_all();
+        hierarchy_dirty_ = false;
     } else {
-        for (ColliderProxy* c : moving_colliders_) sync_collider(*c);
-        for (StaticGroup& g : static_groups_) {
-            if (g.root->subtree_writes() == g.seen) continue;
-            for (ColliderProxy* c : g.members) sync_collider(*c);
-            g.seen = g.root->subtree_writes();
+        for (ColliderProxy* c : moving_colliders_) sync_collider(*c, false);
+        if (!static_queue_.empty()) {
+            std::vector<ColliderProxy*> queue = std::move(static_queue_);
+            static_queue_.clear();
+            std::sort(queue.begin(), queue.end(), [](const ColliderProxy* a, const ColliderProxy* b) {
+                return a->static_rank < b->static_rank;
+            });
+            for (ColliderProxy* c : queue) {
+                c->queued = false;
+                sync_collider(*c, false);
+            }
         }
     }
     owners_dirty_ = false;
@@ -57,25 +61,99 @@ void PhysicsWorld::sync() {
     if (tubes_dirty_) link_tubes();
 }
 
+// Colliders of bodies are looked at in every sync; those without a body are ranked by their root
+// object (in the order the roots are first met) and then in the order they joined.
 void PhysicsWorld::group_colliders() {
     moving_colliders_.clear();
-    static_groups_.clear();
+    for (ColliderProxy* c : static_queue_) c->queued = false;
+    static_queue_.clear();
+    std::vector<std::vector<ColliderProxy*>> groups;
     std::unordered_map<const Object*, size_t> group_of;
     for (auto& c : colliders_) {
+        c->without_body = !c->owner;
         if (c->owner) {
             moving_colliders_.push_back(c.get());
             continue;
         }
-        const Object* root = c->collider->object().root();
-        auto [it, fresh] = group_of.try_emplace(root, static_groups_.size());
-        if (fresh) static_groups_.push_back({root, root->subtree_writes(), {}});
-        static_groups_[it->second].members.push_back(c.get());
+        auto [it, fresh] = group_of.try_emplace(c->collider->object().root(), groups.size());
+        if (fresh) groups.emplace_back();
+        groups[it->second].push_back(c.get());
     }
+    uint32_t rank = 0;
+    for (const auto& group : groups)
+        for (ColliderProxy* c : group) c->static_rank = rank++;
     groups_dirty_ = false;
 }
 
+// ---- hearing writes ----
+
+void PhysicsWorld::listen_to_all() {
+    listeners_.clear();
+    for (auto& c : colliders_) {
+        c->heard_from.clear();
+        const Object* body_object = c->owner ? &c->owner->body->object() : nullptr;
+        bool below_body = body_object != nullptr;
+        for (const Object* o = &c->collider->object(); o; o = o->parent()) {
+            if (o == body_object) below_body = false;
+            listeners_[o].colliders.emplace_back(c.get(), below_body);
+            c->heard_from.push_back(o);
+        }
+    }
+    for (auto& b : bodies_) {
+        b->heard_from.clear();
+        for (const Object* o = &b->body->object(); o; o = o->parent()) {
+            listeners_[o].bodies.push_back(b.get());
+            b->heard_from.push_back(o);
+        }
+    }
+}
+
+void PhysicsWorld::stop_listening(ColliderProxy& c) {
+    for (const Object* o : c.heard_from) {
+        auto it = listeners_.find(o);
+        if (it == listeners_.end()) continue;
+        std::erase_if(it->second.colliders, [&c](const auto& l) { return l.first == &c; });
+        if (it->second.colliders.empty() && it->second.bodies.empty()) listeners_.erase(it);
+    }
+    c.heard_from.clear();
+}
+
+void PhysicsWorld::stop_listening(BodyProxy& b) {
+    for (const Object* o : b.heard_from) {
+        auto it = listeners_.find(o);
+        if (it == listeners_.end()) continue;
+        std::erase(it->second.bodies, &b);
+        if (it->second.colliders.empty() && it->second.bodies.empty()) listeners_.erase(it);
+    }
+    b.heard_from.clear();
+}
+
+void PhysicsWorld::look_again(ColliderProxy& c) {
+    if (!c.without_body || c.queued) return;
+    c.queued = true;
+    static_queue_.push_back(&c);
+}
+
+void PhysicsWorld::object_written(const Object& object) {
+    auto it = listeners_.find(&object);
+    if (it == listeners_.end()) return;
+    for (auto [c, below_body] : it->second.colliders) {
+        c->moved_in_body |= below_body;
+        c->moved = true;
+        look_again(*c);
+    }
+    if (stepping_) return;
+    for (BodyProxy* b : it->second.bodies)
+        if (b != posing_) b->moved = b->touched = true;
+}
+
+void PhysicsWorld::object_reparented(const Object&) { hierarchy_dirty_ = true; }
+
+void PhysicsWorld::destroy_requested() { maybe_dead_ = true; }
+
 // Components whose destruction was requested leave at once, not at the end of the frame.
 void PhysicsWorld::drop_dead() {
+    maybe_dead_ = false;
     std::vector<Joint*> joints;
     std::vector<Collider*> colliders;
     std::vector<RigidBody*> bodies;
@@ -93,7 +171,7 @@ void PhysicsWorld::drop_dead() {
 void PhysicsWorld::resolve_owner(ColliderProxy& c) {
     BodyProxy* found = nullptr;
     for (Object* o = &c.collider->object(); o && !found; o = o->parent())
-        if (RigidBody* body = o->get_component<RigidBody>(); body && body->proxy_) found = body->proxy_;
+        if (RigidBody* body = o->get_component<RigidBody>()) found = proxy_of(body);
     if (found == c.owner) return;
     if (c.owner) {
         if (c.in_compound) c.owner->compound_dirty = true;
@@ -105,12 +183,14 @@ void PhysicsWorld::resolve_owner(ColliderProxy& c) {
     if (found) found->compound_dirty = true;
 }
 
-void PhysicsWorld::sync_collider(ColliderProxy& c) {
+// A collider's body can only change when bodies come or go or a parent changes, which take the
+// full sync; only then is it looked for.
+void PhysicsWorld::sync_collider(ColliderProxy& c, bool full) {
     Object& o = c.collider->object();
-    const uint64_t signature = detail::chain_signature(&o);
-    const bool moved = signature != c.chain_signature || c.applied.kind < 0;
+    const bool moved = c.moved;
+    c.moved = false;
     if (moved) c.world_scale = o.lossy_scale();
-    if (moved || owners_dirty_) resolve_owner(c);
+    if (full && (moved || owners_dirty_)) resolve_owner(c);
 
     detail::ShapeKey key = detail::shape_key(*c.collider, c.kind, c.world_scale);
     const bool reshaped = !(key == c.applied);
@@ -118,7 +198,6 @@ void PhysicsWorld::sync_collider(ColliderProxy& c) {
         c.shape = detail::build_shape(*c.collider, key);
         c.applied = key;
     }
-    c.chain_signature = signature;
 
     const bool mesh_on_body = c.owner && detail::is_mesh_kind(c.kind);
     if (mesh_on_body && !c.warned) {
@@ -136,9 +215,8 @@ void PhysicsWorld::sync_collider(ColliderProxy& c) {
         return;
     }
     remove_standalone(c);
-    const uint64_t relative = detail::chain_signature(&o, &c.owner->body->object());
-    if (!c.in_compound || reshaped || relative != c.relative_signature) c.owner->compound_dirty = true;
-    c.relative_signature = relative;
+    if (!c.in_compound || reshaped || c.moved_in_body) c.owner->compound_dirty = true;
+    c.moved_in_body = false;
     if (c.in_compound && c.owner->rb) apply_material(*c.owner->rb, *c.collider);
 }
 
@@ -200,12 +278,12 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
         b.rb->setUserPointer(&b.tag);
         b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.rb->forceActivationState(DISABLE_DEACTIVATION);
-        b.rb->setLinearVelocity(to_bt(body.velocity_));
-        b.rb->setAngularVelocity(to_bt(body.angular_velocity_));
+        b.rb->setLinearVelocity(to_bt(b.record->velocity));
+        b.rb->setAngularVelocity(to_bt(b.record->angular_velocity));
         b.current_pose = b.previous_pose = b.target->pose;
-        b.chain_signature = detail::chain_signature(&o);
+        b.moved = false;
     }
-    const bool motion_changed = body.mass_ != b.applied_mass || body.kinematic_ != b.applied_kinematic;
+    const bool motion_changed = body.mass() != b.applied_mass || body.is_kinematic() != b.applied_kinematic;
     if (b.compound_dirty || motion_changed || !b.rb->isInWorld()) {
         if (b.rb->isInWorld()) dynamics_->removeRigidBody(b.rb.get());
         if (b.compound_dirty) rebuild_compound(b);
@@ -216,16 +294,15 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
         b.tag.layer = o.layer();
         refilter(*b.rb);
     }
-    const uint64_t signature = detail::chain_signature(&o);
-    if (signature == b.chain_signature || (b.drawn_signature && signature == b.drawn_signature)) return;
+    if (!b.moved) return;
     // The transform was moved from outside: a kinematic body goes there over the next step (and
     // pushes what is in the way), a dynamic one is put there at once.
     btTransform pose = pose_of(o);
     b.target->pose = pose;
     b.rb->setWorldTransform(pose);
-    if (!body.kinematic_) b.rb->setInterpolationWorldTransform(pose);
+    if (!body.is_kinematic()) b.rb->setInterpolationWorldTransform(pose);
     b.current_pose = b.previous_pose = pose;
-    b.chain_signature = signature;
+    b.moved = false;
     b.at_rest = false;  // put back into the world, it moves again
     dynamics_->updateSingleAabb(b.rb.get());
 }
@@ -236,7 +313,8 @@ void PhysicsWorld::rebuild_compound(BodyProxy& b) {
     const btTransform to_body = pose_of(b.body->object()).inverse();
     for (auto& c : colliders_) {
         if (c->owner != &b) continue;
-        c->in_compound = !c->standalone && c->shape.shape && !c->collider->is_trigger() && !detail::is_mesh_kind(c->kind);
+        c->in_compound =
+            !c->standalone && c->shape.shape && !c->collider->is_trigger() && !detail::is_mesh_kind(c->kind);
         if (!c->in_compound) continue;
         compound->addChildShape(to_body * collider_pose(*c), c->shape.shape.get());
         b.children.push_back(c.get());
@@ -250,13 +328,13 @@ void PhysicsWorld::rebuild_compound(BodyProxy& b) {
 void PhysicsWorld::apply_motion_type(BodyProxy& b) {
     RigidBody& body = *b.body;
     btRigidBody& rb = *b.rb;
-    const bool kinematic_changed = body.kinematic_ != b.applied_kinematic;
-    if (body.kinematic_) {
+    const bool kinematic_changed = body.is_kinematic() != b.applied_kinematic;
+    if (body.is_kinematic()) {
         rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.setMassProps(0, btVector3(0, 0, 0));
     } else {
         rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.setMassProps(body.mass_, detail::compound_inertia(*b.compound, body.mass_));
+        rb.setMassProps(body.mass(), detail::compound_inertia(*b.compound, body.mass()));
     }
     rb.updateInertiaTensor();
     if (kinematic_changed) {
@@ -266,9 +344,9 @@ void PhysicsWorld::apply_motion_type(BodyProxy& b) {
         rb.setInterpolationWorldTransform(rb.getWorldTransform());
         b.target->pose = rb.getWorldTransform();
     }
-    b.tag.dynamic = !body.kinematic_;
-    b.applied_mass = body.mass_;
-    b.applied_kinematic = body.kinematic_;
+    b.tag.dynamic = !body.is_kinematic();
+    b.applied_mass = body.mass();
+    b.applied_kinematic = body.is_kinematic();
 }
 
 void PhysicsWorld::detach_body(BodyProxy& b) {
