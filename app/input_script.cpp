@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "menus/exit_popup.h"
+#include "platform/describe.h"
 #include "platform/screen_projection.h"
 #include "platform/world.h"
 #include "runtime/scene/json_file.h"
@@ -21,6 +23,7 @@ std::optional<ScriptEvent::Type> type_named(const std::string& s) {
     if (s == "touch") return T::Touch;
     if (s == "key_down") return T::KeyDown;
     if (s == "key_up") return T::KeyUp;
+    if (s == "message") return T::Message;
     return std::nullopt;
 }
 
@@ -46,15 +49,37 @@ bool float_key(const json& j, const char* key, float& out) {
     return j.contains(key) && json_to_float(j[key], out);
 }
 
+// The methods the host may call on the game by name.
+const pf::TypeInfo& host_messages() { return pf::type_info_of<WebViewHandler>(); }
+
+std::string host_message_names() {
+    std::string names;
+    for (const pf::MethodDesc& m : host_messages().methods) names += (names.empty() ? "" : ", ") + m.name;
+    return names;
+}
+
+std::string read_message(const json& j, ScriptEvent& e) {
+    if (!j.contains("method") || !j["method"].is_string()) return "a message needs \"method\"";
+    e.method = j["method"].get<std::string>();
+    if (!host_messages().method(e.method))
+        return "\"method\" must be a host message (" + host_message_names() + "), not '" + e.method + "'";
+    if (j.contains("argument")) {
+        if (!j["argument"].is_string()) return "\"argument\" must be a string";
+        e.argument = j["argument"].get<std::string>();
+    }
+    return {};
+}
+
 // Reads one event; returns what is wrong, or an empty string.
 std::string read_event(const json& j, ScriptEvent& e) {
     if (!j.is_object()) return "expected an object";
     if (!j.contains("at") || !json_to_double(j["at"], e.at) || e.at < 0) return "\"at\" must be seconds >= 0";
     auto type =
         j.contains("type") && j["type"].is_string() ? type_named(j["type"].get<std::string>()) : std::nullopt;
-    if (!type) return "\"type\" must be press, move, release, touch, key_down or key_up";
+    if (!type) return "\"type\" must be press, move, release, touch, key_down, key_up or message";
     e.type = *type;
     using T = ScriptEvent::Type;
+    if (e.type == T::Message) return read_message(j, e);
     if (e.type == T::KeyDown || e.type == T::KeyUp) {
         if (!j.contains("key") || !j["key"].is_string()) return "a key event needs \"key\"";
         e.key = j["key"].get<std::string>();
@@ -143,10 +168,24 @@ std::optional<InputScript> load_input_script(const std::string& path, std::strin
 bool ScriptPlayer::queue_due(double now, std::string& error) {
     while (next_ < script_.events.size() && script_.events[next_].at <= now + 1e-9) {
         const ScriptEvent& e = script_.events[next_++];
+        if (e.type == ScriptEvent::Type::Message) {
+            if (!deliver(e, error)) return false;
+            continue;
+        }
         std::optional<Vec2> at = position_of(e, error);
         if (!at) return false;
         if (auto event = to_input(e, *at)) input_state().queue(std::move(*event));
     }
+    return true;
+}
+
+bool ScriptPlayer::deliver(const ScriptEvent& e, std::string& error) {
+    if (!WebViewHandler::instance) {
+        error = "input script: event at " + std::to_string(e.at) + " s: the message " + e.method +
+                " has no receiver: no WebViewHandler is running (the start-up scene makes one)";
+        return false;
+    }
+    WebViewHandler::instance->object().send_message(e.method, Value(e.argument));
     return true;
 }
 
@@ -178,7 +217,7 @@ std::optional<Vec2> ScriptPlayer::position_of(const ScriptEvent& e, std::string&
 
 std::optional<InputState::Event> ScriptPlayer::to_input(const ScriptEvent& e, Vec2 at) {
     using T = ScriptEvent::Type;
-    if (e.type != T::Touch && e.type != T::KeyDown && e.type != T::KeyUp) last_pointer_ = at;
+    if (e.type == T::Press || e.type == T::Move || e.type == T::Release) last_pointer_ = at;
     switch (e.type) {
         case T::Press:
             return InputState::MouseButton{e.button, true, at};
@@ -192,6 +231,8 @@ std::optional<InputState::Event> ScriptPlayer::to_input(const ScriptEvent& e, Ve
             return InputState::KeyEvent{e.key, true};
         case T::KeyUp:
             return InputState::KeyEvent{e.key, false};
+        case T::Message:
+            break;
     }
     return std::nullopt;
 }

@@ -7,13 +7,18 @@
 //      {"at": 0.6, "type": "move", "object": "Controls/Handle", "camera": "Camera", "offset": [0, 2, 0]},
 //      {"at": 0.7, "type": "release"},
 //      {"at": 1.0, "type": "touch", "finger": 0, "phase": "began", "x": 10, "y": 10},
-//      {"at": 2.0, "type": "key_down", "key": "escape"}, {"at": 2.1, "type": "key_up", "key": "escape"}]}
+//      {"at": 2.0, "type": "key_down", "key": "escape"}, {"at": 2.1, "type": "key_up", "key": "escape"},
+//      {"at": 3.0, "type": "message", "method": "OpenLink", "argument": "com.example.app"}]}
 //
 // "at" is seconds from the start of the run. Positions are pixels of the stated screen, origin bottom
 // left, scaled to the real screen; or the point where an object appears through a camera object,
 // optionally offset in world units. A move or release (or touch) that names the object of the
 // gesture's press aims from where that object was at the press, so "press on the handle, move to the
 // handle 2 units up" drags it by 2 units even though the handle follows the pointer.
+//
+// A message is what the host sends the game: a method of the host-message receiver (`WebViewHandler`)
+// called by name with one string argument ("argument", empty when left out), delivered just before
+// the frame it is due in. Escape is the back key.
 
 #include <optional>
 #include <string>
@@ -24,13 +29,14 @@
 namespace pf {
 
 struct ScriptEvent {
-    enum class Type { Press, Move, Release, Touch, KeyDown, KeyUp };
+    enum class Type { Press, Move, Release, Touch, KeyDown, KeyUp, Message };
     double at = 0;
     Type type = Type::Press;
     int button = 0;
     int finger = 0;
     input::TouchPhase phase = input::TouchPhase::Began;
     std::string key;
+    std::string method, argument;  // a message
     // Either a screen point or an object seen through a camera; a release may have neither.
     std::optional<Vec2> point;
     std::string object, camera;
@@ -53,13 +59,15 @@ std::optional<InputScript> load_input_script(const std::string& path, std::strin
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(InputScript script) : script_(std::move(script)) {}
-    // False, with `error` set, when an event names an object or camera that cannot be aimed at.
+    // False, with `error` set, when an event names an object or camera that cannot be aimed at, or
+    // a message comes while no receiver runs.
     bool queue_due(double now, std::string& error);
     bool finished() const { return next_ >= script_.events.size(); }
 
 private:
     std::optional<Vec2> position_of(const ScriptEvent& e, std::string& error);
     std::optional<InputState::Event> to_input(const ScriptEvent& e, Vec2 at);
+    bool deliver(const ScriptEvent& e, std::string& error);
 
     InputScript script_;
     size_t next_ = 0;

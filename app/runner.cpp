@@ -135,19 +135,19 @@ public:
     Run(const RunOptions& o, World& world, std::optional<ScriptPlayer> player, std::ostream& err)
         : o_(o), world_(world), player_(std::move(player)), err_(err) {}
 
-    // Fixed frames, as fast as the machine allows.
+    // Fixed frames, as fast as the machine allows, until `frames` are played or the game ends itself.
     int play_headless(long frames) {
         if (!has_world_to_screen())
             use_cameras_for_screen_points();  // unless the embedding program chose one
         const double dt = o_.frame_time;
-        for (long i = 0; i < frames; ++i) {
-            if (!before_frame(i * dt)) return k_exit_bad_input;
+        for (played_ = 0; played_ < frames && !host::exit_requested(); ++played_) {
+            if (!before_frame(played_ * dt)) return k_exit_bad_input;
             world_.step(static_cast<float>(dt));
-            if (host::exit_requested()) break;
         }
-        take_due_dumps(frames * dt + 1e-9);
+        take_due_dumps(played_ * dt + 1e-9);
         return finish_dumps() ? k_exit_ok : k_exit_bad_input;
     }
+    long frames_played() const { return played_; }
 
     // Real frames until the window closes (or the run's time is up, or the screenshot is taken).
     int play_in_window() {
@@ -211,6 +211,7 @@ private:
     std::ostream& err_;
     size_t next_dump_ = 0;
     StateDumps dumps_;
+    long played_ = 0;
 };
 
 std::optional<ScriptPlayer> load_script(const std::string& path, bool& ok, std::ostream& err) {
@@ -271,7 +272,10 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
     auto began = std::chrono::steady_clock::now();
     int code = run.play_headless(frames);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    out << "coaster: ran " << frames << " frames of " << o.frame_time << " s from scene '" << scene << "'\n";
+    out << "coaster: ran " << run.frames_played() << " frames of " << o.frame_time << " s from scene '"
+        << scene << "'";
+    if (run.frames_played() < frames) out << "; the game ended itself there, of " << frames << " planned";
+    out << '\n';
     if (o.bench) out << bench_line(scene, world, wall) << '\n';
     return code;
 }

@@ -4,9 +4,12 @@
 #include "app/options.h"
 #include "app/runner.h"
 #include "app_fixture.h"
+#include "menus/exit_popup.h"
+#include "platform/host.h"
 #include "platform/input.h"
 #include "platform/screen_projection.h"
 #include "platform/world.h"
+#include "runtime/core/host_bridge.h"
 
 namespace pf::test {
 namespace {
@@ -188,6 +191,13 @@ TEST_F(InputScript, BadEventsAreNamed) {
         {R"({"at": 1, "type": "move", "object": "A"})", "must both name objects"},
         {R"({"at": 1, "type": "move", "x": 1, "y": 1, "camera": "C"})", "either"},
         {R"({"at": 1, "type": "move", "object": "A", "camera": "C", "offset": [1]})", "3 numbers"},
+        {R"({"at": 1, "type": "message"})", "a message needs \"method\""},
+        {R"({"at": 1, "type": "message", "method": 3})", "a message needs \"method\""},
+        {R"({"at": 1, "type": "message", "method": "Openlink"})",
+         "\"method\" must be a host message (OpenLink, ExitApp, hide_web_view, SetToastObj, ShowToastMsg), "
+         "not 'Openlink'"},
+        {R"({"at": 1, "type": "message", "method": "OpenLink", "argument": 5})",
+         "\"argument\" must be a string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
@@ -196,6 +206,91 @@ TEST_F(InputScript, BadEventsAreNamed) {
         EXPECT_EQ(error.rfind("event 1: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+}
+
+// The host's messages reach the running receiver by method name, with their argument, at the frame
+// they are due; none is delivered early, and a message that only logs changes nothing else.
+TEST_F(InputScript, MessagesReachTheHostMessageReceiverAtTheirFrame) {
+    std::vector<std::string> opened;
+    host::set_url_opener([&](std::string_view url) {
+        opened.emplace_back(url);
+        return true;
+    });
+    auto* handler = world.create_object("Receiver")->add_component<WebViewHandler>();
+    handler->showWebView = handler->showExitView = true;
+    std::string error;
+    auto script = parse_input_script(R"({"events": [
+        {"at": 0.1, "type": "message", "method": "OpenLink", "argument": "abc"},
+        {"at": 0.1, "type": "message", "method": "ShowToastMsg", "argument": "hello"},
+        {"at": 0.15, "type": "message", "method": "hide_web_view"},
+        {"at": 0.2, "type": "message", "method": "ExitApp", "argument": "ignored"}]})",
+                                     error);
+    ASSERT_TRUE(script) << error;
+    ScriptPlayer player(std::move(*script));
+    auto frame = [&](double now) {
+        ASSERT_TRUE(player.queue_due(now, error)) << error;
+        step();
+    };
+    frame(0.05);
+    EXPECT_TRUE(opened.empty());
+    frame(0.1);
+    EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=abc"});
+    EXPECT_TRUE(logged("OpenLink abc"));
+    EXPECT_TRUE(handler->showWebView);
+    frame(0.15);
+    EXPECT_FALSE(handler->showWebView);
+    EXPECT_FALSE(handler->showExitView);
+    EXPECT_FALSE(host::exit_requested());
+    frame(0.2);
+    EXPECT_TRUE(host::exit_requested());
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(player.finished());
+}
+
+TEST_F(InputScript, AMessageWithNoReceiverRunningStopsTheScript) {
+    std::string error;
+    auto script = parse_input_script(
+        R"({"events": [{"at": 0.1, "type": "message", "method": "OpenLink", "argument": "abc"}]})", error);
+    ASSERT_TRUE(script) << error;
+    ScriptPlayer player(std::move(*script));
+    EXPECT_TRUE(player.queue_due(0.05, error));
+    EXPECT_FALSE(player.queue_due(0.1, error));
+    EXPECT_NE(error.find("the message OpenLink has no receiver"), std::string::npos) << error;
+}
+
+// The start-up scene of a later launch, through the executable: the back key opens, closes and
+// reopens the exit popup, and the host's exit message ends the run with the store saved.
+TEST_F(AppTest, TheBackKeyAndTheHostsMessagesReachTheGameFromAScript) {
+    std::string save = file("p.db");
+    ASSERT_EQ(launch("--seconds 1 --save " + save).code, 0);  // the first launch
+    std::string script = write("back.json", R"({"events": [
+        {"at": 0.5, "type": "key_down", "key": "escape"}, {"at": 0.55, "type": "key_up", "key": "escape"},
+        {"at": 1.0, "type": "key_down", "key": "escape"}, {"at": 1.05, "type": "key_up", "key": "escape"},
+        {"at": 1.5, "type": "key_down", "key": "escape"}, {"at": 1.55, "type": "key_up", "key": "escape"},
+        {"at": 2.0, "type": "message", "method": "OpenLink", "argument": "com.example"},
+        {"at": 2.5, "type": "message", "method": "ExitApp", "argument": ""}]})");
+    std::string dump = file("dump.json"), log = file("log.txt");
+    Ran r = launch("--seconds 5 --save " + save + " --input " + script + " --log " + log + " --dump " + dump +
+                   " --dump-at 0.8 --dump-at 1.3 --dump-at 1.8");
+    ASSERT_EQ(r.code, 0) << r.err;
+    json dumps = json::parse(read(dump));
+    ASSERT_EQ(dumps.size(), 3u) << "the exit message ends the run before 5 s";
+    const bool open_at[] = {true, false, true};
+    for (size_t i = 0; i < 3; ++i) {
+        json popup = object_in(dumps[i], "Exitpopup")["components"][0];
+        ASSERT_EQ(popup["type"], "ExitPopUp");
+        EXPECT_EQ(popup["fields"]["isNativeExtiOpened"], open_at[i]) << dumps[i]["at"];
+    }
+    std::string lines = read(log);
+    EXPECT_NE(lines.find("OpenLink com.example"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("could not open market://details?id=com.example"), std::string::npos);
+    EXPECT_NE(lines.find("ExitApp"), std::string::npos);
+    EXPECT_EQ(dumps[2]["scene"]["name"], "Menupage");
+    EXPECT_EQ(dumps[2]["store"]["values"]["SessionCount"], 2);
+    EXPECT_NE(r.out.find("ran 151 frames of 0.0166667 s from scene 'Startup'; the game ended itself there, "
+                         "of 300 planned"),
+              std::string::npos)
+        << r.out;
 }
 
 }  // namespace
