@@ -236,7 +236,7 @@ Choices that cross scenes:
 
 Files:
   --save FILE           the saved-progress store (default under $XDG_DATA_HOME/coaster)
-  --input FILE          a timed input script (JSON: pointer, touch and key events)
+  --input FILE          a timed input script (JSON: pointer, touch and key events, host messages)
   --dump FILE           write a JSON dump of every object, the store and the time scale at the end
   --dump-at T           dump at T seconds instead (repeatable, in time order; FILE then holds a list
                         of dumps)
