@@ -6,6 +6,7 @@
 #include "menus/exit_popup.h"
 #include "platform/describe.h"
 #include "platform/screen_projection.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 #include "runtime/scene/json_file.h"
 
@@ -98,26 +99,27 @@ std::string read_event(const json& j, ScriptEvent& e) {
     }
     bool has_xy = j.contains("x") || j.contains("y");
     bool has_object = j.contains("object") || j.contains("camera");
-    if (has_xy && has_object) return "give either \"x\" and \"y\" or \"object\" and \"camera\"";
+    if (has_xy && has_object) return "give either \"x\" and \"y\" or \"object\"";
     if (has_xy) {
         Vec2 p;
         if (!float_key(j, "x", p.x) || !float_key(j, "y", p.y))
             return "\"x\" and \"y\" must both be numbers (within a float's range)";
         e.point = p;
     } else if (has_object) {
-        if (!j.contains("object") || !j["object"].is_string() || !j.contains("camera") ||
-            !j["camera"].is_string())
-            return "\"object\" and \"camera\" must both name objects";
+        if (!j.contains("object") || !j["object"].is_string() ||
+            (j.contains("camera") && !j["camera"].is_string()))
+            return "\"object\" (and \"camera\", when given) must name objects";
         e.object = j["object"].get<std::string>();
-        e.camera = j["camera"].get<std::string>();
+        if (j.contains("camera")) e.camera = j["camera"].get<std::string>();
         float offset[3];
         if (j.contains("offset")) {
+            if (e.camera.empty()) return "\"offset\" goes with \"camera\"";
             if (!number_list(j["offset"], 3, offset))
                 return "\"offset\" must be a list of 3 numbers (within a float's range)";
             e.offset = {offset[0], offset[1], offset[2]};
         }
     } else if (e.type != T::Release) {
-        return "a position is needed: \"x\" and \"y\", or \"object\" and \"camera\"";
+        return "a position is needed: \"x\" and \"y\", or \"object\"";
     }
     if (j.contains("offset") && e.object.empty()) return "\"offset\" goes with \"object\"";
     return {};
@@ -201,8 +203,15 @@ std::optional<Vec2> ScriptPlayer::position_of(const ScriptEvent& e, std::string&
     if (e.object.empty()) return last_pointer_;  // a release where the pointer is
     World& world = World::current();
     Object* target = world.find(e.object);
-    Object* camera = world.find(e.camera);
     if (!target) return fail("no active object '" + e.object + "'");
+    if (e.camera.empty()) {
+        const UiRect* widget = target->get_component<UiRect>();
+        if (!widget)
+            return fail("'" + e.object +
+                        "' is no interface widget; name a \"camera\" to aim at a scene object");
+        return widget->screen_rect().center();
+    }
+    Object* camera = world.find(e.camera);
     if (!camera) return fail("no active camera object '" + e.camera + "'");
     bool starts = e.type == ScriptEvent::Type::Press ||
                   (e.type == ScriptEvent::Type::Touch && e.phase == input::TouchPhase::Began);

@@ -12,9 +12,11 @@
 //
 // "at" is seconds from the start of the run. Positions are pixels of the stated screen, origin bottom
 // left, scaled to the real screen; or the point where an object appears through a camera object,
-// optionally offset in world units. A move or release (or touch) that names the object of the
-// gesture's press aims from where that object was at the press, so "press on the handle, move to the
-// handle 2 units up" drags it by 2 units even though the handle follows the pointer.
+// optionally offset in world units; or, for an interface widget named without a camera, the centre
+// of its rectangle on the screen at that moment ({"type": "press", "object": "Menu/Play"}). A move
+// or release (or touch) through a camera that names the object of the gesture's press aims from
+// where that object was at the press, so "press on the handle, move to the handle 2 units up" drags
+// it by 2 units even though the handle follows the pointer.
 //
 // A message is what the host sends the game: a method of the host-message receiver (`WebViewHandler`)
 // called by name with one string argument ("argument", empty when left out), delivered just before
@@ -37,7 +39,8 @@ struct ScriptEvent {
     input::TouchPhase phase = input::TouchPhase::Began;
     std::string key;
     std::string method, argument;  // a message
-    // Either a screen point or an object seen through a camera; a release may have neither.
+    // A screen point, an object seen through a camera, or a widget (an object and no camera); a
+    // release may have none.
     std::optional<Vec2> point;
     std::string object, camera;
     Vec3 offset;

@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/screen_projection.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 #include "runtime/core/host_bridge.h"
 
@@ -177,6 +178,41 @@ TEST_F(InputScript, TouchesAndKeysReachTheInputStateAtTheirFrame) {
     EXPECT_TRUE(player.finished());
 }
 
+// A widget named without a camera is pressed at the centre of its rectangle on the real screen, so
+// the script clicks it whatever the screen's shape.
+TEST_F(InputScript, AWidgetNamedWithoutACameraIsPressedAtItsCentre) {
+    for (Vec2 screen : {Vec2{1280, 720}, Vec2{960, 720}, Vec2{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(screen.x));
+        test_support::SceneContext context;
+        context.set_screen_size(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        Object* canvas = context.world.create_object("Page");
+        canvas->add_component<Canvas>();
+        Object* corner = context.world.create_object("Corner", canvas);
+        auto* rect = corner->add_component<UiRect>();
+        rect->anchor_min = rect->anchor_max = {1, 0};
+        rect->size = {60, 40};
+        corner->set_local_position({-50, 30, 0});
+        auto* button = corner->add_component<Button>();
+        context.world.create_object("Plain", canvas);
+        std::string error;
+        auto script = parse_input_script(R"({"events": [
+            {"at": 0, "type": "press", "object": "Page/Corner"},
+            {"at": 0.05, "type": "release", "object": "Page/Corner"},
+            {"at": 0.1, "type": "press", "object": "Page/Plain"}]})",
+                                         error);
+        ASSERT_TRUE(script) << error;
+        ScriptPlayer player(std::move(*script));
+        for (double now : {0.0, 0.05}) {
+            ASSERT_TRUE(player.queue_due(now, error)) << error;
+            context.step();
+        }
+        EXPECT_EQ(button->click_count(), 1);
+        EXPECT_EQ(input::mouse_position(), rect->screen_rect().center());
+        EXPECT_FALSE(player.queue_due(0.1, error));
+        EXPECT_NE(error.find("'Page/Plain' is no interface widget"), std::string::npos) << error;
+    }
+}
+
 TEST_F(InputScript, BadEventsAreNamed) {
     struct Case {
         const char* event;
@@ -188,7 +224,11 @@ TEST_F(InputScript, BadEventsAreNamed) {
         {R"({"at": 1, "type": "touch", "x": 1, "y": 1})", "a touch needs \"phase\""},
         {R"({"at": 1, "type": "key_down"})", "needs \"key\""},
         {R"({"at": 1, "type": "move", "x": 1})", "must both be numbers"},
-        {R"({"at": 1, "type": "move", "object": "A"})", "must both name objects"},
+        {R"({"at": 1, "type": "move", "camera": "C"})", "\"object\" (and \"camera\", when given) must name"},
+        {R"({"at": 1, "type": "move", "object": "A", "camera": 2})",
+         "\"object\" (and \"camera\", when given)"},
+        {R"({"at": 1, "type": "move", "object": "A", "offset": [0, 1, 0]})",
+         "\"offset\" goes with \"camera\""},
         {R"({"at": 1, "type": "move", "x": 1, "y": 1, "camera": "C"})", "either"},
         {R"({"at": 1, "type": "move", "object": "A", "camera": "C", "offset": [1]})", "3 numbers"},
         {R"({"at": 1, "type": "message"})", "a message needs \"method\""},
