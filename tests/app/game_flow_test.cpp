@@ -1,0 +1,129 @@
+// The game as a player meets it, through the executable on a fresh store and by pointer input only:
+// the start-up scene, the welcome popup and its claim, the menu, the settings page and back, Play, the
+// garage's Play through "Loading" into a level, the way home from the level, the menu again and the
+// exit popup's yes; then what the store holds and how the next launch starts.
+
+#include <variant>
+
+#include "app_fixture.h"
+#include "platform/store.h"
+
+namespace pf::test {
+namespace {
+
+using nlohmann::json;
+using Stored = std::variant<int, std::string>;
+
+bool shown(const json& dump, const std::string& path) {
+    json o = object_in(dump, path);
+    return !o.is_null() && o["active_in_hierarchy"].get<bool>();
+}
+
+// What each dump of the ride from the first launch to the menu and out shows.
+struct Stage {
+    double at;
+    const char* scene;
+    std::vector<std::string> shown, hidden;
+};
+
+const Stage k_stages[] = {
+    {0.9, "Startup", {"Welcome/Panel/Claim"}, {"Startup/Loading"}},
+    {2,
+     "Menupage",
+     {"Menu/Play", "Menu/Settings", "Backdrop/Coins/Amount"},
+     {"Settings", "Garage", "Welcome"}},
+    {3, "Menupage", {"Settings/Panel/Back"}, {"Menu"}},
+    {4, "Menupage", {"Menu/Play"}, {"Settings"}},
+    {5, "Menupage", {"Garage/Panel/Playbtn"}, {"Menu"}},
+    {8, "Theme2", {"Hud/Pause"}, {"Hud/Pauseset"}},
+    {9.5, "Theme2", {"Hud/Pauseset/pausesetcanvas/Homebutton"}, {"Hud/Quitpage"}},
+    {10.5, "Theme2", {"Hud/Quitpage/Exityes"}, {}},
+    {14, "Theme2", {"Hud/Levelfailset/Homebutton"}, {"Hud/Pauseset"}},
+    {15.5, "Menupage", {"Menu/Play", "Menu/Settings"}, {"Settings", "Garage", "Exitpopup/Exitinnonet"}},
+    {16.5, "Menupage", {"Exitpopup/Exitinnonet/Panel/Yes"}, {}},
+};
+
+TEST_F(AppTest, AFirstLaunchReachesALevelAndComesBackToTheMenuByTouchAlone) {
+    std::string save = file("progress.db"), dump = file("dumps.json");
+    std::string args = "--seconds 25 --save " + save + " --input " + std::string(COASTER_TEST_SCRIPTS) +
+                       "/first_launch_to_a_level_and_back.json --dump " + dump;
+    for (const Stage& s : k_stages) args += " --dump-at " + std::to_string(s.at);
+    Ran r = launch(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("; the game ended itself there"), std::string::npos)
+        << "the exit popup's yes ends the run: " << r.out;
+    json dumps = json::parse(read(dump));
+    ASSERT_EQ(dumps.size(), std::size(k_stages));
+    for (size_t i = 0; i < dumps.size(); ++i) {
+        const Stage& s = k_stages[i];
+        SCOPED_TRACE("at " + std::to_string(s.at));
+        EXPECT_EQ(dumps[i]["scene"]["name"], s.scene);
+        for (const std::string& path : s.shown) EXPECT_TRUE(shown(dumps[i], path)) << path;
+        for (const std::string& path : s.hidden) EXPECT_FALSE(shown(dumps[i], path)) << path;
+    }
+    // The welcome key is stored before the popup has dropped in; the claim grants nothing.
+    EXPECT_EQ(dumps[0]["store"]["values"]["IsGotWelcomeGift"], "true");
+    EXPECT_EQ(dumps[0]["store"]["values"]["SessionCount"], 1);
+    EXPECT_FALSE(dumps[0]["store"]["values"].contains("Totalcash"));
+    EXPECT_EQ(object_in(dumps[1], "Backdrop/Coins/Amount")["components"][1]["fields"]["Text"], "50000");
+    // The garage's Play started level 25 of theme 2 (45 capped) with the coaster on show.
+    EXPECT_EQ(dumps[5]["selection"]["level"], 25);
+    EXPECT_EQ(dumps[5]["selection"]["coaster"], 0);
+    EXPECT_EQ(dumps[5]["time_scale"], 1);
+    EXPECT_EQ(dumps[6]["time_scale"], 0) << "paused";
+    // Back in the menu, the level to play is theme 2's open-level count.
+    EXPECT_EQ(dumps[9]["selection"]["level"], 1);
+    EXPECT_EQ(dumps[9]["selection"]["upgrade_page_shown"], true);
+    EXPECT_EQ(dumps[9]["time_scale"], 1);
+
+    // The store the program closed: the launch keys and every first-run value of the menu.
+    Store store(save);
+    const std::pair<std::string, Stored> expected[] = {
+        {"SessionCount", 1},
+        {"IsGotWelcomeGift", std::string("true")},
+        {"EnableFullScreen", 1},
+        {"Engineunolcked1", std::string("100000000000000")},
+        {"Engineunolckednew1", std::string("10000")},
+        {"Totalcash", 50000},
+        {"Collectedstars", 0},
+        {"Sharepopuplevel4", std::string("false")},
+        {"Sharepopuplevel12", std::string("false")},
+        {"Sharepopuplevel20", std::string("false")},
+        {"Themeunlocked", std::string("1000")},
+        {"Levelsunlocked1", 1},
+        {"Theme2levelsunlocked", 1},
+        {"Theme3levelsunlocked", 1},
+        {"Theme4levelsunlocked", 1},
+        {"IsHandanimshown", std::string("false")},
+    };
+    EXPECT_EQ(store.keys().size(), std::size(expected));
+    for (const auto& [key, value] : expected) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(store.has_key(key));
+        if (const int* i = std::get_if<int>(&value)) {
+            EXPECT_FALSE(store.is_string(key));
+            EXPECT_EQ(store.get_int(key), *i);
+        } else {
+            EXPECT_EQ(store.get_string(key), std::get<std::string>(value));
+        }
+    }
+}
+
+// The next launch on that store skips the popup: the menu loads at once and the count goes on.
+TEST_F(AppTest, TheNextLaunchGoesStraightToTheMenu) {
+    std::string save = file("progress.db"), dump = file("dump.json"), log = file("log.txt");
+    ASSERT_EQ(launch("--seconds 1 --save " + save).code, 0);
+    Ran r = launch("--seconds 1 --save " + save + " --log " + log + " --dump " + dump + " --dump-at 0.5");
+    ASSERT_EQ(r.code, 0) << r.err;
+    json d = json::parse(read(dump))[0];
+    EXPECT_EQ(d["scene"]["name"], "Menupage");
+    EXPECT_TRUE(shown(d, "Menu/Play"));
+    EXPECT_FALSE(shown(d, "Startup/Loading"));
+    EXPECT_EQ(d["store"]["values"]["SessionCount"], 2);
+    std::string lines = read(log);
+    EXPECT_EQ(lines.find("Give welcome gift"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("------OpenMenuScene"), std::string::npos) << lines;
+}
+
+}  // namespace
+}  // namespace pf::test
