@@ -192,8 +192,10 @@ void UIcontrol::Muteallwithoutex() {
         if (s) s->set_volume(0);
 }
 
+// The fail screen has its own retry and menu buttons: the crash's menu button gives way to them.
 void UIcontrol::Showlevelfailnow() {
     show(pausesetcanvas, false);
+    show(Retrybtn, false);
     show(Levelfailset, true);
     Soundstatus(1, false);
 }

@@ -233,6 +233,18 @@ TEST_F(Buttons, ShowlevelfailnowPlaysTheJingleOverThePauseCanvas) {
     EXPECT_TRUE(music->is_playing());
 }
 
+// The crash shows its menu button at once; 2 s later the fail screen takes over with its own retry and
+// menu buttons, and the crash's one is hidden, so each button shows once.
+TEST_F(Buttons, TheFailScreenReplacesTheCrashsMenuButton) {
+    build();
+    begin();
+    run(5.1f);
+    ui->Retrybtn->set_active(true);  // as the crash does
+    ui->Showlevelfailnow();
+    EXPECT_TRUE(shown(ui->Levelfailset));
+    EXPECT_FALSE(shown(ui->Retrybtn));
+}
+
 TEST_F(Buttons, QuitpagefuncOnTheFailScreenLeavesTheGame) {
     build();
     begin();
