@@ -1,8 +1,11 @@
 // The "Hud" template of the content folder: it loads, every reference of the HUD is set, its 3D
 // buttons are seen through its camera, and the throttle it carries runs from 0 to 2.
 
+#include <cmath>
+
 #include "camera_controls/controlsdrag.h"
 #include "hud_fixture.h"
+#include "platform/ui.h"
 
 namespace hud_test {
 namespace {
@@ -48,6 +51,49 @@ TEST_F(HudTemplate, EveryReferenceIsSetAndEveryLevelHasItsEntries) {
     EXPECT_GE(ui->Totaltimervalues.size(), 25u);
     EXPECT_FALSE(ui->Screamsounds.empty());
     EXPECT_FALSE(ui->Crashsounds.empty());
+}
+
+// On a 6-inch phone of 1080 x 2340 pixels held sideways (430 pixels per inch) a finger needs about
+// 9 mm, 152 pixels, each way: every 3D button, the throttle handle's and the steer's grab colliders and
+// every page button are at least that.
+TEST_F(HudTemplate, EveryTouchTargetIsAFingerWideOnASixInchPhone) {
+    const pf::Vec2 screen{2340, 1080};
+    const float finger = 9 / 25.4f * std::hypot(screen.x, screen.y) / 6;
+    const float pixels_per_unit = screen.y / (2 * ui->Cam->orthographic_size);
+    for (const char* name : {"Camview", "Camplus", "Camminus", "Pause", "Retry", "Exityes", "Exitno",
+                             "Verticalbutton", "Horizontaltrack"}) {
+        pf::Object* o = instance->find_descendant(name);
+        ASSERT_TRUE(o) << name;
+        auto* box = o->get_component<pf::BoxCollider>();
+        ASSERT_TRUE(box) << name;
+        const pf::Vec3 scale = o->lossy_scale();
+        EXPECT_GE(box->size().x * scale.x * pixels_per_unit, finger) << name;
+        EXPECT_GE(box->size().y * scale.y * pixels_per_unit, finger) << name;
+    }
+    int pages = 0;
+    for (pf::Button* b : instance->get_components_in_children<pf::Button>(true)) {
+        const pf::Rect r = b->object().get_component<pf::UiRect>()->screen_rect(screen);
+        EXPECT_GE(r.size().x, finger) << b->object().path();
+        EXPECT_GE(r.size().y, finger) << b->object().path();
+        ++pages;
+    }
+    EXPECT_GE(pages, 6);
+}
+
+// The sliders say what they do: up drives and down brakes, left and right steer.
+TEST_F(HudTemplate, TheSlidersAreLabelled) {
+    auto texts = [](pf::Object& set) {
+        std::string all;
+        for (pf::TextMesh* t : set.get_components_in_children<pf::TextMesh>(true)) all += t->text + " ";
+        return all;
+    };
+    const std::string throttle = texts(*ui->Verticalset), steer = texts(*ui->Horizontalset);
+    for (const char* word : {"DRIVE", "BRAKE"}) EXPECT_NE(throttle.find(word), std::string::npos) << word;
+    for (const char* word : {"LEFT", "RIGHT"}) EXPECT_NE(steer.find(word), std::string::npos) << word;
+    const auto y_of = [&](const char* name) { return instance->find_descendant(name)->position().y; };
+    EXPECT_GT(y_of("Drivelabel"), y_of("Brakelabel"));
+    EXPECT_LT(instance->find_descendant("Leftlabel")->position().x,
+              instance->find_descendant("Rightlabel")->position().x);
 }
 
 TEST_F(HudTemplate, ControlsRestWhereTheThrottleRunsFromZeroToTwo) {
