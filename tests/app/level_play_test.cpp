@@ -79,14 +79,16 @@ TEST_F(AppTest, TheTestLevelFailsWhereTheSteeringSendsTheTrainOffTheCourse) {
         const char* script;
         double at;
         float min_z, max_z;  // where along the level the lead car stands when it is over
+        bool hit;            // the train hit the solid obstacle, whose hit plays the crash clip
     } cases[] = {
-        {"miss_the_first_junction.json", 45, 200, 220},
-        {"take_the_dead_end_siding.json", 72, -120, -60},
+        {"miss_the_first_junction.json", 45, 200, 220, true},
+        {"take_the_dead_end_siding.json", 72, -120, -60, false},
     };
     for (const Case& c : cases) {
         std::string dump = file("dump.json");
         Ran r = launch("--scene Theme2 --seconds " + std::to_string(c.at) + " --save " + file("p.db") +
-                       " --input " + std::string(COASTER_TEST_SCRIPTS) + "/" + c.script + " --dump " + dump);
+                       " --input " + std::string(COASTER_TEST_SCRIPTS) + "/" + c.script + " --dump " + dump +
+                       " --log " + file("log.txt"));
         ASSERT_EQ(r.code, 0) << c.script << ": " << r.err;
         json end = json::parse(read(dump));
         Lead lead = lead_in(end);
@@ -94,6 +96,39 @@ TEST_F(AppTest, TheTestLevelFailsWhereTheSteeringSendsTheTrainOffTheCourse) {
         EXPECT_TRUE(active(end, "Hud/Levelfailset")) << c.script;
         EXPECT_GT(lead.position.z, c.min_z) << c.script;
         EXPECT_LT(lead.position.z, c.max_z) << c.script;
+        const std::string log = read(file("log.txt"));
+        if (c.hit) {
+            EXPECT_NE(log.find("Crashed now..."), std::string::npos) << c.script;
+        }
+        EXPECT_EQ(log.find("Crashed now..trig"), std::string::npos)
+            << c.script << ": no obstacle is a volume";
+    }
+}
+
+// Through a whole ride the camera stays above the ground, which reaches past the far clip from
+// wherever the train goes.
+TEST_F(AppTest, TheRideCameraStaysAboveTheGroundAndTheGroundReachesPastTheFarClip) {
+    std::string dump = file("dump.json");
+    std::string at;
+    for (int t = 1; t <= 88; ++t) at += " --dump-at " + std::to_string(t);
+    Ran r = launch("--scene Theme1 --seconds 88 --save " + file("p.db") + " --input " +
+                   std::string(COASTER_TEST_SCRIPTS) + "/ride_to_the_last_station.json --dump " + dump + at);
+    ASSERT_EQ(r.code, 0) << r.err;
+    json dumps = json::parse(read(dump));
+    for (const json& d : dumps) {
+        json camera = object_in(d, "Ridecamera");
+        json ground = object_in(d, "Levels/Level1/Ground");
+        ASSERT_FALSE(camera.is_null() || ground.is_null());
+        const float far = camera["components"][0]["fields"]["Farclip"];
+        const Lead lead = lead_in(d);
+        EXPECT_GT(camera["position"][1].get<float>(), 1.5f) << "at " << d["unscaled_time"];
+        for (int axis : {0, 2}) {
+            const float middle = ground["position"][axis],
+                        half = ground["local_scale"][axis].get<float>() / 2;
+            const float p = axis == 0 ? lead.position.x : lead.position.z;
+            EXPECT_LT(middle - half, p - far) << axis << " at " << d["unscaled_time"];
+            EXPECT_GT(middle + half, p + far) << axis << " at " << d["unscaled_time"];
+        }
     }
 }
 
