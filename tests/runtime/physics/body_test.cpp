@@ -195,6 +195,11 @@ TEST_F(BodyTest, StaticColliderChangedAfterLongRestIsSeen) {
              wall.set_local_position({0, 0, 12});
          },
          11.5f},
+        {"parent moved",
+         [](Object&, Object& wall, Object&) {
+             wall.parent()->set_local_position({0, 0, 3});
+         },
+         12.5f},
         {"ancestor scaled",
          [](Object& top, Object&, Object&) {
              top.set_local_scale({1, 1, 3});
