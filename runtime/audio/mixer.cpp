@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/audio/audio_device.h"
 #include "platform/camera.h"
+#include "runtime/audio/audio_device.h"
 
 namespace pf {
 
@@ -25,11 +25,10 @@ const Object* listener_object(const World& world) {
 }
 }  // namespace
 
-float AudioMixer::gain_of(const AudioSource& s) const {
+float AudioMixer::gain_of(const AudioSource& s, const Object* listener) const {
     if (s.mute) return 0;
     float gain = s.volume() * audio::master_volume();
     if (s.spatial_blend <= 0) return gain;
-    const Object* listener = listener_object(world_);
     if (!listener) return gain;
     float d = distance(listener->position(), s.object().position());
     float positional = distance_gain(d, s.min_distance, s.max_distance);
@@ -37,13 +36,13 @@ float AudioMixer::gain_of(const AudioSource& s) const {
 }
 
 // Linear interpolation between neighbouring samples; the cursor steps by pitch (and rate ratio).
-void AudioMixer::mix_source(AudioSource& s, float* stereo, int frames) {
+void AudioMixer::mix_source(AudioSource& s, const Object* listener, float* stereo, int frames) {
     const AudioClip* clip = s.clip.get();
     if (!clip || clip->samples.empty()) return s.set_playing(false);
     const auto& samples = clip->samples;
     const double length = double(samples.size());
     const double step = std::max(0.0f, s.pitch) * double(clip->sample_rate) / k_sample_rate;
-    const float gain = gain_of(s);
+    const float gain = gain_of(s, listener);
     double cursor = s.cursor();
     for (int i = 0; i < frames; ++i) {
         if (cursor >= length) {
@@ -67,7 +66,12 @@ void AudioMixer::render(float* stereo, int frames) {
     std::vector<AudioSource*> playing;
     for (AudioSource* s : sources_)
         if (s->is_playing()) playing.push_back(s);
-    for (AudioSource* s : playing) mix_source(*s, stereo, frames);
+    // The listener is looked for once a render, and only when a positional source plays: nothing moves
+    // while the sound is mixed.
+    const bool positional = std::any_of(playing.begin(), playing.end(),
+                                        [](const AudioSource* s) { return s->spatial_blend > 0; });
+    const Object* listener = positional ? listener_object(world_) : nullptr;
+    for (AudioSource* s : playing) mix_source(*s, listener, stereo, frames);
     for (int i = 0; i < 2 * frames; ++i) stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
 }
 

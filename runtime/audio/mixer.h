@@ -34,8 +34,9 @@ public:
     static float distance_gain(float distance, float min_distance, float max_distance);
 
 private:
-    void mix_source(AudioSource& s, float* stereo, int frames);
-    float gain_of(const AudioSource& s) const;
+    // `listener`: where positional sources are heard from (null: nowhere, at full gain).
+    void mix_source(AudioSource& s, const Object* listener, float* stereo, int frames);
+    float gain_of(const AudioSource& s, const Object* listener) const;
 
     World& world_;
     std::vector<AudioSource*> sources_;
