@@ -39,14 +39,22 @@ class Resources;
 
 struct AnimationKey {
     float time = 0;  // seconds from the start of the clip
-    Vec3 value;      // Euler degrees for rotations, a local position for positions
+    Vec3 value;      // a local position
+};
+
+// A rotation is written in Euler degrees and turned into a quaternion once, when the key is made.
+struct RotationKey {
+    RotationKey() = default;
+    RotationKey(float at, Vec3 euler_degrees) : time(at), value(Quat::euler(euler_degrees)) {}
+    float time = 0;
+    Quat value;
 };
 
 // The keys of one part. Keys are in ascending time; between two keys the value is blended linearly
 // (rotations along the shorter arc), before the first and after the last it is held.
 struct AnimationTrack {
     std::string part;                    // a child name or path "a/b" below the figure; empty: the figure
-    std::vector<AnimationKey> rotation;  // local rotation
+    std::vector<RotationKey> rotation;   // local rotation
     std::vector<AnimationKey> position;  // local position
 };
 
@@ -154,8 +162,9 @@ private:
     bool take_transition();
     bool holds(const AnimatorTransition& t) const;
     void begin_fade(int state, float seconds);
-    std::vector<Pose> sample(int state, float time) const;
-    std::vector<Pose> current_pose() const;
+    // Fill `out` (one pose per part), reusing its storage.
+    void sample(int state, float time, std::vector<Pose>& out) const;
+    void current_pose(std::vector<Pose>& out);
     void apply(const std::vector<Pose>& pose);
     int part_index(Object* part);
 
@@ -172,6 +181,8 @@ private:
     std::vector<Pose> from_pose_;
     float fade_length_ = 0;
     float fade_time_ = 0;
+    // Working storage of the poses sampled every frame.
+    std::vector<Pose> pose_, from_sample_;
 };
 
 // Registers Animator, and lets `resources` read clips and controllers from its content folder.

@@ -118,7 +118,8 @@ std::unique_ptr<AnimationClip> AnimationReader::clip(const json& j, const std::s
             error(path, "part", "expected a child name or path, got " + describe_json(t["part"]));
         else if (t.contains("part"))
             track.part = t["part"].get<std::string>();
-        track.rotation = keys(t, "rotation", c->length, path);
+        for (const AnimationKey& k : keys(t, "rotation", c->length, path))
+            track.rotation.emplace_back(k.time, k.value);
         track.position = keys(t, "position", c->length, path);
         if (track.rotation.empty() && track.position.empty())
             error(path, "", "a track keys a rotation or a position");

@@ -16,8 +16,9 @@ void AnimationSystem::remove(const Animator& animator) {
 void AnimationSystem::on_animate(float dt, float unscaled_dt) {
     if (dt <= 0) return;
     // An animator may enable or disable others while it runs; walk a copy.
-    std::vector<Handle<Animator>> now = animators_;
-    for (const Handle<Animator>& a : now)
+    now_ = animators_;
+    if (now_.empty()) return;
+    for (const Handle<Animator>& a : now_)
         if (a && a->is_active_and_enabled()) a->advance(dt);
     std::erase_if(animators_, [](const Handle<Animator>& a) { return !a; });
 }

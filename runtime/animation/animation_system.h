@@ -21,6 +21,7 @@ public:
 
 private:
     std::vector<Handle<Animator>> animators_;
+    std::vector<Handle<Animator>> now_;  // the animators of this frame
 };
 
 }  // namespace pf

@@ -11,12 +11,12 @@ namespace pf {
 namespace {
 
 // The key pair around `t` and the share of the later one.
-template <class F>
-auto blend_keys(const std::vector<AnimationKey>& keys, float t, F mix) {
-    if (t <= keys.front().time) return mix(keys.front().value, keys.front().value, 0.0f);
-    if (t >= keys.back().time) return mix(keys.back().value, keys.back().value, 0.0f);
-    auto later = std::upper_bound(keys.begin(), keys.end(), t,
-                                  [](float time, const AnimationKey& k) { return time < k.time; });
+template <class Key, class F>
+auto blend_keys(const std::vector<Key>& keys, float t, F mix) {
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    auto later =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float time, const Key& k) { return time < k.time; });
     auto earlier = later - 1;
     float span = later->time - earlier->time;
     float share = span > 0 ? (t - earlier->time) / span : 1.0f;
@@ -35,9 +35,7 @@ float AnimationClip::clip_time(float time) const {
 
 std::optional<Quat> AnimationClip::rotation_at(const AnimationTrack& track, float t) const {
     if (track.rotation.empty()) return std::nullopt;
-    return blend_keys(track.rotation, t, [](Vec3 a, Vec3 b, float share) {
-        return slerp(Quat::euler(a), Quat::euler(b), share);
-    });
+    return blend_keys(track.rotation, t, [](Quat a, Quat b, float share) { return slerp(a, b, share); });
 }
 
 std::optional<Vec3> AnimationClip::position_at(const AnimationTrack& track, float t) const {
@@ -171,7 +169,8 @@ void Animator::advance(float dt) {
             from_pose_.clear();
         }
     }
-    apply(current_pose());
+    current_pose(pose_);
+    apply(pose_);
 }
 
 bool Animator::holds(const AnimatorTransition& t) const {
@@ -223,7 +222,8 @@ bool Animator::take_transition() {
 
 void Animator::begin_fade(int state, float seconds) {
     if (seconds > 0 && fade_length_ > 0) {
-        from_pose_ = current_pose();
+        current_pose(pose_);
+        from_pose_.swap(pose_);
         from_state_ = -1;
     } else if (seconds > 0) {
         from_state_ = state_;
@@ -239,32 +239,33 @@ void Animator::begin_fade(int state, float seconds) {
     fade_time_ = 0;
 }
 
-std::vector<Animator::Pose> Animator::sample(int state, float time) const {
-    std::vector<Pose> pose;
-    pose.reserve(parts_.size());
-    for (const Part& p : parts_) pose.push_back(p.rest);
+void Animator::sample(int state, float time, std::vector<Pose>& out) const {
+    out.resize(parts_.size());
+    for (size_t i = 0; i < parts_.size(); ++i) out[i] = parts_[i].rest;
     const AnimationClip* clip = bound_->states[state].clip.get();
-    if (!clip) return pose;
+    if (!clip) return;
     float t = clip->clip_time(time);
     const std::vector<int>& parts = tracks_of_state_[state];
     for (size_t i = 0; i < clip->tracks.size() && i < parts.size(); ++i) {
         if (parts[i] < 0) continue;
-        if (auto r = clip->rotation_at(clip->tracks[i], t)) pose[parts[i]].rotation = *r;
-        if (auto p = clip->position_at(clip->tracks[i], t)) pose[parts[i]].position = *p;
+        if (auto r = clip->rotation_at(clip->tracks[i], t)) out[parts[i]].rotation = *r;
+        if (auto p = clip->position_at(clip->tracks[i], t)) out[parts[i]].position = *p;
     }
-    return pose;
 }
 
-std::vector<Animator::Pose> Animator::current_pose() const {
-    std::vector<Pose> to = sample(state_, time_);
-    if (fade_length_ <= 0) return to;
-    std::vector<Pose> from = from_state_ >= 0 ? sample(from_state_, from_time_) : from_pose_;
-    float w = blend();
-    for (size_t i = 0; i < to.size() && i < from.size(); ++i) {
-        to[i].position = lerp(from[i].position, to[i].position, w);
-        to[i].rotation = slerp(from[i].rotation, to[i].rotation, w);
+void Animator::current_pose(std::vector<Pose>& out) {
+    sample(state_, time_, out);
+    if (fade_length_ <= 0) return;
+    const std::vector<Pose>* from = &from_pose_;
+    if (from_state_ >= 0) {
+        sample(from_state_, from_time_, from_sample_);
+        from = &from_sample_;
     }
-    return to;
+    float w = blend();
+    for (size_t i = 0; i < out.size() && i < from->size(); ++i) {
+        out[i].position = lerp((*from)[i].position, out[i].position, w);
+        out[i].rotation = slerp((*from)[i].rotation, out[i].rotation, w);
+    }
 }
 
 void Animator::apply(const std::vector<Pose>& pose) {
