@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12 packages) and configures and builds the project.
-# Used by scripts/play.sh and scripts/test.sh; safe to run again.
+# Used by scripts/play.sh, scripts/test.sh, scripts/sanitize.sh and scripts/fuzz.sh; safe to run again.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()
@@ -32,6 +33,9 @@ if ((${#missing[@]})); then
     exit 1
   fi
 fi
+
+# --packages-only: stop once the packages are there (the sanitizer and fuzzing scripts build on their own).
+[[ "${1:-}" == "--packages-only" ]] && exit 0
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -156,7 +156,8 @@ std::unique_ptr<Tween> make_tween(const Request& request, Kind kind) {
 bool same_args(const Args& a, const Args& b) {
     if (a.size() != b.size()) return false;
     for (const auto& [name, value] : a) {
-        auto match = [&](const auto& other) {
+        // Captured by name: clang 14 cannot capture structured bindings.
+        auto match = [&name = name, &value = value](const auto& other) {
             return other.first == name && same_value(other.second, value);
         };
         if (std::none_of(b.begin(), b.end(), match)) return false;
