@@ -232,7 +232,7 @@ std::optional<ScriptPlayer> load_script(const std::string& path, bool& ok, std::
 void register_game() {
     game::register_ride_components();
     game::register_camera_controls_components();
-    register_level_ui_components();
+    game::register_level_ui_components();
     game::register_menus_components();
 }
 
@@ -244,10 +244,10 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
     World world;
     std::filesystem::path root =
-        o.content_root.empty() ? default_content_root() : std::filesystem::path(o.content_root);
+        o.content_root.empty() ? game::default_content_root() : std::filesystem::path(o.content_root);
     if (std::string why = content_folder_problem(root); !why.empty())
         return err << "coaster: the content folder " << root.string() << " " << why << '\n', k_exit_bad_input;
-    register_content(world, root);
+    game::register_content(world, root);
     register_game();
     if (!o.validate.empty()) return validate(world, o.validate, out, err);
 

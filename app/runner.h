@@ -13,7 +13,7 @@ constexpr int k_exit_bad_input = 2;
 constexpr int k_exit_failed = 1;  // the window or a device could not be opened
 
 // The game's component types and code-built templates, for the world just made (after
-// register_content, which registers the game's sounds and pictures).
+// game::register_content, which registers the game's sounds and pictures).
 void register_game();
 
 int run_coaster(const RunOptions& options, std::ostream& out, std::ostream& err);

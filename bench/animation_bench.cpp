@@ -26,7 +26,7 @@ pf::Object* figure(pf::World& world, int n) {
 // ones waving now and then, so that fades run as well.
 void BM_FrameWithPassengerFigures(benchmark::State& state) {
     pf::World world;
-    pf::register_content(world, pf::default_content_root());
+    game::register_content(world, game::default_content_root());
     auto* controller = pf::resources().find<pf::AnimatorController>("Passenger");
     if (!controller) {
         state.SkipWithError("no passenger controller in the content folder");

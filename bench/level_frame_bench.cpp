@@ -43,7 +43,7 @@ constexpr int k_measured_frames = 180;
 class RiddenLevel {
 public:
     RiddenLevel() {
-        register_content(world_, default_content_root());
+        game::register_content(world_, game::default_content_root());
         register_game();
         Menupage::reset_statics();
         screen_state().width = k_width;

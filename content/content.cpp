@@ -16,7 +16,7 @@
 #define COASTER_CONTENT_DIR "content"
 #endif
 
-namespace pf {
+namespace game {
 
 namespace {
 
@@ -24,8 +24,7 @@ namespace {
 // scenes of the themes in theme order.
 std::vector<std::string> build_list() {
     std::vector<std::string> scenes = {"Startup", "Menupage", "Loading"};
-    for (int theme = 1; theme <= game::k_theme_count; ++theme)
-        scenes.push_back(game::theme_scene_name(theme));
+    for (int theme = 1; theme <= k_theme_count; ++theme) scenes.push_back(theme_scene_name(theme));
     scenes.insert(scenes.end(), {"Levelcomplete", "Testtrack"});
     return scenes;
 }
@@ -33,23 +32,23 @@ std::vector<std::string> build_list() {
 }  // namespace
 
 void register_content_types() {
-    register_physics_types();
-    register_render_types();
-    register_audio_types();
-    register_animation_types();
-    TypeRegistry::global().add<game::PointerDrag>("PointerDrag");
-    TypeRegistry::global().add<game::TriggerCounter>("TriggerCounter");
+    pf::register_physics_types();
+    pf::register_render_types();
+    pf::register_audio_types();
+    pf::register_animation_types();
+    pf::TypeRegistry::global().add<PointerDrag>("PointerDrag");
+    pf::TypeRegistry::global().add<TriggerCounter>("TriggerCounter");
 }
 
 std::filesystem::path default_content_root() { return COASTER_CONTENT_DIR; }
 
-void register_content(World& world, const std::filesystem::path& content_root) {
+void register_content(pf::World& world, const std::filesystem::path& content_root) {
     register_content_types();
-    world.system<Resources>().set_content_root(content_root);
-    game::register_game_sounds(world.system<Resources>());
-    game::register_game_pictures(world.system<Resources>());
-    register_animation_files(world.system<Resources>());
-    scene::set_build_list(world, build_list());
+    world.system<pf::Resources>().set_content_root(content_root);
+    register_game_sounds(world.system<pf::Resources>());
+    register_game_pictures(world.system<pf::Resources>());
+    pf::register_animation_files(world.system<pf::Resources>());
+    pf::scene::set_build_list(world, build_list());
 }
 
-}  // namespace pf
+}  // namespace game

@@ -6,13 +6,13 @@
 
 #include "platform/world.h"
 
-namespace pf {
+namespace game {
 
 // The folder of scenes/ and templates/ that ships with the game.
 std::filesystem::path default_content_root();
 // Registers the platform's component types and this folder's own.
 void register_content_types();
 // Registers this folder's component types and fills the build list and the resource store of `world`.
-void register_content(World& world, const std::filesystem::path& content_root);
+void register_content(pf::World& world, const std::filesystem::path& content_root);
 
-}  // namespace pf
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "ride/engine.h"
 #include "ride/vehicle.h"
 
+namespace game {
+
 void reset_game_statics() {
     Engine::Obj = {};
     Engine::Savepointpos.clear();
@@ -39,3 +41,5 @@ void reset_game_statics() {
     Setttingspage::Obj = {};
     Upgradepage::Obj = {};
 }
+
+}  // namespace game

@@ -4,5 +4,9 @@
 // that the loading scene opens and the menu's cross-scene choices. They outlive scenes on purpose; a program
 // that starts many levels afresh in one process (the tests) puts them back with the function below.
 
+namespace game {
+
 // Puts every game static back to the value a fresh program starts with.
 void reset_game_statics();
+
+}  // namespace game

@@ -15,7 +15,7 @@ namespace {
 pf::World& world() {
     static std::unique_ptr<pf::World> w = [] {
         auto made = std::make_unique<pf::World>();
-        pf::register_content(*made, pf::default_content_root());
+        game::register_content(*made, game::default_content_root());
         pf::register_game();
         return made;
     }();

@@ -6,16 +6,20 @@
 #include "ride/engine.h"
 #include "ride/engineref.h"
 
+namespace game {
+
 void go_through_loading(const std::string& scene) {
     LoadingNew::Levelname = scene;
     pf::scene::load_async("Loading");
 }
 
 void crash_player_train_with_blast() {
-    if (Engine::Obj) Engine::Obj->Damagecart(true, game::camera_view::k_watch);
+    if (Engine::Obj) Engine::Obj->Damagecart(true, camera_view::k_watch);
 }
 
 void fail_level_through_track_events() {
     if (!Engine::Obj || Engine::Obj->_engineref.empty()) return;
     if (auto& lead = Engine::Obj->_engineref.front()) lead->Levelfailednow();
 }
+
+}  // namespace game

@@ -4,8 +4,12 @@
 #include "level_ui/uicontrol.h"
 #include "platform/describe.h"
 
+namespace game {
+
 void register_level_ui_components() {
     auto& types = pf::TypeRegistry::global();
     types.add<UIcontrol>("UIcontrol");
     types.add<Helplevel>("Helplevel");
 }
+
+}  // namespace game

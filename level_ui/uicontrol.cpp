@@ -155,7 +155,7 @@ void UIcontrol::Settimer() {
     if (Timertext) Timertext->text = niceTime;
     pf::log("Time up");
     cancel_invoke("Settimer");
-    if (!Helplevel::Obj) fail_level_through_track_events();
+    if (!Helplevel::Obj) game::fail_level_through_track_events();
 }
 
 void UIcontrol::Stoptimer() { cancel_invoke("Settimer"); }

@@ -33,16 +33,16 @@ void UIcontrol::Clickcontrol() {
     if (name == "Camview") next_camera_view();
     if (name == "Retry") {
         pf::time::set_scale(1);
-        go_through_loading("Menupage");
+        game::go_through_loading("Menupage");
     }
     if (name == "PauseRetry") {
         clear_save_point();
         pf::time::set_scale(1);
-        go_through_loading(game::theme_scene_name(Menupage::Themeselected));
+        game::go_through_loading(game::theme_scene_name(Menupage::Themeselected));
     }
     if (name == "Home") {
         pf::time::set_scale(1);
-        go_through_loading("Menupage");
+        game::go_through_loading("Menupage");
     }
     if (name == "PauseHome") {
         pf::time::set_scale(0);
@@ -104,7 +104,7 @@ void UIcontrol::quit_level() {
     Hidequit();
     pf::time::set_scale(1);
     cancel_invoke("Initialcontrols");
-    crash_player_train_with_blast();
+    game::crash_player_train_with_blast();
     show(Levelfailset, true);
     show_ride_controls(false);
     show(Pauseset, false);
@@ -182,11 +182,11 @@ void UIcontrol::Pauseretryclicked() {
 void UIcontrol::Levelfailhomeclicked() {
     pf::log("Home clicked...");
     pf::time::set_scale(1);
-    go_through_loading("Menupage");
+    game::go_through_loading("Menupage");
 }
 
 void UIcontrol::Levelfailretryclicked() {
     pf::log("Retry clicked...");
     pf::time::set_scale(1);
-    go_through_loading(game::theme_scene_name(Menupage::Themeselected));
+    game::go_through_loading(game::theme_scene_name(Menupage::Themeselected));
 }

@@ -217,7 +217,7 @@ TEST_F(InstancingTest, AMarkerPlacesItsTemplate) {
 TEST_F(RideTest, TheShippedThemeScenesOpenTheTestLevel) {
     pf::Vec3 spawn;
     test_level_layout(&spawn);
-    pf::register_content(world, RIDE_CONTENT_DIR);
+    game::register_content(world, RIDE_CONTENT_DIR);
     Menupage::LevelIndex = 0;
     Menupage::Engineselected = 0;
     for (int theme = 1; theme <= 4; ++theme) {

@@ -21,10 +21,10 @@ namespace test_support {
 
 void register_all_types() {
     static const bool registered = [] {
-        pf::register_content_types();
+        game::register_content_types();
         game::register_ride_components();
         game::register_camera_controls_components();
-        register_level_ui_components();
+        game::register_level_ui_components();
         game::register_menus_components();
         return true;
     }();
@@ -33,7 +33,7 @@ void register_all_types() {
 
 void reset_statics() {
     pf::reset_process_state();
-    reset_game_statics();
+    game::reset_game_statics();
     pf::test::Recorder::default_journal = nullptr;
 }
 
