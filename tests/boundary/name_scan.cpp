@@ -36,7 +36,9 @@ size_t word_end(std::string_view s, size_t i) {
 
 }  // namespace
 
-std::string code_only(std::string_view s) {
+namespace {
+
+std::string blanked(std::string_view s, bool literals_too) {
     std::string out(s);
     const size_t n = s.size();
     auto blank = [&](size_t from, size_t to) {
@@ -52,7 +54,7 @@ std::string code_only(std::string_view s) {
             ++i;
             continue;
         }
-        if (line_start && c == '#') {
+        if (literals_too && line_start && c == '#') {
             size_t j = i;
             while (j < n && s[j] != '\n') j += (s[j] == '\\' && j + 1 < n && s[j + 1] == '\n') ? 2 : 1;
             blank(i, j);
@@ -82,10 +84,10 @@ std::string code_only(std::string_view s) {
                 const std::string close = ")" + std::string(s.substr(j + 1, open - j - 1)) + "\"";
                 const size_t at = s.find(close, open);
                 const size_t end = at == std::string_view::npos ? n : at + close.size();
-                blank(i, end);
+                if (literals_too) blank(i, end);
                 i = end;
             } else if (quote_follows && (word == "u8" || word == "u" || word == "U" || word == "L")) {
-                blank(i, j);  // an encoding prefix; the literal follows
+                if (literals_too) blank(i, j);  // an encoding prefix; the literal follows
                 i = j;
             } else {
                 i = j;
@@ -94,12 +96,52 @@ std::string code_only(std::string_view s) {
             size_t j = i + 1;
             while (j < n && s[j] != c && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
             j = std::min(j + 1, n);
-            blank(i, j);
+            if (literals_too) blank(i, j);
             i = j;
         } else {
             ++i;
         }
     }
+    return out;
+}
+
+// The end of the braced block that opens at `open`, in text without comments.
+size_t block_end(std::string_view s, size_t open) {
+    int depth = 0;
+    const std::string code = blanked(s, true);  // braces inside literals do not count
+    for (size_t i = open; i < code.size(); ++i) {
+        if (code[i] == '{') ++depth;
+        if (code[i] == '}' && --depth == 0) return i + 1;
+    }
+    return s.size();
+}
+
+}  // namespace
+
+std::string code_only(std::string_view s) { return blanked(s, true); }
+
+std::string without_comments(std::string_view s) { return blanked(s, false); }
+
+std::vector<TypeName> described_names(std::string_view source) {
+    static const std::regex definition(R"((\w+)::describe\s*\([^)]*\)\s*\{)");
+    static const std::regex entry(R"re(\.(?:field|method)\s*\(\s*"([^"]*)")re");
+    const std::string text = without_comments(source);
+    std::vector<TypeName> out;
+    for (std::sregex_iterator m(text.begin(), text.end(), definition), end; m != end; ++m) {
+        const size_t open = m->position(0) + m->length(0) - 1;
+        const std::string body = text.substr(open, block_end(text, open) - open);
+        for (std::sregex_iterator e(body.begin(), body.end(), entry); e != end; ++e)
+            out.push_back({(*m)[1], (*e)[1]});
+    }
+    return out;
+}
+
+std::vector<TypeName> registrations(std::string_view source) {
+    static const std::regex added(R"re(\badd\s*<\s*(?:\w+::)*(\w+)\s*>\s*\(\s*"([^"]*)")re");
+    const std::string text = without_comments(source);
+    std::vector<TypeName> out;
+    for (std::sregex_iterator m(text.begin(), text.end(), added), end; m != end; ++m)
+        out.push_back({(*m)[1], (*m)[2]});
     return out;
 }
 

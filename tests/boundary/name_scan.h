@@ -12,6 +12,8 @@ namespace name_scan {
 // The source with its comments, string and character literals and preprocessor lines blanked out, so
 // that only code is left. Line breaks stay where they were.
 std::string code_only(std::string_view source);
+// The source with only its comments blanked out.
+std::string without_comments(std::string_view source);
 
 // The identifiers of `code` (as code_only leaves it), in order; number literals are not identifiers.
 std::vector<std::string> identifiers(std::string_view code);
@@ -28,5 +30,19 @@ bool has_capitals(std::string_view name);
 // order of first use.
 std::vector<std::string> stray_names(std::string_view code, const std::set<std::string>& given,
                                      const std::set<std::string>& types);
+
+// A name that a source gives a type: a described field or method, or the name it is registered under.
+struct TypeName {
+    std::string type;  // as written, without its namespaces
+    std::string name;
+    bool operator==(const TypeName&) const = default;
+};
+
+// The field and method names in the `T::describe` definitions of `source`: `.field("name", ...)` and
+// `.method("name", ...)`.
+std::vector<TypeName> described_names(std::string_view source);
+
+// The registrations `add<T>("name")` of `source`.
+std::vector<TypeName> registrations(std::string_view source);
 
 }  // namespace name_scan

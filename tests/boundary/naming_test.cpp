@@ -1,7 +1,9 @@
 // The naming rule of the game folders: a name with capitals is one of the game's given names (kept in
 // given_names.txt), a type or an enum value declared in the platform or the game, or a macro. Every
 // name we invent for a function, field, variable or namespace is snake_case, so a run-together
-// capitalised name such as `Findcars` in game code is always a given one.
+// capitalised name such as `Findcars` in game code is always a given one. The names that given
+// components describe for scene data and calls by name follow the same rule, and every component type
+// is registered under its class name.
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,63 @@ TEST(GameNames, EveryCapitalisedNameInGameCodeIsGivenOrATypeOrAnEnumValue) {
     EXPECT_TRUE(stray.empty()) << "names in the given names' style that are not given names (make them "
                                   "snake_case, or add a name the game's design gives to given_names.txt):"
                                << report;
+}
+
+std::string listed(const std::vector<name_scan::TypeName>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : " ") + n.type + ":" + n.name;
+    return out;
+}
+
+struct DescribeCase {
+    const char* what;
+    const char* source;
+    const char* described;  // type:name, in order
+};
+
+const DescribeCase k_describe_cases[] = {
+    {"a definition over several lines",
+     "void Engine::describe(pf::Describe<Engine>& d) {\n    d.field(\"Speed\", &Engine::Speed)\n"
+     "        .field(\"Maxspeed\", &Engine::Maxspeed);\n    d.method(\"Movecart\", &Engine::Movecart);\n}",
+     "Engine:Speed Engine:Maxspeed Engine:Movecart"},
+    {"comments and the functions after it are not read",
+     "void Forwardmove::describe(pf::Describe<Forwardmove>& d) { d.method(\"Downforce\", &F::D); }\n"
+     "// d.field(\"Ghost\", &F::g);\nvoid Forwardmove::update() { d.field(\"Later\", &F::l); }",
+     "Forwardmove:Downforce"},
+    {"braces inside the body, in a lambda and a string",
+     "void A::describe(pf::Describe<A>& d) { d.method(\"Run\", [](A& a) { a.go(\"}\"); }).field(\"After\", "
+     "&A::x); }",
+     "A:Run A:After"},
+};
+
+TEST(GameNames, DescribedNamesAreReadFromTheDescribeDefinitionsOnly) {
+    for (const DescribeCase& c : k_describe_cases)
+        EXPECT_EQ(listed(name_scan::described_names(c.source)), c.described) << c.what;
+    EXPECT_EQ(listed(name_scan::registrations(
+                  "types.add<Engine>(\"Engine\");\n// add<Ghost>(\"Ghost\")\n"
+                  "pf::TypeRegistry::global().add<game::PointerDrag>(\"Pointerdrag\");")),
+              "Engine:Engine PointerDrag:Pointerdrag");
+}
+
+TEST(GameNames, GivenComponentsDescribeGivenNamesAndTypesRegisterUnderTheirClassNames) {
+    const std::set<std::string> given = given_names();
+    std::vector<fs::path> game_sources;
+    for (const char* folder : k_game_folders)
+        for (const fs::path& p : sources_in(k_root / folder)) game_sources.push_back(p);
+    std::vector<fs::path> sources = sources_in(k_root / "runtime");
+    sources.insert(sources.end(), game_sources.begin(), game_sources.end());
+    std::string report;
+    for (const fs::path& p : game_sources)
+        for (const auto& d : name_scan::described_names(test_support::read_file(p)))
+            if (given.count(d.type) && name_scan::has_capitals(d.name) && !given.count(d.name))
+                report += "\n  " + fs::relative(p, k_root).string() + ": " + d.type + " describes " + d.name +
+                          ", which is not a given name";
+    for (const fs::path& p : sources)
+        for (const auto& r : name_scan::registrations(test_support::read_file(p)))
+            if (r.name != r.type)
+                report +=
+                    "\n  " + fs::relative(p, k_root).string() + ": " + r.type + " is registered as " + r.name;
+    EXPECT_TRUE(report.empty()) << report;
 }
 
 }  // namespace
