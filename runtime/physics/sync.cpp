@@ -338,9 +338,12 @@ void PhysicsWorld::apply_motion_type(BodyProxy& b) {
     }
     rb.updateInertiaTensor();
     if (kinematic_changed) {
-        // Held where it stands, and released from rest.
-        rb.setLinearVelocity(btVector3(0, 0, 0));
-        rb.setAngularVelocity(btVector3(0, 0, 0));
+        // Held where it stands. A released body starts from rest (`set_kinematic` stopped it), or with
+        // the velocity given to it since.
+        if (body.is_kinematic()) {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+        }
         rb.setInterpolationWorldTransform(rb.getWorldTransform());
         b.target->pose = rb.getWorldTransform();
     }

@@ -103,6 +103,33 @@ TEST_F(BodyTest, KinematicHoldThroughJoint) {
     EXPECT_LT(wheel->velocity().y, -4.0f);
 }
 
+// A body carried along while kinematic is released from rest, or with the velocity given to it in
+// the same frame.
+TEST_F(BodyTest, AReleasedBodyStartsFromRestOrWithTheVelocityGivenToIt) {
+    struct Case {
+        const char* name;
+        bool given;
+        float speed;
+    } cases[] = {{"from rest", false, 0}, {"given a velocity", true, 12}};
+    for (const Case& c : cases) {
+        Object* carrier = world.create_object("Carrier");
+        RigidBody* b = body_on(ball("Rider", {0, 10, 0}, 0.5f, carrier));
+        b->set_kinematic(true);
+        b->set_use_gravity(false);
+        for (int i = 0; i < 10; ++i) {
+            carrier->translate({0, 0, 0.24f});  // 12 m/s
+            step();
+        }
+        b->set_kinematic(false);
+        if (c.given) b->set_velocity({0, 0, 12});
+        const float z = b->object().position().z;
+        step();
+        EXPECT_NEAR(b->velocity().z, c.speed, 1e-4f) << c.name;
+        EXPECT_NEAR(b->object().position().z - z, c.speed * 0.02f, 1e-4f) << c.name;
+        world.destroy_immediately(carrier);
+    }
+}
+
 TEST_F(BodyTest, ExplosionThrowsBodiesUpAndApart) {
     ground();
     RigidBody* left = body_on(box("Left", {-1, 0.5f, 0}, Vec3::one()), 2);
