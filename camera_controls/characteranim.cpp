@@ -36,6 +36,18 @@ pf::tween::Args linear_move(pf::Vec3 to, float time, float delay) {
     return {{"position", to}, {"time", time}, {"delay", delay}, {"easetype", "linear"}, {"islocal", false}};
 }
 
+// The body that carries the figure: the nearest one above it (a seated figure's car).
+const pf::RigidBody* carrying_body(const pf::Object& figure) {
+    for (const pf::Object* o = figure.parent(); o; o = o->parent())
+        if (const auto* rb = o->get_component<pf::RigidBody>()) return rb;
+    return nullptr;
+}
+
+// The velocity of the point `at` moving with `body`.
+pf::Vec3 point_velocity(const pf::RigidBody& body, pf::Vec3 at) {
+    return body.velocity() + pf::cross(body.angular_velocity(), at - body.position());
+}
+
 }  // namespace
 
 void Characteranim::describe(pf::Describe<Characteranim>& d) {
@@ -223,10 +235,13 @@ void Characteranim::Enablealljoints() {
         pf::destroy(_Anim.get());
         invoke("Makeindividual", k_detach_delay);
     }
+    // Seated, the figure moves with its car; let go, it keeps that motion and flies on as the car stops.
+    const pf::RigidBody* car = carrying_body(object());
     for (const auto& rb : Allrigids)
         if (rb) {
             rb->set_kinematic(false);
             rb->set_interpolate(true);
+            if (car) rb->set_velocity(point_velocity(*car, rb->position()));
         }
     for (const auto& c : Allcolliders)
         if (c) c->set_enabled(true);

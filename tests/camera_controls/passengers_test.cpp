@@ -235,6 +235,38 @@ TEST_F(PassengerTest, TheCrashReleasesSeatedPassengersAsLooseBodiesOnce) {
     for (const auto& rb : waiting->Allrigids) EXPECT_TRUE(rb->is_kinematic());
 }
 
+// Seated, a figure moves with its car; let go in the crash, its loose bodies keep that motion and fly
+// on when the car stops. A figure whose seat is on no body starts from rest.
+TEST_F(PassengerTest, ReleasedPassengersFlyOnWithTheMotionOfTheirCar) {
+    add_seats(1);
+    pf::Object* bench = world.create_object("Bench");
+    bench->set_position({4, 1, 20});
+    pf::Object* still_seat = world.create_object("Seat", bench);
+    still_seat->set_local_position({0, 0.5f, 0});
+    engine->Allpos.emplace_back(still_seat);
+    open_level({{0}, {0, Characteranim::Side::Right}});
+    board_and_sit();
+    auto* car_body = car->add_component<pf::RigidBody>();
+    car_body->set_use_gravity(false);
+    car_body->set_velocity({0, 0, 15});
+    step(5);
+    roster->Allpassengerscrashed();
+    car_body->set_velocity({});  // the car stops dead
+    step();
+    struct Case {
+        const char* name;
+        int passenger;
+        float speed;
+    } cases[] = {{"on the moving car", 0, 15}, {"on a seat of no body", 1, 0}};
+    for (const Case& c : cases) {
+        const pf::RigidBody& body = *passenger(c.passenger)->Allrigids.front();
+        EXPECT_NEAR(body.velocity().z, c.speed, 0.05f) << c.name;
+    }
+    const pf::Vec3 seat_at = passenger(0)->Sitpos->position();
+    run(0.5f);
+    EXPECT_GT(passenger(0)->Allrigids.front()->position().z - seat_at.z, 6) << "thrown on ahead of its seat";
+}
+
 TEST_F(PassengerTest, APassengerWithoutAnAnimationControllerSitsButNeverCheersNorDetaches) {
     add_seats(1);
     open_level({{}});
