@@ -1,6 +1,8 @@
 #include "ride/coaster_template.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "content/track/rail_profile.h"
 #include "platform/audio.h"
@@ -24,8 +26,6 @@ constexpr float k_body_lift = 0.25f;  // the car body's centre of mass above the
 const Vec3 k_body_size{1.0f, 0.5f, 2.2f};
 const Vec3 k_body_offset{0, 0.2f, 0};  // the body's box above its centre of mass
 constexpr float k_axle_offset = 0.75f;
-const pf::Color k_lead_color{0.85f, 0.15f, 0.12f};
-const pf::Color k_trailer_color{0.15f, 0.35f, 0.85f};
 const pf::Color k_wheel_color{0.2f, 0.2f, 0.2f};
 const pf::Color k_computer_lead_color{0.95f, 0.55f, 0.05f};
 const pf::Color k_computer_trailer_color{0.35f, 0.35f, 0.38f};
@@ -113,11 +113,11 @@ void add_seats(Object& car, int count, Engineref& ref) {
 // The off-track check rides in the middle of the car body, above the rails, looking down.
 void add_track_check(Object& car) { make(car, "Checktrack", {})->add_component<Checktrack>(); }
 
-void add_lead_car_parts(Object& root, Object& car, Engine& engine) {
+void add_lead_car_parts(Object& root, Object& car, Engine& engine, const Shape& shape) {
     make(car, "Requirecampos", {0, 2.6f, -7.5f}, {12, 0, 0});
     make(car, "Camview2", {0, 1.4f, 0.2f}, {5, 0, 0});
     make(car, "Pickposition", {7, 2.5f, 0}, {10, -90, 0});
-    draw(car, pf::MeshShape::Box, {0, 0.55f, 1.0f}, {0.9f, 0.3f, 0.25f}, {0.95f, 0.8f, 0.1f});
+    draw(car, pf::MeshShape::Box, {0, 0.55f, 1.0f}, {0.9f, 0.3f, 0.25f}, shape.trim_color);
     engine.Enginesound = sound(car, "Enginesound", clip("Coasterengine"), true, 0.7f);
     engine.Brakesound = sound(car, "Brakesound", nullptr, false, 0);
     engine.Airsound = sound(car, "Airsound", nullptr, false, 0.6f);
@@ -143,19 +143,19 @@ Object& add_car(Object& root, int index, const Shape& shape, Engine& engine, pf:
     const bool lead = index == 0;
     Object* car = make(*holder, lead ? "EngineBase" : "TrailerBase" + std::to_string(number),
                        {0, track::wheel_seat_height() + k_body_lift, 0});
-    auto* rb = body(*car, k_car_mass);
+    auto* rb = body(*car, shape.car_mass);
     rb->set_interpolate(true);
     auto* box = car->add_component<pf::BoxCollider>();
     box->set_size(k_body_size);
     box->set_center(k_body_offset);
     auto* ref = car->add_component<Engineref>();
     ref->Isengine = lead;
-    draw(*car, pf::MeshShape::Box, k_body_offset, k_body_size, lead ? k_lead_color : k_trailer_color);
+    draw(*car, pf::MeshShape::Box, k_body_offset, k_body_size, lead ? shape.lead_color : shape.trailer_color);
     add_seats(*car, shape.seats[index], *ref);
     add_track_check(*car);
     add_wheels(*holder, *rb, number);
     if (front) ref->Jointobject = add_coupling(*holder, *rb, *front, number);
-    if (lead) add_lead_car_parts(root, *car, engine);
+    if (lead) add_lead_car_parts(root, *car, engine, shape);
     out_body = rb;
     return *holder;
 }
@@ -229,9 +229,72 @@ void build_train(Object& root, const Shape& shape) {
     }
 }
 
+int capacity(const Shape& shape) {
+    int seats = 0;
+    const int kept = std::min(shape.nooftrailers, static_cast<int>(shape.seats.size()));
+    for (int i = 0; i < kept; ++i) seats += shape.seats[i];
+    return seats;
+}
+
+namespace {
+
+Coaster coaster(std::vector<int> seats, int nooftrailers, float speed, float maxspeed, float car_mass,
+                pf::Color lead, pf::Color trailer, pf::Color trim, bool hard = false) {
+    Coaster c;
+    c.shape.seats = std::move(seats);
+    c.shape.nooftrailers = nooftrailers;
+    c.shape.speed = speed;
+    c.shape.maxspeed = maxspeed;
+    c.shape.car_mass = car_mass;
+    c.shape.lead_color = lead;
+    c.shape.trailer_color = trailer;
+    c.shape.trim_color = trim;
+    c.hard = hard;
+    return c;
+}
+
+}  // namespace
+
+// Light starters carry many seats slowly; the later trains pull harder, run faster and grow heavier.
+const std::vector<Coaster>& coasters() {
+    static const std::vector<Coaster> all = {
+        coaster({4, 4, 4, 4, 4}, 5, 50, 20, 150, {0.85f, 0.15f, 0.12f}, {0.15f, 0.35f, 0.85f},
+                {0.95f, 0.8f, 0.1f}),
+        coaster({4, 4, 4, 4}, 4, 54, 20.5, 140, {0.1f, 0.6f, 0.2f}, {0.9f, 0.9f, 0.85f}, {0.95f, 0.8f, 0.1f}),
+        coaster({4, 4, 4, 4, 4, 4}, 5, 58, 21, 150, {0.95f, 0.5f, 0.1f}, {0.3f, 0.2f, 0.5f}, {1, 1, 1}),
+        coaster({6, 6, 6, 6}, 4, 62, 21.5, 160, {0.2f, 0.7f, 0.85f}, {0.95f, 0.95f, 0.95f},
+                {0.9f, 0.2f, 0.2f}),
+        coaster({4, 4, 4, 4, 4, 4}, 6, 66, 22, 155, {0.6f, 0.1f, 0.6f}, {0.95f, 0.75f, 0.1f},
+                {0.1f, 0.1f, 0.1f}),
+        coaster({2, 4, 4, 4}, 4, 70, 22.5, 130, {0.95f, 0.85f, 0.1f}, {0.1f, 0.1f, 0.1f},
+                {0.95f, 0.2f, 0.1f}),
+        coaster({4, 4, 4, 4, 4}, 5, 74, 23, 165, {0.1f, 0.2f, 0.6f}, {0.75f, 0.8f, 0.85f},
+                {0.95f, 0.6f, 0.1f}),
+        coaster({6, 6, 6, 6, 6}, 4, 78, 23.5, 175, {0.5f, 0.3f, 0.15f}, {0.85f, 0.7f, 0.45f},
+                {0.2f, 0.8f, 0.3f}),
+        coaster({4, 4, 4}, 3, 82, 24, 140, {0.9f, 0.9f, 0.9f}, {0.9f, 0.1f, 0.3f}, {0.1f, 0.4f, 0.9f}),
+        coaster({4, 4, 4, 4, 4, 4, 4}, 6, 86, 24.5, 170, {0.05f, 0.05f, 0.05f}, {0.95f, 0.45f, 0.05f},
+                {1, 1, 1}),
+        coaster({2, 2, 2, 2}, 4, 90, 25, 125, {0.95f, 0.3f, 0.6f}, {0.4f, 0.9f, 0.9f}, {0.95f, 0.95f, 0.2f}),
+        coaster({4, 4, 4, 4, 4}, 5, 95, 25.5, 180, {0.25f, 0.25f, 0.3f}, {0.7f, 0.1f, 0.1f},
+                {0.9f, 0.9f, 0.9f}),
+        coaster({6, 6, 6}, 3, 100, 28, 185, {0.1f, 0.5f, 0.45f}, {0.9f, 0.85f, 0.6f}, {0.95f, 0.3f, 0.05f},
+                true),
+        coaster({4, 4, 4, 4, 4, 4}, 6, 110, 32, 190, {0.8f, 0.65f, 0.2f}, {0.15f, 0.15f, 0.2f},
+                {0.9f, 0.1f, 0.1f}, true),
+        coaster({2, 4, 4, 4}, 4, 120, 36, 200, {0.7f, 0.05f, 0.05f}, {0.05f, 0.05f, 0.05f}, {1, 0.85f, 0.2f},
+                true),
+    };
+    return all;
+}
+
 void register_coaster_templates() {
     auto& store = pf::resources();
-    store.register_template("Mainengine1", [](Object& root) { build_train(root, Shape{}); });
+    for (int i = 0; i < k_coaster_count; ++i) {
+        const Shape& shape = coasters()[static_cast<size_t>(i)].shape;
+        store.register_template("Mainengine" + std::to_string(i + 1),
+                                [&shape](Object& root) { build_train(root, shape); });
+    }
     store.register_template("Computertrain1",
                             [](Object& root) { build_computer_train(root, ComputerShape{}); });
 }

@@ -22,19 +22,36 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
 #include "platform/object.h"
 
 namespace game::coaster {
+
+constexpr float k_car_spacing = 2.8f;  // car centre to car centre
+constexpr float k_car_mass = 150;
 
 struct Shape {
     std::vector<int> seats = {4, 4, 4, 4, 4};  // seat markers per car; the count of cars
     int nooftrailers = 5;
     float speed = 50;
     float maxspeed = 20;
+    float car_mass = k_car_mass;  // each car body
+    pf::Color lead_color{0.85f, 0.15f, 0.12f};
+    pf::Color trailer_color{0.15f, 0.35f, 0.85f};
+    pf::Color trim_color{0.95f, 0.8f, 0.1f};  // the lead car's front bar
 };
 
-constexpr float k_car_spacing = 2.8f;  // car centre to car centre
-constexpr float k_car_mass = 150;
+// The seats of the cars a train keeps: its first `nooftrailers` cars.
+int capacity(const Shape& shape);
+
+// The player's coasters, "Mainengine1" first: the starter and then ever faster trains. A hard coaster
+// leaves the rails in the test level's sharpest curve when it is driven there at its cap.
+struct Coaster {
+    Shape shape;
+    bool hard = false;
+};
+constexpr int k_coaster_count = 15;
+const std::vector<Coaster>& coasters();
 constexpr float k_wheel_mass = 15;
 constexpr float k_coupling_mass = 20;
 
@@ -48,8 +65,8 @@ struct ComputerShape {
 // Fills a fresh template root with a whole train.
 void build_train(pf::Object& root, const Shape& shape);
 void build_computer_train(pf::Object& root, const ComputerShape& shape);
-// Registers "Mainengine1" and "Computertrain1" with the current world's store. Their sound sources
-// play the store's "Coaster..." clips, looked up when a train is built.
+// Registers "Mainengine1".."Mainengine15" and "Computertrain1" with the current world's store. Their sound
+// sources play the store's "Coaster..." clips, looked up when a train is built.
 void register_coaster_templates();
 
 }  // namespace game::coaster

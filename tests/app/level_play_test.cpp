@@ -1,5 +1,5 @@
 // Whole level runs through the executable, driven only by pointer events on the HUD, as a player
-// would drive them.
+// would drive them. The scripts are timed for the starter coaster, which every ride picks.
 
 #include "app_fixture.h"
 #include "platform/math.h"
@@ -43,7 +43,7 @@ bool active(const json& dump, const std::string& path) {
 // held right for the first junction (the through track ends at the obstacle), three stations.
 TEST_F(AppTest, TheTestLevelCanBeRiddenToItsLastStation) {
     std::string dump = file("dump.json"), log = file("log.txt");
-    Ran r = launch("--scene Theme2 --seconds 90 --save " + file("p.db") + " --input " +
+    Ran r = launch("--scene Theme2 --coaster 0 --seconds 90 --save " + file("p.db") + " --input " +
                    std::string(COASTER_TEST_SCRIPTS) + "/ride_to_the_last_station.json --dump " + dump +
                    " --dump-at 40 --dump-at 90 --log " + log);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -86,9 +86,9 @@ TEST_F(AppTest, TheTestLevelFailsWhereTheSteeringSendsTheTrainOffTheCourse) {
     };
     for (const Case& c : cases) {
         std::string dump = file("dump.json");
-        Ran r = launch("--scene Theme2 --seconds " + std::to_string(c.at) + " --save " + file("p.db") +
-                       " --input " + std::string(COASTER_TEST_SCRIPTS) + "/" + c.script + " --dump " + dump +
-                       " --log " + file("log.txt"));
+        Ran r = launch("--scene Theme2 --coaster 0 --seconds " + std::to_string(c.at) + " --save " +
+                       file("p.db") + " --input " + std::string(COASTER_TEST_SCRIPTS) + "/" + c.script +
+                       " --dump " + dump + " --log " + file("log.txt"));
         ASSERT_EQ(r.code, 0) << c.script << ": " << r.err;
         json end = json::parse(read(dump));
         Lead lead = lead_in(end);
@@ -111,7 +111,7 @@ TEST_F(AppTest, TheRideCameraStaysAboveTheGroundAndTheGroundReachesPastTheFarCli
     std::string dump = file("dump.json");
     std::string at;
     for (int t = 1; t <= 88; ++t) at += " --dump-at " + std::to_string(t);
-    Ran r = launch("--scene Theme1 --seconds 88 --save " + file("p.db") + " --input " +
+    Ran r = launch("--scene Theme1 --coaster 0 --seconds 88 --save " + file("p.db") + " --input " +
                    std::string(COASTER_TEST_SCRIPTS) + "/ride_to_the_last_station.json --dump " + dump + at);
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
@@ -146,9 +146,9 @@ TEST_F(AppTest, TheComputerTrainCrashesAPlayerWhoDoesNotWaitForIt) {
     const std::string computer = "Levels/Level1/Computertrains/Crossingtrain";
     for (const Case& c : cases) {
         std::string dump = file("dump.json");
-        Ran r = launch("--scene Theme2 --seconds " + std::to_string(c.at) + " --save " + file("p.db") +
-                       " --input " + std::string(COASTER_TEST_SCRIPTS) + "/" + c.script + " --dump " + dump +
-                       " --dump-at 74 --dump-at " + std::to_string(c.at));
+        Ran r = launch("--scene Theme2 --coaster 0 --seconds " + std::to_string(c.at) + " --save " +
+                       file("p.db") + " --input " + std::string(COASTER_TEST_SCRIPTS) + "/" + c.script +
+                       " --dump " + dump + " --dump-at 74 --dump-at " + std::to_string(c.at));
         ASSERT_EQ(r.code, 0) << c.script << ": " << r.err;
         json dumps = json::parse(read(dump));
         json started = object_in(dumps[0], computer);
@@ -179,8 +179,8 @@ TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
     std::vector<json> ends;
     for (const char* name : {"a.json", "b.json"}) {
         std::string dump = file(name);
-        Ran r = launch("--scene Theme2 --seconds 20 --seed 7 --save " + file(std::string(name) + ".db") +
-                       " --input " + std::string(COASTER_TEST_SCRIPTS) +
+        Ran r = launch("--scene Theme2 --coaster 0 --seconds 20 --seed 7 --save " +
+                       file(std::string(name) + ".db") + " --input " + std::string(COASTER_TEST_SCRIPTS) +
                        "/ride_to_the_last_station.json --dump " + dump);
         ASSERT_EQ(r.code, 0) << r.err;
         ends.push_back(json::parse(read(dump)));
@@ -193,7 +193,7 @@ TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
 // screen's retry goes through the loading scene and reopens the level with the train at that save point.
 TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Theme2 --level 1 --seconds 26 --save " + file("p.db") + " --input " +
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 26 --save " + file("p.db") + " --input " +
                    std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
                    " --dump-at 12 --dump-at 15.5 --dump-at 19.9 --dump-at 26");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -218,7 +218,7 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
 // from the level's first frame, so the held train's drive stays at 0 until the controls show.
 TEST_F(AppTest, AfterARetryTheThrottleIsAtRestUntilTheControlsShow) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Theme2 --level 1 --seconds 23 --save " + file("p.db") + " --input " +
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 23 --save " + file("p.db") + " --input " +
                    std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
                    " --dump-at 16.5 --dump-at 20.4 --dump-at 22.1");
     ASSERT_EQ(r.code, 0) << r.err;

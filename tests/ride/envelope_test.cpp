@@ -98,5 +98,57 @@ TEST_F(EnvelopeTest, ThrottleZeroBrakesToRestAndTheBrakeReleaseLetsAHeldTrainGo)
     for (const auto& base : e->AllBases) EXPECT_FALSE(base->is_kinematic());
 }
 
+// Every coaster of the store at full throttle over the whole test level: how soon it reaches 98 % of
+// its cap, that it never runs far over it, and whether it keeps to the rails through the radius-35
+// curve after the long straight and the rest of the track. Only the hard coasters are thrown off, in
+// that curve.
+struct CoasterCase {
+    int number;
+    float speed, maxspeed;
+    float time_to_cap;  // from the start of the hold
+    bool stays_on;
+};
+
+class CoasterEnvelopeTest : public EnvelopeTest, public testing::WithParamInterface<CoasterCase> {};
+
+TEST_P(CoasterEnvelopeTest, RidesTheTestLevelAtFullThrottle) {
+    const CoasterCase& c = GetParam();
+    const std::string name = "Mainengine" + std::to_string(c.number);
+    const pf::Vec3 at = build_test_level();
+    pf::Object* source = pf::resources().find_template(name);
+    ASSERT_TRUE(source) << name;
+    train = world.instantiate(*source, at, pf::Quat::identity());
+    Engine* e = train->get_component<Engine>();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Speed, c.speed);
+    EXPECT_EQ(e->Maxspeed, c.maxspeed);
+    Controlsdrag::Dragvalue = 2;
+    RideLog log = ride(*e, 7 + path->length() / c.maxspeed + 15, e->Maxspeed);
+    std::printf("%s: time to cap %.2f  max %.2f  worst seat %.3f  off at %.1f\n", name.c_str(),
+                log.time_to_cap, log.max_speed, log.worst_seat, log.first_off_at);
+    EXPECT_NEAR(log.time_to_cap, c.time_to_cap, 0.25f);
+    EXPECT_LT(log.max_speed, c.maxspeed * 1.1f);
+    EXPECT_EQ(log.first_off_at < 0, c.stays_on) << "left the rails at " << log.first_off_at << " m";
+    EXPECT_EQ(game::coaster::coasters()[c.number - 1].hard, !c.stays_on);
+    if (!c.stays_on) {
+        EXPECT_GE(log.first_off_at, path->segment_start(1));
+        EXPECT_LT(log.first_off_at, path->segment_start(2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, CoasterEnvelopeTest,
+    testing::Values(CoasterCase{1, 50, 20, 11.6f, true}, CoasterCase{2, 54, 20.5f, 12.0f, true},
+                    CoasterCase{3, 58, 21, 11.2f, true}, CoasterCase{4, 62, 21.5f, 11.5f, true},
+                    CoasterCase{5, 66, 22, 10.6f, true}, CoasterCase{6, 70, 22.5f, 11.5f, true},
+                    CoasterCase{7, 74, 23, 10.6f, true}, CoasterCase{8, 78, 23.5f, 10.9f, true},
+                    CoasterCase{9, 82, 24, 11.7f, true}, CoasterCase{10, 86, 24.5f, 10.0f, true},
+                    CoasterCase{11, 90, 25, 11.0f, true}, CoasterCase{12, 95, 25.5f, 10.1f, true},
+                    CoasterCase{13, 100, 28, 11.3f, false}, CoasterCase{14, 110, 32, 10.0f, false},
+                    CoasterCase{15, 120, 36, 10.8f, false}),
+    [](const testing::TestParamInfo<CoasterCase>& info) {
+        return "Mainengine" + std::to_string(info.param.number);
+    });
+
 }  // namespace
 }  // namespace ridetest
