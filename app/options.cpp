@@ -6,8 +6,6 @@
 #include <functional>
 #include <map>
 
-#include "menus/menupage.h"
-
 namespace pf {
 
 namespace {
@@ -66,18 +64,28 @@ struct Parser {
         return true;
     }
 
+    // --set NAME=VALUE, and the flags that are shorthands of it.
+    bool set_static(const std::string& v) { return keep(read_static_setting(v, error)); }
+    bool set_static(const std::string& flag, std::string_view name, const std::string& v) {
+        return keep(read_static_value(flag, name, v, error));
+    }
+    bool keep(std::optional<StaticSetting> setting) {
+        if (setting) o.statics.push_back(std::move(*setting));
+        return setting.has_value();
+    }
+
     // Flags that take a value.
     bool valued(const std::string& flag, const std::string& v) {
-        MenuChoices& m = o.menu;
         if (flag == "--scene") return !(o.scene = v).empty() || (error = "--scene wants a name", false);
         if (flag == "--frames") return int_into(flag, v, 0, k_max_frames, o.frames.emplace());
         if (flag == "--seconds") return seconds(flag, v, o.seconds.emplace(), true);
         if (flag == "--frame-time") return frame_time(v);
-        if (flag == "--level") return int_into(flag, v, 1, 1000, m.level.emplace());
-        if (flag == "--theme") return int_into(flag, v, 1, game::k_theme_count, m.theme.emplace());
-        if (flag == "--coaster") return int_into(flag, v, 0, 14, m.coaster.emplace());
-        if (flag == "--level-index") return int_into(flag, v, -1, 1000, m.level_index.emplace());
-        if (flag == "--offset") return int_into(flag, v, 0, 1000, m.offset.emplace());
+        if (flag == "--set") return set_static(v);
+        if (flag == "--level") return set_static(flag, "Menupage.Levelselected", v);
+        if (flag == "--theme") return set_static(flag, "Menupage.Themeselected", v);
+        if (flag == "--coaster") return set_static(flag, "Menupage.Engineselected", v);
+        if (flag == "--level-index") return set_static(flag, "Menupage.LevelIndex", v);
+        if (flag == "--offset") return set_static(flag, "Menupage.Leveloffset", v);
         if (flag == "--save") return file(flag, v, o.save_file);
         if (flag == "--input") return file(flag, v, o.input_file);
         if (flag == "--dump") return file(flag, v, o.dump_file);
@@ -130,12 +138,14 @@ struct Parser {
 };
 
 bool takes_value(const std::string& flag) {
-    static const char* const flags[] = {"--scene",           "--frames", "--seconds",    "--frame-time",
-                                        "--level",           "--theme",  "--coaster",    "--level-index",
-                                        "--offset",          "--save",   "--input",      "--dump",
-                                        "--dump-at",         "--log",    "--seed",       "--content",
-                                        "--validate",        "--size",   "--screenshot", "--at",
-                                        "--scene-resolution"};
+    static const char* const flags[] = {"--scene",      "--frames",      "--seconds",
+                                        "--frame-time", "--level",       "--theme",
+                                        "--coaster",    "--level-index", "--offset",
+                                        "--save",       "--input",       "--dump",
+                                        "--dump-at",    "--log",         "--seed",
+                                        "--content",    "--validate",    "--size",
+                                        "--screenshot", "--at",          "--scene-resolution",
+                                        "--set"};
     for (const char* f : flags)
         if (flag == f) return true;
     return false;
@@ -164,7 +174,7 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
         else if (arg == "--headless")
             out.headless = true;
         else if (arg == "--mute")
-            out.menu.mute = true;
+            p.set_static(arg, "Menupage.Ismute", "true");
         else if (arg == "--bench")
             out.bench = true;
         else if (arg == "--fullscreen")
@@ -198,7 +208,7 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
     return true;
 }
 
-const char* usage_text() {
+std::string usage_text() {
     return R"(usage: coaster [flags]
 
 Plays the roller-coaster game in a window (the mouse is the touch), or headless for tests and tools.
@@ -226,13 +236,15 @@ Window:
                         display: it then draws off screen)
   --at T                when to take the screenshot (default 0; not after the end of a timed run)
 
-Choices that cross scenes:
-  --level N             the selected level number (1-based)
-  --theme N             the selected theme, 1..4
-  --coaster N           the selected coaster, 0..14
-  --level-index N       the level content the level scene switches on
-  --offset N            the theme's level offset (0, 21, 42 or 63)
-  --mute                start with all sound muted
+Choices that cross scenes, set before the first scene opens (a later one of the same wins):
+  --set NAME=VALUE      set one of these statics (repeatable), e.g. --set Menupage.Themeselected=3:
+)" + settable_statics_help() +
+           R"(  --level N             the selected level number: --set Menupage.Levelselected=N
+  --theme N             the selected theme: --set Menupage.Themeselected=N
+  --coaster N           the selected coaster: --set Menupage.Engineselected=N
+  --level-index N       the level content the level scene switches on: --set Menupage.LevelIndex=N
+  --offset N            the theme's level offset (0, 21, 42 or 63): --set Menupage.Leveloffset=N
+  --mute                start with all sound muted: --set Menupage.Ismute=true
 
 Files:
   --save FILE           the saved-progress store (default under $XDG_DATA_HOME/coaster)

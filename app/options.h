@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/static_settings.h"
+
 namespace pf {
 
 // The longest run, in frames and in seconds, and the range of a headless frame time.
@@ -12,13 +14,6 @@ constexpr long k_max_frames = 100000000;
 constexpr double k_max_run_seconds = 1000000;
 constexpr double k_min_frame_time = 0.0001;
 constexpr double k_max_frame_time = 1;
-
-// The menu's cross-scene choices given on the command line. A run sets them on `Menupage`; the ones
-// not given keep their start values.
-struct MenuChoices {
-    std::optional<int> level, theme, coaster, level_index, offset;
-    bool mute = false;
-};
 
 struct RunOptions {
     bool help = false;
@@ -29,7 +24,9 @@ struct RunOptions {
     std::optional<long> frames;
     std::optional<double> seconds;
     double frame_time = 1.0 / 60.0;
-    MenuChoices menu;
+    // The game's statics the run sets before its first scene opens, in command-line order (a later
+    // one of the same static wins); the others keep their start values.
+    std::vector<StaticSetting> statics;
     std::string save_file;
     std::string input_file;
     std::string dump_file;
@@ -52,6 +49,6 @@ struct RunOptions {
 bool parse_options(int argc, const char* const* argv, RunOptions& out, std::string& error);
 // When a timed run (--frames or --seconds) ends, in seconds; nothing for a window run without limit.
 std::optional<double> run_end(const RunOptions& o);
-const char* usage_text();
+std::string usage_text();
 
 }  // namespace pf

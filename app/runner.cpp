@@ -11,6 +11,7 @@
 #include "app/input_script.h"
 #include "camera_controls/register.h"
 #include "content/content.h"
+#include "content/game_statics.h"
 #include "level_ui/register.h"
 #include "menus/menupage.h"
 #include "menus/register.h"
@@ -75,15 +76,10 @@ std::string content_folder_problem(const std::filesystem::path& root) {
     return {};
 }
 
-// A run starts from the menu's start values and the choices given on its command line.
-void set_menu_choices(const MenuChoices& c) {
-    Menupage::reset_statics();
-    if (c.level) Menupage::Levelselected = *c.level;
-    if (c.theme) Menupage::Themeselected = *c.theme;
-    if (c.coaster) Menupage::Engineselected = *c.coaster;
-    if (c.level_index) Menupage::LevelIndex = *c.level_index;
-    if (c.offset) Menupage::Leveloffset = *c.offset;
-    Menupage::Ismute = c.mute;
+// A run starts from the game's start values and sets the statics its command line gives, in order.
+void set_statics(const std::vector<StaticSetting>& settings) {
+    game::reset_game_statics();
+    for (const StaticSetting& s : settings) apply(s);
 }
 
 // The menu's choices as each dump shows them.
@@ -261,7 +257,7 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
             return err << "coaster: --dump-at " << t << " is after the run ends\n", k_exit_bad_input;
 
     if (!o.save_file.empty()) use_saved_progress(Store(o.save_file));
-    set_menu_choices(o.menu);
+    set_statics(o.statics);
     SceneFlow& flow = world.system<SceneFlow>();
     std::string scene = start_scene(o, flow, root, err);
     if (scene.empty()) return k_exit_bad_input;

@@ -42,4 +42,34 @@ void reset_game_statics() {
     Upgradepage::Obj = {};
 }
 
+namespace {
+
+constexpr int k_last_coaster = 14;
+constexpr int k_most_levels = 1000;
+
+const SettableStatic k_settable[] = {
+    {"Menupage.Levelselected", &Menupage::Levelselected, "the level number to play", 1, k_most_levels},
+    {"Menupage.Engineselected", &Menupage::Engineselected, "the chosen coaster", 0, k_last_coaster},
+    {"Menupage.Themeselected", &Menupage::Themeselected, "the chosen theme", 1, k_theme_count},
+    {"Menupage.Leveloffset", &Menupage::Leveloffset, "the theme's level offset", 0, k_most_levels},
+    {"Menupage.LevelIndex", &Menupage::LevelIndex, "the level content the level scene opens", -1,
+     k_most_levels},
+    {"Menupage.Ismute", &Menupage::Ismute, "all sound muted"},
+    {"Menupage.IsUpgradepageshown", &Menupage::IsUpgradepageshown,
+     "the menu opened before: it reopens as after a level"},
+    {"LoadingNew.Levelname", &LoadingNew::Levelname, "the scene the loading scene opens"},
+    {"UIcontrol.Savepointpos", &UIcontrol::Savepointpos, "the save point a level starts at (0,0,0: none)"},
+    {"UIcontrol.Savepointrot", &UIcontrol::Savepointrot, "the train's rotation there"},
+};
+
+}  // namespace
+
+std::span<const SettableStatic> settable_statics() { return k_settable; }
+
+const SettableStatic* find_settable_static(std::string_view name) {
+    for (const SettableStatic& s : k_settable)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
 }  // namespace game

@@ -14,8 +14,17 @@ TEST_F(AppTest, HelpListsEveryFlag) {
                              "--dump-at",     "--log",        "--validate",
                              "--content",     "--help",       "--size",
                              "--fullscreen",  "--no-sound",   "--screenshot",
-                             "--at",          "--bench",      "--scene-resolution"})
+                             "--at",          "--bench",      "--scene-resolution",
+                             "--set"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+    // Every static --set takes, with what it takes.
+    for (const char* line :
+         {"Menupage.Levelselected        1..1000", "Menupage.Engineselected       0..14",
+          "Menupage.Themeselected        1..4", "Menupage.Leveloffset          0..1000",
+          "Menupage.LevelIndex           -1..1000", "Menupage.Ismute               true|false",
+          "Menupage.IsUpgradepageshown   true|false", "LoadingNew.Levelname          text",
+          "UIcontrol.Savepointpos        x,y,z", "UIcontrol.Savepointrot        x,y,z"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
 }
 
 TEST_F(AppTest, BadCommandLinesAreAClearMessageAndExitCode2) {
@@ -30,6 +39,38 @@ TEST_F(AppTest, BadCommandLinesAreAClearMessageAndExitCode2) {
         {"--frames ten", "--frames wants a whole number"},
         {"--seconds -1", "--seconds wants a number of seconds"},
         {"--theme 9", "--theme wants a whole number from 1 to 4"},
+        {"--set", "--set wants a value"},
+        {"--set Menupage.Themeselected",
+         "--set wants NAME=VALUE, e.g. Menupage.Themeselected=3, not "
+         "'Menupage.Themeselected'"},
+        {"--set =3", "--set wants NAME=VALUE"},
+        {"--set Menupage.Themeselectd=3",
+         "--set: no static named 'Menupage.Themeselectd' can be set; the "
+         "settable ones are Menupage.Levelselected, "},
+        {"--set menupage.themeselected=3", "no static named 'menupage.themeselected'"},
+        {"--set Upgradepage.Obj=1", "no static named 'Upgradepage.Obj'"},
+        {"--set Menupage.Themeselected=5",
+         "--set Menupage.Themeselected wants a whole number from 1 to 4, "
+         "not '5'"},
+        {"--set Menupage.Themeselected=",
+         "--set Menupage.Themeselected wants a whole number from 1 to 4, "
+         "not ''"},
+        {"--set Menupage.Levelselected=2.5",
+         "--set Menupage.Levelselected wants a whole number from 1 to "
+         "1000, not '2.5'"},
+        {"--set Menupage.Levelselected=99999999999", "not '99999999999'"},
+        {"--set Menupage.Engineselected=15",
+         "--set Menupage.Engineselected wants a whole number from 0 to 14"},
+        {"--set Menupage.Ismute=1", "--set Menupage.Ismute wants true or false, not '1'"},
+        {"--set Menupage.Ismute=True", "--set Menupage.Ismute wants true or false, not 'True'"},
+        {"--set UIcontrol.Savepointpos=1,2",
+         "--set UIcontrol.Savepointpos wants three numbers x,y,z, not '1,2'"},
+        {"--set UIcontrol.Savepointpos=1,2,3,4", "wants three numbers x,y,z, not '1,2,3,4'"},
+        {"--set UIcontrol.Savepointpos=1,,3", "wants three numbers x,y,z, not '1,,3'"},
+        {"--set UIcontrol.Savepointpos=1,nan,3", "wants three numbers x,y,z, not '1,nan,3'"},
+        {"--set UIcontrol.Savepointrot=1e39,0,0", "wants three numbers x,y,z, not '1e39,0,0'"},
+        {"--level 0", "--level wants a whole number from 1 to 1000, not '0'"},
+        {"--coaster x", "--coaster wants a whole number from 0 to 14, not 'x'"},
         {"--frames 1 --seconds 1", "not both"},
         {"--dump-at 1", "--dump-at needs --dump"},
         {"--scene Nosuch", "no scene 'Nosuch' in the build list"},

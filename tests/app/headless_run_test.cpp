@@ -72,8 +72,12 @@ TEST_F(AppTest, ScriptAimsAtAnObjectThroughACamera) {
     o.seconds = 1;
     o.save_file = file("p.db");
     o.dump_file = file("dump.json");
-    o.menu.theme = 3;
-    o.menu.mute = true;
+    std::string error;
+    for (const char* text : {"Menupage.Themeselected=3", "Menupage.Ismute=true"}) {
+        auto setting = read_static_setting(text, error);
+        ASSERT_TRUE(setting) << error;
+        o.statics.push_back(*setting);
+    }
     o.input_file = write("aim.json", R"({"events": [
         {"at": 0.2, "type": "press", "object": "Controls/Handle", "camera": "Camera"},
         {"at": 0.3, "type": "move", "object": "Controls/Handle", "camera": "Camera", "offset": [0, 1, 0]},
@@ -116,6 +120,15 @@ TEST_F(AppTest, MenuChoicesHoldForTheirOwnRun) {
                {"mute", true}})},
         {{}, start},
         {{"--theme", "3"}, with({{"theme", 3}})},
+        {{"--set", "Menupage.Themeselected=3", "--set=Menupage.Levelselected=7", "--set",
+          "Menupage.IsUpgradepageshown=true", "--set", "Menupage.Ismute=true"},
+         with({{"theme", 3}, {"level", 7}, {"upgrade_page_shown", true}, {"mute", true}})},
+        {{"--theme", "4", "--set", "Menupage.Themeselected=1"}, with({{"theme", 1}})},
+        {{"--set", "Menupage.Themeselected=1", "--theme", "4"}, with({{"theme", 4}})},
+        {{"--mute", "--set", "Menupage.Ismute=false"}, start},
+        {{"--set", "Menupage.LevelIndex=-1", "--set", "Menupage.Engineselected=14", "--set",
+          "Menupage.Leveloffset=42"},
+         with({{"coaster", 14}, {"offset", 42}})},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"coaster", "--headless", "--scene",      "Testtrack", "--frames",
