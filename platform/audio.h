@@ -74,6 +74,8 @@ private:
 class AudioListener : public Component {
 public:
     static void describe(Describe<AudioListener>& d);
+    void on_enable() override;
+    void on_disable() override;
 };
 
 namespace audio {

@@ -1,7 +1,7 @@
 #include <atomic>
 
-#include "runtime/audio/mixer.h"
 #include "platform/describe.h"
+#include "runtime/audio/mixer.h"
 
 namespace pf {
 
@@ -15,7 +15,9 @@ void AudioSource::describe(Describe<AudioSource>& d) {
         .field("Spatialblend", &AudioSource::spatial_blend)
         .field("Mindistance", &AudioSource::min_distance)
         .field("Maxdistance", &AudioSource::max_distance);
-    d.method("Play", &AudioSource::play).method("Stop", &AudioSource::stop).method("Pause", &AudioSource::pause);
+    d.method("Play", &AudioSource::play)
+        .method("Stop", &AudioSource::stop)
+        .method("Pause", &AudioSource::pause);
 }
 
 void AudioSource::awake() {
@@ -51,6 +53,8 @@ void AudioSource::set_time(float seconds) {
 }
 
 void AudioListener::describe(Describe<AudioListener>&) {}
+void AudioListener::on_enable() { world().system<AudioMixer>().add(*this); }
+void AudioListener::on_disable() { world().system<AudioMixer>().remove(*this); }
 
 namespace audio {
 namespace {

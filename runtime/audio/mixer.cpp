@@ -17,13 +17,33 @@ float AudioMixer::distance_gain(float d, float min_distance, float max_distance)
 }
 
 namespace {
-const Object* listener_object(const World& world) {
-    for (Object* root : world.roots())
-        if (auto* l = root->get_component_in_children<AudioListener>()) return &l->object();
-    Camera* main = Camera::main();
-    return main ? &main->object() : nullptr;
+// Where an object stands in the hierarchy: the index of its root among the scene's roots, then its
+// index among its siblings at every level down to it.
+std::vector<int> hierarchy_place(const Object& o, const std::vector<Object*>& roots) {
+    std::vector<int> place;
+    const Object* top = &o;
+    for (; top->parent(); top = top->parent()) place.push_back(top->sibling_index());
+    place.push_back(static_cast<int>(std::find(roots.begin(), roots.end(), top) - roots.begin()));
+    std::reverse(place.begin(), place.end());
+    return place;
 }
 }  // namespace
+
+const Object* AudioMixer::listener() const {
+    if (listeners_.size() == 1) return &listeners_.front()->object();
+    if (listeners_.empty()) {
+        Camera* main = Camera::main();
+        return main ? &main->object() : nullptr;
+    }
+    const std::vector<Object*> roots = world_.roots();
+    const AudioListener* first = nullptr;
+    std::vector<int> first_place;
+    for (const AudioListener* l : listeners_) {
+        std::vector<int> place = hierarchy_place(l->object(), roots);
+        if (!first || place < first_place) first = l, first_place = std::move(place);
+    }
+    return &first->object();
+}
 
 float AudioMixer::gain_of(const AudioSource& s, const Object* listener) const {
     if (s.mute) return 0;
@@ -70,7 +90,7 @@ void AudioMixer::render(float* stereo, int frames) {
     // while the sound is mixed.
     const bool positional = std::any_of(playing.begin(), playing.end(),
                                         [](const AudioSource* s) { return s->spatial_blend > 0; });
-    const Object* listener = positional ? listener_object(world_) : nullptr;
+    const Object* listener = positional ? this->listener() : nullptr;
     for (AudioSource* s : playing) mix_source(*s, listener, stereo, frames);
     for (int i = 0; i < 2 * frames; ++i) stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
 }

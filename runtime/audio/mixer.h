@@ -21,6 +21,11 @@ public:
 
     void add(AudioSource& s) { sources_.push_back(&s); }
     void remove(AudioSource& s) { std::erase(sources_, &s); }
+    void add(AudioListener& l) { listeners_.push_back(&l); }
+    void remove(AudioListener& l) { std::erase(listeners_, &l); }
+    // Where positional sources are heard from: the enabled listener that comes first in the scene's
+    // hierarchy, else the main camera; null when there is neither.
+    const Object* listener() const;
 
     // Renders `frames` stereo frames (interleaved left, right) and advances every playing source.
     void render(float* stereo, int frames);
@@ -40,6 +45,7 @@ private:
 
     World& world_;
     std::vector<AudioSource*> sources_;
+    std::vector<AudioListener*> listeners_;  // the enabled ones
     std::vector<float> buffer_;
     double owed_frames_ = 0;
     AudioDevice* device_ = nullptr;
