@@ -96,6 +96,41 @@ TEST_F(MixerTest, PositionalSourceFadesBetweenMinAndMaxDistance) {
     EXPECT_FLOAT_EQ(mix(1)[0], 0.5f);
 }
 
+// A positional source is heard from the enabled listener that comes first in the hierarchy, whatever
+// order the listeners were enabled in, and from the main camera when no listener is enabled.
+TEST_F(MixerTest, TheFirstEnabledListenerInTheHierarchyHears) {
+    AudioSource* s = source(1, 100);
+    s->spatial_blend = 1;
+    s->min_distance = 5;
+    s->max_distance = 10;
+    s->loop = true;
+    s->play();
+    Object* rig = world.create_object("Rig");
+    Object* near_ears = world.create_object("Near", rig);
+    near_ears->set_position({0, 0, 7.5f});
+    Object* far_ears = world.create_object("Far");
+    far_ears->set_position({0, 0, 20});
+    Object* camera = world.create_object("Camera");
+    camera->set_tag("MainCamera");
+    camera->set_position({0, 0, 9});
+    camera->add_component<Camera>();
+    AudioListener* far_listener = far_ears->add_component<AudioListener>();
+    AudioListener* near_listener = near_ears->add_component<AudioListener>();
+    struct Case {
+        const char* name;
+        bool near_on, far_on;
+        float gain;
+    } cases[] = {{"both: the one first in the hierarchy", true, true, 0.5f},
+                 {"the first one disabled", false, true, 0},
+                 {"none enabled: the main camera", false, false, 0.2f},
+                 {"the first one again", true, false, 0.5f}};
+    for (const Case& c : cases) {
+        near_listener->set_enabled(c.near_on);
+        far_listener->set_enabled(c.far_on);
+        EXPECT_FLOAT_EQ(mix(1)[0], c.gain) << c.name;
+    }
+}
+
 // Headless, time still passes for sound: a one-second clip stops after a second of frames.
 TEST_F(MixerTest, HeadlessSourcesKeepTheirPlayState) {
     AudioSource* s = source(0.5f, AudioMixer::k_sample_rate);
