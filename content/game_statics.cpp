@@ -4,6 +4,7 @@
 #include "camera_controls/charactercontrollernew.h"
 #include "camera_controls/controlsdrag.h"
 #include "level_ui/helplevel.h"
+#include "level_ui/levelcomplete.h"
 #include "level_ui/uicontrol.h"
 #include "menus/exit_popup.h"
 #include "menus/loading_new.h"
@@ -29,6 +30,9 @@ void reset_game_statics() {
     UIcontrol::Obj = {};
     UIcontrol::clear_save_point();
     Helplevel::Obj = {};
+    Levelcomplete::obj = {};
+    Levelcomplete::Gametimer = 60;
+    Levelcomplete::Finishtimer = 10;
     LoadingNew::Levelname = "Level";
     LoadingNew::Obj = {};
     AdSetupController::instance = {};

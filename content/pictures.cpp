@@ -57,7 +57,32 @@ std::unique_ptr<pf::Texture> shirt(const Skin& s) {
     return t;
 }
 
+// A five-pointed star filling the picture, point up: inside when the polar radius is under the
+// star outline's radius at that angle.
+bool in_star(float x, float y, float size) {
+    const float pi = 3.14159265f;
+    float dx = x - size / 2, dy = y - size / 2;
+    float r = std::sqrt(dx * dx + dy * dy);
+    float angle = std::atan2(dx, dy);  // 0 straight up
+    float sector = 2 * pi / 5;
+    float a = std::fabs(std::fmod(angle + 2 * pi + sector / 2, sector) - sector / 2);
+    float outer = size * 0.48f, inner = outer * 0.4f;
+    // The outline between an outer point (a = 0) and an inner corner (a = sector / 2) is straight.
+    float t = a / (sector / 2);
+    float edge = outer * inner / (inner * (1 - t) + outer * t);
+    return r < edge;
+}
+
 }  // namespace
+
+std::unique_ptr<pf::Texture> star_face(std::string name, bool earned) {
+    auto face = std::make_unique<pf::Texture>(std::move(name), k_face_size, k_face_size);
+    const pf::Color fill = earned ? pf::Color{1, 0.8f, 0.15f, 1} : pf::Color{0.35f, 0.35f, 0.4f, 1};
+    for (int y = 0; y < k_face_size; ++y)
+        for (int x = 0; x < k_face_size; ++x)
+            face->set_pixel(x, y, in_star(x + 0.5f, y + 0.5f, k_face_size) ? fill : k_clear);
+    return face;
+}
 
 std::unique_ptr<pf::Texture> sound_switch_face(std::string name, bool muted) {
     auto face = std::make_unique<pf::Texture>(std::move(name), k_face_size, k_face_size);
@@ -89,6 +114,10 @@ void register_game_pictures(pf::Resources& store) {
                               [] { return sound_switch_face("Mutetex", false); });
     store.register_procedural(pf::Texture::asset_kind, "Unmutetex",
                               [] { return sound_switch_face("Unmutetex", true); });
+    store.register_procedural(pf::Texture::asset_kind, "Completestar",
+                              [] { return star_face("Completestar", true); });
+    store.register_procedural(pf::Texture::asset_kind, "Incompletestar",
+                              [] { return star_face("Incompletestar", false); });
 }
 
 }  // namespace game

@@ -3,7 +3,8 @@
 // sound waves ("Mutetex", shown while sound is on) and a speaker with a cross ("Unmutetex", shown
 // while muted); the passengers' shirts "Passengershirt1" to "Passengershirt4" and the plain material
 // "Passengershirt" they go on; and a sky per theme, "sky_theme1" to "sky_theme4", each a panorama
-// picture and a sky material of the same name.
+// picture and a sky material of the same name; the results screen's star faces, a gold star
+// ("Completestar", earned) and a grey one ("Incompletestar").
 
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 namespace game {
 
 std::unique_ptr<pf::Texture> sound_switch_face(std::string name, bool muted);
+std::unique_ptr<pf::Texture> star_face(std::string name, bool earned);
 // The sky panorama of a theme (1..4): u runs once around the horizon, v from straight down (0)
 // through the horizon (0.5) to straight up (1).
 std::unique_ptr<pf::Texture> theme_sky(std::string name, int theme);

@@ -1,6 +1,7 @@
 #include "level_ui/register.h"
 
 #include "level_ui/helplevel.h"
+#include "level_ui/levelcomplete.h"
 #include "level_ui/uicontrol.h"
 #include "platform/describe.h"
 
@@ -10,6 +11,7 @@ void register_level_ui_components() {
     auto& types = pf::TypeRegistry::global();
     types.add<UIcontrol>("UIcontrol");
     types.add<Helplevel>("Helplevel");
+    types.add<Levelcomplete>("Levelcomplete");
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "level_ui/countdown_text.h"
 #include "level_ui/helplevel.h"
 #include "level_ui/level_flow.h"
+#include "level_ui/level_table.h"
 #include "menus/menupage.h"
 #include "platform/describe.h"
 #include "platform/log.h"
@@ -19,16 +20,6 @@ namespace {
 
 void show(const pf::Handle<pf::Object>& o, bool shown) {
     if (o) o->set_active(shown);
-}
-
-// The entry of a per-level table for the selected level. A level number outside the table (the menu
-// starts with one beyond the last level) takes the nearest entry instead of reading past the end.
-template <class T>
-bool level_entry(const std::vector<T>& table, T& out) {
-    if (table.empty()) return false;
-    int index = std::clamp(Menupage::Levelselected - 1, 0, static_cast<int>(table.size()) - 1);
-    out = table[static_cast<size_t>(index)];
-    return true;
 }
 
 std::vector<pf::Handle<pf::AudioSource>> active_audio_sources(pf::World& world) {
@@ -90,8 +81,8 @@ void UIcontrol::on_destroy() {
 
 void UIcontrol::start() {
     pf::time::set_scale(1);
-    level_entry(Totalleveltarget, Leveltarget);
-    level_entry(Totaltimervalues, Timervalue);
+    game::level_entry(Totalleveltarget, Leveltarget);
+    game::level_entry(Totaltimervalues, Timervalue);
     if (Camfollow::Obj) _camref = Camfollow::Obj;
     show(Camplus, false);
     show(Camminus, false);

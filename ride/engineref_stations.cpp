@@ -10,6 +10,8 @@
 #include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
 #include "camera_controls/charactercontrollernew.h"
+#include "level_ui/level_table.h"
+#include "level_ui/levelcomplete.h"
 #include "level_ui/uicontrol.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -57,6 +59,8 @@ void Engineref::complete_level() {
     ui.Islevelcomplete = true;
     if (_camscriptref) _camscriptref->Camview = game::camera_view::k_victory_orbit;
     ui.Stoptimer();
+    game::level_entry(ui.Totaltimervalues, Levelcomplete::Gametimer);
+    Levelcomplete::Finishtimer = ui.Timervalue;
     hide_level_controls();
     pf::log("Levelcomplete");
     invoke("Showlevelcomplete", 5);
