@@ -3,6 +3,7 @@
 
 #include "events_fixture.h"
 #include "level_ui/helplevel.h"
+#include "level_ui/levelcomplete.h"
 #include "platform/tween.h"
 #include "ride/changetrack.h"
 
@@ -213,6 +214,35 @@ TEST_F(StationsTest, TwoStationsStopTheTrainThenTheThirdCompletesTheLevel) {
     run(0.3f);
     EXPECT_EQ(loaded, "Levelcomplete");
 }
+
+// The last station hands the results scene the level's limit, read with the HUD's per-level rule,
+// and the seconds left on the stopped countdown.
+struct TimersCase {
+    int level;
+    float limit;
+};
+class StationTimersTest : public StationsTest, public ::testing::WithParamInterface<TimersCase> {};
+
+TEST_P(StationTimersTest, TheLastStationSetsTheResultsTimers) {
+    const TimersCase c = GetParam();
+    Menupage::Levelselected = c.level;
+    Engine* e = level_on_straight(300, 1);
+    ui->Totaltimervalues = {120, 150, 200};
+    release(*e);
+    run(3.5f);
+    Station s = station(1, 40);
+    lead(*e).on_trigger_enter(*s.finish);
+    run(3.1f);
+    ASSERT_TRUE(ui->Islevelcomplete);
+    EXPECT_EQ(Levelcomplete::Gametimer, c.limit);
+    EXPECT_EQ(Levelcomplete::Finishtimer, ui->Timervalue);
+    EXPECT_GT(Levelcomplete::Finishtimer, 290);
+    EXPECT_LT(Levelcomplete::Finishtimer, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StationTimersTest,
+                         ::testing::Values(TimersCase{1, 120}, TimersCase{2, 150}, TimersCase{3, 200},
+                                           TimersCase{45, 200}, TimersCase{0, 120}));
 
 TEST_F(StationsTest, AStationReachedWhileStoppedOrCrashedIsLost) {
     struct Case {
