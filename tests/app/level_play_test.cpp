@@ -105,6 +105,30 @@ TEST_F(AppTest, TheTestLevelFailsWhereTheSteeringSendsTheTrainOffTheCourse) {
     }
 }
 
+// The first level won by input alone on a store the menu has set up: the finish opens the results,
+// which credit three stars, the level's coins and the second level before any button is pressed;
+// the results' home button then goes through the loading scene to the menu.
+TEST_F(AppTest, AWonLevelShowsItsResultsAndTheStoreHoldsTheCredits) {
+    const std::string store = file("p.db"), dump = file("dump.json");
+    ASSERT_EQ(launch("--scene Menupage --seconds 1 --save " + store).code, 0);
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 42 --save " + store + " --input " +
+                   std::string(COASTER_TEST_SCRIPTS) + "/win_the_first_level.json --dump " + dump +
+                   " --dump-at 37 --dump-at 42");
+    ASSERT_EQ(r.code, 0) << r.err;
+    json dumps = json::parse(read(dump));
+    const json& results = dumps[0];
+    EXPECT_EQ(results["scene"]["name"], "Levelcomplete");
+    for (const char* star : {"Starset/Star1", "Starset/Star2", "Starset/Star3"})
+        EXPECT_TRUE(active(results, star)) << star;
+    const json& values = results["store"]["values"];
+    EXPECT_EQ(values["Collectedstars"], 3) << "finished with more than half the time left";
+    EXPECT_EQ(values["Totalcash"], 50000 + 100) << "the first-run coins and level 1's reward";
+    EXPECT_EQ(values["Levelsunlocked1"], 2);
+    const json& menu = dumps[1];
+    EXPECT_EQ(menu["scene"]["name"], "Menupage");
+    EXPECT_EQ(menu["store"]["values"], values) << "nothing more was credited on the way";
+}
+
 // Through a whole ride the camera stays above the ground, which reaches past the far clip from
 // wherever the train goes.
 TEST_F(AppTest, TheRideCameraStaysAboveTheGroundAndTheGroundReachesPastTheFarClip) {
