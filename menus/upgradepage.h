@@ -5,8 +5,13 @@
 // on show as the one ridden.
 
 #include <string>
+#include <vector>
 
+#include "platform/camera.h"
 #include "platform/component.h"
+#include "platform/math.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 
 class Upgradepage : public pf::Component {
 public:
@@ -28,10 +33,68 @@ public:
     // coaster string of the older five-coaster layout is widened to fifteen once.
     static void Initializedata();
 
-    int Count = 0;  // the coaster on show, 0..14
+    static constexpr int k_last_coaster = 14;
+    static constexpr float k_browse_lock = 1.2f;  // seconds after a browse before the next is taken
+
+    int Count = 0;         // the coaster on show, 0..14
+    bool CanClick = true;  // browsing is taken
+    int Availablecash = 0;
+    pf::Handle<pf::Object> Twobj;  // the model leaving during a browse
+    pf::Vec3 OrgPos;               // where it stood
+
+    // The catalogue, one entry per coaster.
+    std::vector<std::string> Speedtextdetails, Trailertextdetails, Capacitydetails;
+    std::vector<int> Costdetails;
+    std::vector<pf::Handle<pf::Texture>> Allcarts;
+    std::vector<pf::Handle<pf::Object>> AllEngines;
+    std::vector<pf::Handle<pf::Object>> StartTweensPoint;  // [0] and [1]: the two off-stage points
+    pf::Handle<pf::Object> whiteObject;                    // the backdrop behind the model
+    std::vector<pf::Handle<pf::Object>> Upgradegrp;
+    pf::Handle<pf::Image> Cartobj;
+    pf::Handle<pf::Button> Buybtn, Playbtn;
+    pf::Handle<pf::Text> Costofengine;
+    pf::Handle<pf::Text> Speedtext, Trailerstext, Capacitytext;
+    pf::Handle<pf::Object> Fbconnectobj;
+    pf::Handle<pf::Camera> Cam;
 
     void awake() override;
+    void start() override;
+    void update() override;
+
+    void Upgradeup();
+    void Upgradedown();
+    void NextbuttonClicked();
+    void PreviousbuttonClicked();
+    void BuybuttonClicked();
+    void Purchaseengine(int Number);
+    // Unlocks the coaster whose number `str` holds and shows its buttons.
+    void Video_CallBack(std::string str);
+    void Purchaseenginedone(int Number);
     // Adds the theme's offset to the level number (at most 25), opens "Loading" for the selected
     // theme's scene, and makes the coaster on show the chosen one.
     void Playbtnclicked();
+    void ShowMenuNow();
+    void ShowThemeselectionNow();
+    void Fbunlock();
+    void UnlockengineShare();
+    void Unlocknow();
+    void Addcoinsnow();
+    void GiftVideo_CallBack();
+    // Buy or play for coaster `Number`, and the card picture of the coaster on show.
+    void Checkengines(int Number);
+    void Assigndetails(int Number);
+    void Showenginenow();
+    void ShowenginenowOld();
+    void Hideallengines();
+    void HideallenginesA();
+    void makeclick() { CanClick = true; }
+    void GiftClick() {}
+    void checkcash() {}
+
+    // The taps on named objects: every row whose name and condition match acts, in order.
+    void touch_targets(const std::string& name);
+
+private:
+    void browse(int step);
+    void start_level();
 };

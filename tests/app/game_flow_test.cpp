@@ -94,7 +94,7 @@ TEST_F(AppTest, AFirstLaunchReachesALevelAndComesBackToTheMenuByTouchAlone) {
         {"Theme2levelsunlocked", 1},
         {"Theme3levelsunlocked", 1},
         {"Theme4levelsunlocked", 1},
-        {"IsHandanimshown", std::string("false")},
+        {"IsHandanimshown", std::string("true")},  // the garage was opened
     };
     EXPECT_EQ(store.keys().size(), std::size(expected));
     for (const auto& [key, value] : expected) {

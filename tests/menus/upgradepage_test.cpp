@@ -1,0 +1,168 @@
+// The coaster garage on a page built here: buy or play for the coaster on show, browsing with its
+// lock, the named touch targets, the rewards and the detail lines.
+
+#include "menus/upgradepage.h"
+
+#include <gtest/gtest.h>
+
+#include "menus/menupage.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+#include "tests/support/scene_context.h"
+
+namespace {
+
+class GarageTest : public test_support::SceneTest {
+protected:
+    void SetUp() override {
+        Upgradepage::Initializedata();
+        pf::Object* root = world.create_object("Garage");
+        garage = root->add_component<Upgradepage>();
+        garage->Buybtn = button(*root, "Buybtn");
+        garage->Playbtn = button(*root, "Playbtn");
+        garage->Playbtn->object().set_active(false);
+        garage->Speedtext = text(*root, "Speed");
+        garage->Trailerstext = text(*root, "Trailers");
+        garage->Capacitytext = text(*root, "Capacity");
+        garage->Costofengine = text(*world.create_object("Pricepanel", root), "Price");
+        for (int i = 0; i < 15; ++i) {
+            pf::Object* model = world.create_object("Coaster" + std::to_string(i), root);
+            model->set_position({0, 0, 0});
+            garage->AllEngines.emplace_back(model);
+            garage->Speedtextdetails.push_back("speed " + std::to_string(i));
+            garage->Trailertextdetails.push_back("trailers " + std::to_string(i));
+            garage->Capacitydetails.push_back("seats " + std::to_string(i));
+            garage->Costdetails.push_back(i * 1000);
+        }
+        for (float x : {-10.0f, 10.0f}) {
+            pf::Object* point = world.create_object("Point", root);
+            point->set_position({x, 0, 0});
+            garage->StartTweensPoint.emplace_back(point);
+        }
+        step();
+    }
+    pf::Button* button(pf::Object& parent, const char* name) {
+        return world.create_object(name, &parent)->add_component<pf::Button>();
+    }
+    pf::Text* text(pf::Object& parent, const char* name) {
+        return world.create_object(name, &parent)->add_component<pf::Text>();
+    }
+    bool buy_shown() const { return garage->Buybtn->object().active_self(); }
+    bool play_shown() const { return garage->Playbtn->object().active_self(); }
+    pf::Store& store() { return pf::saved_progress(); }
+
+    Upgradepage* garage = nullptr;
+};
+
+TEST_F(GarageTest, AFreshStoreOffersTheStarterAndTheBuyButtonUnlocksTheNextAtOnceForNoCoins) {
+    EXPECT_EQ(garage->Count, 0);
+    EXPECT_FALSE(buy_shown());
+    EXPECT_TRUE(play_shown());
+    EXPECT_FALSE(garage->Buybtn->interactable);
+    garage->NextbuttonClicked();
+    EXPECT_EQ(garage->Count, 1);
+    EXPECT_TRUE(buy_shown());
+    EXPECT_TRUE(garage->Buybtn->interactable);
+    garage->BuybuttonClicked();
+    EXPECT_FALSE(buy_shown());
+    EXPECT_TRUE(play_shown());
+    EXPECT_EQ(store().get_string("Engineunolcked1"), "110000000000000");
+    EXPECT_EQ(store().get_int("Totalcash"), 50000);
+}
+
+// Browsing wraps at both ends; a second press within 1.2 s of a browse is dropped, one after it is
+// taken. The leaving model is put back where it stood a second after it left.
+TEST_F(GarageTest, BrowsingWrapsAndIsLockedForAMomentAfterEachPress) {
+    struct Case {
+        int from;
+        int step;
+        float wait;  // before the second press
+        int after_first, after_second;
+    } cases[] = {
+        {14, 1, 1.3f, 0, 1}, {0, -1, 1.3f, 14, 13}, {3, 1, 0.5f, 4, 4},
+        {3, -1, 1.1f, 2, 2}, {3, 1, 1.25f, 4, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " by " + std::to_string(c.step) + " after " +
+                     std::to_string(c.wait));
+        garage->Count = c.from;
+        const auto press = [&] {
+            c.step > 0 ? garage->NextbuttonClicked() : garage->PreviousbuttonClicked();
+        };
+        press();
+        EXPECT_EQ(garage->Count, c.after_first);
+        EXPECT_TRUE(garage->AllEngines[static_cast<size_t>(c.after_first)]->active_self());
+        run(c.wait);
+        press();
+        EXPECT_EQ(garage->Count, c.after_second);
+        run(2.5f);
+        EXPECT_TRUE(garage->CanClick);
+        EXPECT_EQ(garage->AllEngines[static_cast<size_t>(c.from)]->position(), pf::Vec3(0, 0, 0));
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(garage->AllEngines[static_cast<size_t>(i)]->active_self(), i == garage->Count) << i;
+    }
+}
+
+// The named targets step one coaster without animation and stop at the ends of the cost list.
+TEST_F(GarageTest, TheNextAndPreviousTargetsStopAtTheEndsOfTheCostList) {
+    struct Case {
+        const char* name;
+        int from, after;
+    } cases[] = {{"Next", 14, 14}, {"Next", 13, 14}, {"Previous", 0, 0}, {"Previous", 1, 0}, {"Nextx", 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.from));
+        garage->Count = c.from;
+        garage->Assigndetails(c.from);
+        garage->touch_targets(c.name);
+        EXPECT_EQ(garage->Count, c.after);
+        EXPECT_TRUE(garage->CanClick);
+        EXPECT_EQ(garage->Speedtext->text, "速度    : speed " + std::to_string(c.after))
+            << "unchanged at an end";
+    }
+}
+
+TEST_F(GarageTest, TheDetailLinesCarryTheirCaptions) {
+    garage->Assigndetails(7);
+    EXPECT_EQ(garage->Speedtext->text, "速度    : speed 7");
+    EXPECT_EQ(garage->Trailerstext->text, "拖车  : trailers 7");
+    EXPECT_EQ(garage->Capacitytext->text, "容量  : seats 7");
+}
+
+TEST_F(GarageTest, RewardsAddTheirCoins) {
+    garage->GiftVideo_CallBack();
+    EXPECT_EQ(store().get_int("Totalcash"), 70000);
+    garage->touch_targets("ShareYes");
+    garage->touch_targets("ShareYes");
+    run(2.9f);
+    EXPECT_EQ(store().get_int("Totalcash"), 70000);
+    run(0.2f);
+    EXPECT_EQ(store().get_int("Totalcash"), 90000) << "each tap grants its own coins";
+}
+
+// A second share within the 3 s restarts the wait; the coaster on show when it ends is unlocked.
+TEST_F(GarageTest, ShareToUnlockWaitsThreeSecondsFromTheLastShare) {
+    garage->Count = 5;
+    garage->UnlockengineShare();
+    run(2);
+    garage->UnlockengineShare();
+    run(2);
+    EXPECT_FALSE(store().get_string("Engineunolcked1")[5] == '1');
+    run(1.1f);
+    EXPECT_EQ(store().get_string("Engineunolcked1"), "100001000000000");
+    EXPECT_FALSE(buy_shown());
+}
+
+TEST_F(GarageTest, TheBuyTargetStartsTheLevelOnlyWhenThePriceReadsAvailable) {
+    garage->Count = 2;
+    Menupage::Levelselected = 3;
+    Menupage::Leveloffset = 21;
+    garage->touch_targets("Buybutton");
+    EXPECT_EQ(Menupage::Levelselected, 3);
+    EXPECT_EQ(store().get_string("Engineunolcked1"), "101000000000000");
+    garage->Costofengine->text = "Available";
+    garage->touch_targets("Buybutton");
+    EXPECT_EQ(Menupage::Levelselected, 24);
+    EXPECT_EQ(Menupage::Engineselected, 2);
+}
+
+}  // namespace
