@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "menus/menupage.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "ride/coaster_template.h"
+#include "runtime/scene/scene_flow.h"
 #include "tests/support/scene_context.h"
 
 namespace {
@@ -163,6 +167,43 @@ TEST_F(GarageTest, TheBuyTargetStartsTheLevelOnlyWhenThePriceReadsAvailable) {
     garage->touch_targets("Buybutton");
     EXPECT_EQ(Menupage::Levelselected, 24);
     EXPECT_EQ(Menupage::Engineselected, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped garage's lines are true of the coaster templates: the cap, the trailers behind the
+// lead car and the seats of the cars kept; a hard coaster says so on its speed line.
+TEST(ShippedGarage, TheDetailLinesDescribeTheCoastersOfTheStore) {
+    test_support::SceneContext context;
+    context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
+    context.world.system<pf::SceneFlow>().set_build_list({"Menupage", "Loading"});
+    ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
+    context.step();
+    Menupage::obj->ShowUpgradenow();
+    context.step();
+    Upgradepage* garage = Upgradepage::Obj.get();
+    ASSERT_TRUE(garage);
+    const auto& coasters = game::coaster::coasters();
+    ASSERT_EQ(garage->Speedtextdetails.size(), coasters.size());
+    ASSERT_EQ(garage->Trailertextdetails.size(), coasters.size());
+    ASSERT_EQ(garage->Capacitydetails.size(), coasters.size());
+    ASSERT_EQ(garage->Costdetails.size(), coasters.size());
+    for (size_t i = 0; i < coasters.size(); ++i) {
+        SCOPED_TRACE("coaster " + std::to_string(i));
+        const game::coaster::Shape& shape = coasters[i].shape;
+        char cap[32];
+        std::snprintf(cap, sizeof cap, "%g m/s", shape.maxspeed);
+        const std::string& speed = garage->Speedtextdetails[i];
+        EXPECT_EQ(speed.rfind(cap, 0), 0u) << speed;
+        EXPECT_EQ(speed.find("hard") != std::string::npos, coasters[i].hard) << speed;
+        EXPECT_EQ(garage->Trailertextdetails[i], std::to_string(shape.nooftrailers - 1));
+        EXPECT_EQ(garage->Capacitydetails[i], std::to_string(game::coaster::capacity(shape)));
+    }
+    EXPECT_EQ(garage->Speedtext->text, "速度    : " + garage->Speedtextdetails[0]);
+    EXPECT_TRUE(garage->Playbtn->object().active_self());
+    EXPECT_FALSE(garage->Buybtn->object().active_self());
 }
 
 }  // namespace
