@@ -127,3 +127,28 @@ TEST_F(AppTest, TheNextLaunchGoesStraightToTheMenu) {
 
 }  // namespace
 }  // namespace pf::test
+
+namespace pf::test {
+namespace {
+
+// On a fresh store the garage shows the starter; the next coaster is unlocked with the garage's
+// button and the level opens with it.
+TEST_F(AppTest, ACoasterUnlockedInTheGarageIsTheOneTheLevelBuilds) {
+    std::string save = file("progress.db"), dump = file("dumps.json");
+    Ran r = launch("--seconds 10 --save " + save + " --input " + std::string(COASTER_TEST_SCRIPTS) +
+                   "/garage_unlock_and_play.json --dump " + dump + " --dump-at 5 --dump-at 6 --dump-at 10");
+    ASSERT_EQ(r.code, 0) << r.err;
+    json dumps = json::parse(read(dump));
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_TRUE(shown(dumps[0], "Garage/Panel/Buybtn")) << "coaster 1 is locked";
+    EXPECT_FALSE(shown(dumps[1], "Garage/Panel/Buybtn"));
+    EXPECT_TRUE(shown(dumps[1], "Garage/Panel/Playbtn"));
+    EXPECT_EQ(dumps[2]["scene"]["name"], "Theme2");
+    EXPECT_FALSE(object_in(dumps[2], "Mainengine2").is_null());
+    EXPECT_TRUE(object_in(dumps[2], "Mainengine10").is_null());
+    EXPECT_EQ(dumps[2]["store"]["values"]["Engineunolcked1"], "110000000000000");
+    EXPECT_EQ(dumps[2]["store"]["values"]["Totalcash"], 50000);
+}
+
+}  // namespace
+}  // namespace pf::test
