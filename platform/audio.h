@@ -34,6 +34,7 @@ public:
 // to silence at `max_distance`; there is no Doppler shift.
 class AudioSource : public Component, public VolumeTarget {
 public:
+    ~AudioSource() override;
     static void describe(Describe<AudioSource>& d);
     void awake() override;
     void on_enable() override;
@@ -51,7 +52,7 @@ public:
     void play();
     void stop();
     void pause();
-    bool is_playing() const { return playing_; }
+    bool is_playing() const;
     // Seconds into the clip.
     float time() const;
     void set_time(float seconds);
@@ -59,15 +60,8 @@ public:
     float volume() const override { return volume_; }
     void set_volume(float v) override { volume_ = clamp01(v); }
 
-    // The clip position in samples; the mixer advances it.
-    double cursor() const { return cursor_; }
-    void set_cursor(double c) { cursor_ = c; }
-    void set_playing(bool p) { playing_ = p; }
-
 private:
     float volume_ = 1;
-    bool playing_ = false;
-    double cursor_ = 0;
 };
 
 // Where sound is heard from; without one, the main camera hears.

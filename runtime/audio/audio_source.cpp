@@ -20,6 +20,19 @@ void AudioSource::describe(Describe<AudioSource>& d) {
         .method("Pause", &AudioSource::pause);
 }
 
+namespace {
+// The source's voice, if it has one yet; sources never played have none and are stopped.
+AudioMixer::Voice* voice_of(const AudioSource& s) {
+    AudioMixer* mixer = s.world().find_system<AudioMixer>();
+    return mixer ? mixer->find_voice(s) : nullptr;
+}
+AudioMixer::Voice& voice_for(AudioSource& s) { return s.world().system<AudioMixer>().voice(s); }
+}  // namespace
+
+AudioSource::~AudioSource() {
+    if (AudioMixer* mixer = world().find_system<AudioMixer>()) mixer->forget(*this);
+}
+
 void AudioSource::awake() {
     if (play_on_awake) play();
 }
@@ -31,25 +44,33 @@ void AudioSource::on_disable() {
 }
 
 void AudioSource::play() {
-    cursor_ = 0;
-    playing_ = clip.get() != nullptr;
+    AudioMixer::Voice& v = voice_for(*this);
+    v.cursor = 0;
+    v.playing = clip.get() != nullptr;
 }
 
 void AudioSource::stop() {
-    playing_ = false;
-    cursor_ = 0;
+    if (AudioMixer::Voice* v = voice_of(*this)) *v = {};
 }
 
-void AudioSource::pause() { playing_ = false; }
+void AudioSource::pause() {
+    if (AudioMixer::Voice* v = voice_of(*this)) v->playing = false;
+}
+
+bool AudioSource::is_playing() const {
+    const AudioMixer::Voice* v = voice_of(*this);
+    return v && v->playing;
+}
 
 float AudioSource::time() const {
     const AudioClip* c = clip.get();
-    return c ? float(cursor_ / c->sample_rate) : 0;
+    const AudioMixer::Voice* v = voice_of(*this);
+    return c && v ? float(v->cursor / c->sample_rate) : 0;
 }
 
 void AudioSource::set_time(float seconds) {
     const AudioClip* c = clip.get();
-    if (c) cursor_ = std::max(0.0, double(seconds) * c->sample_rate);
+    if (c) voice_for(*this).cursor = std::max(0.0, double(seconds) * c->sample_rate);
 }
 
 void AudioListener::describe(Describe<AudioListener>&) {}

@@ -55,43 +55,57 @@ float AudioMixer::gain_of(const AudioSource& s, const Object* listener) const {
     return gain * (1 - s.spatial_blend + s.spatial_blend * positional);
 }
 
+AudioMixer::Voice* AudioMixer::find_voice(const AudioSource& s) {
+    auto it = voices_.find(&s);
+    return it == voices_.end() ? nullptr : &it->second;
+}
+
 // Linear interpolation between neighbouring samples; the cursor steps by pitch (and rate ratio).
-void AudioMixer::mix_source(AudioSource& s, const Object* listener, float* stereo, int frames) {
+void AudioMixer::mix_source(const AudioSource& s, Voice& v, const Object* listener, float* stereo,
+                            int frames) {
     const AudioClip* clip = s.clip.get();
-    if (!clip || clip->samples.empty()) return s.set_playing(false);
+    if (!clip || clip->samples.empty()) {
+        v.playing = false;
+        return;
+    }
     const auto& samples = clip->samples;
     const double length = double(samples.size());
     const double step = std::max(0.0f, s.pitch) * double(clip->sample_rate) / k_sample_rate;
     const float gain = gain_of(s, listener);
-    double cursor = s.cursor();
+    double cursor = v.cursor;
     for (int i = 0; i < frames; ++i) {
         if (cursor >= length) {
-            if (!s.loop) return s.set_cursor(0), s.set_playing(false);
+            if (!s.loop) {
+                v.cursor = 0;
+                v.playing = false;
+                return;
+            }
             cursor = std::fmod(cursor, length);
         }
         auto at = size_t(cursor);
         size_t next = at + 1 < samples.size() ? at + 1 : (s.loop ? 0 : at);
         float t = float(cursor - double(at));
-        float v = (samples[at] + (samples[next] - samples[at]) * t) * gain;
-        stereo[2 * i] += v;
-        stereo[2 * i + 1] += v;
+        float sample = (samples[at] + (samples[next] - samples[at]) * t) * gain;
+        stereo[2 * i] += sample;
+        stereo[2 * i + 1] += sample;
         cursor += step;
     }
-    s.set_cursor(cursor);
+    v.cursor = cursor;
 }
 
 void AudioMixer::render(float* stereo, int frames) {
     std::fill(stereo, stereo + 2 * frames, 0.0f);
     // A source may stop (and so leave nothing to do) while mixing; copy the list first.
-    std::vector<AudioSource*> playing;
+    std::vector<std::pair<AudioSource*, Voice*>> playing;
     for (AudioSource* s : sources_)
-        if (s->is_playing()) playing.push_back(s);
+        if (auto it = voices_.find(s); it != voices_.end() && it->second.playing)
+            playing.emplace_back(s, &it->second);
     // The listener is looked for once a render, and only when a positional source plays: nothing moves
     // while the sound is mixed.
-    const bool positional = std::any_of(playing.begin(), playing.end(),
-                                        [](const AudioSource* s) { return s->spatial_blend > 0; });
+    const bool positional =
+        std::any_of(playing.begin(), playing.end(), [](const auto& p) { return p.first->spatial_blend > 0; });
     const Object* listener = positional ? this->listener() : nullptr;
-    for (AudioSource* s : playing) mix_source(*s, listener, stereo, frames);
+    for (auto [s, v] : playing) mix_source(*s, *v, listener, stereo, frames);
     for (int i = 0; i < 2 * frames; ++i) stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
 }
 

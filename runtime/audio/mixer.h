@@ -4,6 +4,7 @@
 // device, if there is one. Headless, the same rendering runs and is thrown away, so sources end and
 // loop exactly as they would with a device.
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/audio.h"
@@ -27,6 +28,16 @@ public:
     // hierarchy, else the main camera; null when there is neither.
     const Object* listener() const;
 
+    // Where a source is in its clip, in samples, and whether it plays: made on first use and kept
+    // until the source is destroyed.
+    struct Voice {
+        double cursor = 0;
+        bool playing = false;
+    };
+    Voice& voice(const AudioSource& s) { return voices_[&s]; }
+    Voice* find_voice(const AudioSource& s);
+    void forget(const AudioSource& s) { voices_.erase(&s); }
+
     // Renders `frames` stereo frames (interleaved left, right) and advances every playing source.
     void render(float* stereo, int frames);
     // Per frame: renders the frame's worth of sound (unscaled time) and queues it on the device.
@@ -40,12 +51,13 @@ public:
 
 private:
     // `listener`: where positional sources are heard from (null: nowhere, at full gain).
-    void mix_source(AudioSource& s, const Object* listener, float* stereo, int frames);
+    void mix_source(const AudioSource& s, Voice& v, const Object* listener, float* stereo, int frames);
     float gain_of(const AudioSource& s, const Object* listener) const;
 
     World& world_;
-    std::vector<AudioSource*> sources_;
+    std::vector<AudioSource*> sources_;      // the enabled ones
     std::vector<AudioListener*> listeners_;  // the enabled ones
+    std::unordered_map<const AudioSource*, Voice> voices_;
     std::vector<float> buffer_;
     double owed_frames_ = 0;
     AudioDevice* device_ = nullptr;
