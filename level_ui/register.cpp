@@ -2,6 +2,7 @@
 
 #include "level_ui/helplevel.h"
 #include "level_ui/levelcomplete.h"
+#include "level_ui/levelfail.h"
 #include "level_ui/uicontrol.h"
 #include "platform/describe.h"
 
@@ -12,6 +13,7 @@ void register_level_ui_components() {
     types.add<UIcontrol>("UIcontrol");
     types.add<Helplevel>("Helplevel");
     types.add<Levelcomplete>("Levelcomplete");
+    types.add<Levelfail>("Levelfail");
 }
 
 }  // namespace game

@@ -38,7 +38,7 @@ const Stage k_stages[] = {
     {8, "Theme2", {"Hud/Pause"}, {"Hud/Pauseset"}},
     {9.5, "Theme2", {"Hud/Pauseset/pausesetcanvas/Homebutton"}, {"Hud/Quitpage"}},
     {10.5, "Theme2", {"Hud/Quitpage/Exityes"}, {}},
-    {14, "Theme2", {"Hud/Levelfailset/Homebutton"}, {"Hud/Pauseset"}},
+    {14, "Theme2", {"Hud/Levelfailset/Canvasset/Homebutton"}, {"Hud/Pauseset"}},
     {15.5, "Menupage", {"Menu/Play", "Menu/Settings"}, {"Settings", "Garage", "Exitpopup/Exitinnonet"}},
     {16.5, "Menupage", {"Exitpopup/Exitinnonet/Panel/Yes"}, {}},
 };
