@@ -4,6 +4,7 @@
 #include "menus/loading_new.h"
 #include "menus/menupage.h"
 #include "menus/startup.h"
+#include "menus/themeselection.h"
 #include "menus/upgradepage.h"
 #include "platform/describe.h"
 
@@ -24,6 +25,7 @@ void register_menus_components() {
     types.add<Setttingspage>("Setttingspage");
     types.add<Canvashandler>("Canvashandler");
     types.add<Upgradepage>("Upgradepage");
+    types.add<Themeselection>("Themeselection");
 }
 
 }  // namespace game
