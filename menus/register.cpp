@@ -1,6 +1,7 @@
 #include "menus/register.h"
 
 #include "menus/exit_popup.h"
+#include "menus/levelselectionpage.h"
 #include "menus/loading_new.h"
 #include "menus/menupage.h"
 #include "menus/startup.h"
@@ -26,6 +27,7 @@ void register_menus_components() {
     types.add<Canvashandler>("Canvashandler");
     types.add<Upgradepage>("Upgradepage");
     types.add<Themeselection>("Themeselection");
+    types.add<Levelselectionpage>("Levelselectionpage");
 }
 
 }  // namespace game
