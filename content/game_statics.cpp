@@ -6,6 +6,7 @@
 #include "level_ui/helplevel.h"
 #include "level_ui/levelcomplete.h"
 #include "level_ui/uicontrol.h"
+#include "level_ui/uiresolutionset.h"
 #include "menus/exit_popup.h"
 #include "menus/loading_new.h"
 #include "menus/menupage.h"
@@ -33,6 +34,8 @@ void reset_game_statics() {
     Levelcomplete::obj = {};
     Levelcomplete::Gametimer = 60;
     Levelcomplete::Finishtimer = 10;
+    UIResolutionSet::Multiplier = 0;
+    UIResolutionSet::isDefaultResolution = false;
     LoadingNew::Levelname = "Level";
     LoadingNew::Obj = {};
     AdSetupController::instance = {};

@@ -4,6 +4,7 @@
 #include "level_ui/levelcomplete.h"
 #include "level_ui/levelfail.h"
 #include "level_ui/uicontrol.h"
+#include "level_ui/uiresolutionset.h"
 #include "platform/describe.h"
 
 namespace game {
@@ -14,6 +15,8 @@ void register_level_ui_components() {
     types.add<Helplevel>("Helplevel");
     types.add<Levelcomplete>("Levelcomplete");
     types.add<Levelfail>("Levelfail");
+    types.add<UIResolutionSet>("UIResolutionSet");
+    types.add<adjustToScreen>("adjustToScreen");
 }
 
 }  // namespace game
