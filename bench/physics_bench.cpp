@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "runtime/physics/physics_world.h"
 #include "platform/physics.h"
 #include "platform/world.h"
+#include "runtime/physics/physics_world.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ std::shared_ptr<TriangleMesh> track_mesh() {
     auto mesh = std::make_shared<TriangleMesh>();
     for (int i = 0; i <= static_cast<int>(k_track_length); ++i)
         for (float x : {-2.0f, 2.0f}) mesh->vertices.push_back({x, 0, static_cast<float>(i)});
-    for (uint32_t i = 0; i + 3 < mesh->vertices.size(); i += 2) mesh->indices.insert(mesh->indices.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
+    for (uint32_t i = 0; i + 3 < mesh->vertices.size(); i += 2)
+        mesh->indices.insert(mesh->indices.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
     return mesh;
 }
 
@@ -96,7 +97,8 @@ std::unique_ptr<Ride> bullet_ride() {
     auto ride = std::make_unique<Ride>();
     auto& objects = ride->physics().dynamics().getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i)
-        if (btRigidBody* rb = btRigidBody::upcast(objects[i]); rb && rb->getInvMass() > 0) rb->setGravity({0, -9.81f, 0});
+        if (btRigidBody* rb = btRigidBody::upcast(objects[i]); rb && rb->getInvMass() > 0)
+            rb->setGravity({0, -9.81f, 0});
     return ride;
 }
 

@@ -2,13 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/camera.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 #include "runtime/render/gl_context.h"
 #include "runtime/render/gl_device.h"
 #include "runtime/render/render_system.h"
 #include "runtime/render/screen_state.h"
-#include "platform/camera.h"
-#include "platform/render.h"
-#include "platform/ui.h"
 
 namespace pf {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "runtime/tween/tween_engine.h"
 #include "platform/tween.h"
 #include "platform/tween_targets.h"
+#include "runtime/tween/tween_engine.h"
 
 namespace {
 

@@ -30,14 +30,14 @@ public:
     bool is_active_and_enabled() const;
 
     // Lifecycle hooks, in the order the runtime calls them.
-    virtual void awake() {}            // once, when the object is first active
-    virtual void on_enable() {}        // after awake and at every re-enable
-    virtual void start() {}            // once, before the first update or fixed step
-    virtual void fixed_update() {}     // every physics step, before the physics
-    virtual void update() {}           // every frame
-    virtual void late_update() {}      // every frame, after all updates, calls and tweens
-    virtual void on_disable() {}       // when disabled, deactivated or before destruction
-    virtual void on_destroy() {}       // once, at the end of the frame of the destroy request
+    virtual void awake() {}         // once, when the object is first active
+    virtual void on_enable() {}     // after awake and at every re-enable
+    virtual void start() {}         // once, before the first update or fixed step
+    virtual void fixed_update() {}  // every physics step, before the physics
+    virtual void update() {}        // every frame
+    virtual void late_update() {}   // every frame, after all updates, calls and tweens
+    virtual void on_disable() {}    // when disabled, deactivated or before destruction
+    virtual void on_destroy() {}    // once, at the end of the frame of the destroy request
     virtual void on_trigger_enter(Collider& other) {}
     virtual void on_trigger_exit(Collider& other) {}
     virtual void on_collision_enter(const Collision& collision) {}

@@ -17,7 +17,7 @@
 namespace pf {
 class Object;
 class World;
-}
+}  // namespace pf
 
 namespace pf::scene {
 

@@ -20,11 +20,13 @@ namespace pf {
 class Sequence {
 public:
     struct promise_type {
-        double wake_time = 0;        // scaled game time at which to resume
+        double wake_time = 0;          // scaled game time at which to resume
         int64_t wake_after_frame = 0;  // resume only in a later frame than this one
         bool unscaled = false;
 
-        Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Sequence get_return_object() {
+            return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -42,9 +42,13 @@ struct Value {
 
     bool empty() const { return std::holds_alternative<std::monostate>(data); }
     template <class T>
-    bool is() const { return std::holds_alternative<T>(data); }
+    bool is() const {
+        return std::holds_alternative<T>(data);
+    }
     template <class T>
-    const T* as() const { return std::get_if<T>(&data); }
+    const T* as() const {
+        return std::get_if<T>(&data);
+    }
 
     // Lenient reads: numbers convert among bool, int and float; anything else gives the fallback.
     float to_float(float fallback = 0) const;

@@ -10,9 +10,9 @@ public:
     static void describe(pf::Describe<Vehicle>& d);
     void late_update() override;
 
-    static inline bool Isstop = true;  // not read
-    bool Checkforthis = false;         // not read
+    static inline bool Isstop = true;       // not read
+    bool Checkforthis = false;              // not read
     static inline pf::Handle<Vehicle> Mee;  // not set
-    float Timetostart = 5;             // not read
+    float Timetostart = 5;                  // not read
     float Power = 5000;
 };

@@ -12,7 +12,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libstb-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  clang-format xvfb xauth
   clang libclang-rt-14-dev
 )
 

@@ -105,7 +105,8 @@ Vec3 Quat::euler_angles() const {
         ey = std::atan2(-r20, r00);
         ez = 0;
     }
-    return {wrap_degrees(ex * k_rad_to_deg), wrap_degrees(ey * k_rad_to_deg), wrap_degrees(ez * k_rad_to_deg)};
+    return {wrap_degrees(ex * k_rad_to_deg), wrap_degrees(ey * k_rad_to_deg),
+            wrap_degrees(ez * k_rad_to_deg)};
 }
 
 Quat Quat::look_rotation(Vec3 forward, Vec3 up) {
@@ -157,7 +158,8 @@ Quat slerp(Quat a, Quat b, float t) {
     float theta = std::acos(d);
     float s = std::sin(theta);
     float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
-    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .normalized();
 }
 
 }  // namespace pf

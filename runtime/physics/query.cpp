@@ -43,7 +43,8 @@ private:
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, uint32_t mask) {
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                                uint32_t mask) {
     const float length = direction.length();
     if (length < 1e-12f || !(max_distance > 0)) return std::nullopt;
     sync();

@@ -50,7 +50,8 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
         if (!a || !b || a == b) continue;
         PairState& state = pairs[pair_key(a->id, b->id)];
         state.trigger = acts_as_trigger(*a) || acts_as_trigger(*b);
-        for (int p = 0; p < m->getNumContacts(); ++p) state.touching |= m->getContactPoint(p).getDistance() <= 0;
+        for (int p = 0; p < m->getNumContacts(); ++p)
+            state.touching |= m->getContactPoint(p).getDistance() <= 0;
         state.manifolds.push_back({m, a->id > b->id});
     }
 
@@ -65,8 +66,12 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
         if (was) continue;
         detail::ColliderProxy* a = physics.collider_by_id(low_id(key));
         detail::ColliderProxy* b = physics.collider_by_id(high_id(key));
-        Event e{state.trigger ? Kind::TriggerEnter : Kind::CollisionEnter, a->collider, b->collider,
-                a->owner ? a->owner->body : nullptr, b->owner ? b->owner->body : nullptr, {},
+        Event e{state.trigger ? Kind::TriggerEnter : Kind::CollisionEnter,
+                a->collider,
+                b->collider,
+                a->owner ? a->owner->body : nullptr,
+                b->owner ? b->owner->body : nullptr,
+                {},
                 velocity_of(*b) - velocity_of(*a)};
         if (!state.trigger) {
             for (const Manifold& mf : state.manifolds) {
@@ -74,8 +79,8 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
                     const btManifoldPoint& pt = mf.manifold->getContactPoint(p);
                     Vec3 normal = to_pf(pt.m_normalWorldOnB);  // points from body 1 toward body 0
                     Vec3 point = (to_pf(pt.getPositionWorldOnA()) + to_pf(pt.getPositionWorldOnB())) * 0.5f;
-                    e.contacts.push_back({point, mf.swapped ? -normal : normal, pt.getDistance(), a->collider,
-                                          b->collider});
+                    e.contacts.push_back(
+                        {point, mf.swapped ? -normal : normal, pt.getDistance(), a->collider, b->collider});
                 }
             }
         }
@@ -88,8 +93,13 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
         detail::ColliderProxy* a = physics.collider_by_id(low_id(key));
         detail::ColliderProxy* b = physics.collider_by_id(high_id(key));
         if (!a || !b || !(acts_as_trigger(*a) || acts_as_trigger(*b))) continue;
-        events_.push_back({Kind::TriggerExit, a->collider, b->collider, a->owner ? a->owner->body : nullptr,
-                           b->owner ? b->owner->body : nullptr, {}, {}});
+        events_.push_back({Kind::TriggerExit,
+                           a->collider,
+                           b->collider,
+                           a->owner ? a->owner->body : nullptr,
+                           b->owner ? b->owner->body : nullptr,
+                           {},
+                           {}});
     }
     for (Event& e : enters) events_.push_back(std::move(e));
     for (Event& e : collisions) events_.push_back(std::move(e));
@@ -144,9 +154,12 @@ void ContactReports::send(const Event& e, bool from_a) const {
         collision = collision_for(*other, other_body, e.contacts, e.relative_velocity, !from_a);
     for (const Handle<Component>& listener : listeners_of(self, self_body)) {
         if (!listener || !other || !listener->is_active_and_enabled()) continue;
-        if (e.kind == Kind::TriggerEnter) listener->on_trigger_enter(*other);
-        else if (e.kind == Kind::TriggerExit) listener->on_trigger_exit(*other);
-        else listener->on_collision_enter(*collision);
+        if (e.kind == Kind::TriggerEnter)
+            listener->on_trigger_enter(*other);
+        else if (e.kind == Kind::TriggerExit)
+            listener->on_trigger_exit(*other);
+        else
+            listener->on_collision_enter(*collision);
     }
 }
 

@@ -55,7 +55,8 @@ struct CentreLine {
     btScalar nearest(const btVector3& c) const {
         const btVector3 along = b - a;
         const btScalar length2 = along.length2();
-        btScalar t = length2 > SIMD_EPSILON ? btClamped((c - a).dot(along) / length2, btScalar(0), btScalar(1)) : 0;
+        btScalar t =
+            length2 > SIMD_EPSILON ? btClamped((c - a).dot(along) / length2, btScalar(0), btScalar(1)) : 0;
         for (int i = 0; i < 3; ++i) {
             const btVector3 off = at(t) - c, s = slope(t);
             const btScalar curvature = s.length2() + off.dot(bend(t));
@@ -118,8 +119,10 @@ private:
         const btScalar distance = normal.length();
         const btScalar gap = distance - sphere->getRadius() - capsule->getRadius();
         if (gap > manifold_->getContactBreakingThreshold()) return;
-        if (distance > SIMD_EPSILON) normal /= distance;
-        else normal = btVector3(0, 1, 0);
+        if (distance > SIMD_EPSILON)
+            normal /= distance;
+        else
+            normal = btVector3(0, 1, 0);
         out->addContactPoint(normal, nearest + normal * capsule->getRadius(), gap);
     }
 

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "runtime/render/gl_device.h"
 #include "platform/camera.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "runtime/render/gl_device.h"
 
 namespace pf {
 
@@ -28,7 +28,7 @@ Drawables gather_drawables(const World& world);
 void draw_camera(GlDevice& device, const Camera& camera, const Drawables& drawables);
 void draw_interface(GlDevice& device, const std::vector<Canvas*>& canvases, int width, int height);
 // The vertices of `text` laid out around the origin, in pixels.
-void append_text(std::vector<FlatVertex>& out, const std::string& text, const std::string& font, int pixel_size,
-                 int alignment, Vec2 origin, Color color);
+void append_text(std::vector<FlatVertex>& out, const std::string& text, const std::string& font,
+                 int pixel_size, int alignment, Vec2 origin, Color color);
 
 }  // namespace pf

@@ -30,7 +30,8 @@ std::unique_ptr<GlContext> GlContext::create(const GlContextOptions& o, std::str
     flags |= o.visible ? SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
     if (o.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<GlContext> c(new GlContext());
-    c->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    c->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                  o.height, flags);
     if (!c->window_) {
         why = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -53,7 +54,9 @@ void GlContext::swap() { SDL_GL_SwapWindow(window_); }
 
 void GlContext::make_current() { SDL_GL_MakeCurrent(window_, context_); }
 
-void GlContext::drawable_size(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void GlContext::drawable_size(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
 void GlContext::set_full_screen(bool full) {
     SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

@@ -4,9 +4,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "runtime/render/gl.h"
 #include "platform/math.h"
 #include "platform/matrix.h"
+#include "runtime/render/gl.h"
 
 namespace pf {
 
@@ -25,7 +25,9 @@ public:
     void set(const char* name, const Mat4& m) { glUniformMatrix4fv(location(name), 1, GL_FALSE, m.m); }
     void set(const char* name, Color c) { glUniform4f(location(name), c.r, c.g, c.b, c.a); }
     void set(const char* name, Vec3 v) { glUniform3f(location(name), v.x, v.y, v.z); }
-    void set(const char* name, float a, float b, float c, float d) { glUniform4f(location(name), a, b, c, d); }
+    void set(const char* name, float a, float b, float c, float d) {
+        glUniform4f(location(name), a, b, c, d);
+    }
     void set(const char* name, float v) { glUniform1f(location(name), v); }
     void set(const char* name, int v) { glUniform1i(location(name), v); }
 

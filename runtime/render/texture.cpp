@@ -3,7 +3,9 @@
 namespace pf {
 
 Texture::Texture(std::string name, int width, int height)
-    : Asset(std::move(name)), width_(width), height_(height),
+    : Asset(std::move(name)),
+      width_(width),
+      height_(height),
       pixels_(static_cast<size_t>(width) * height * 4, 255) {}
 
 void Texture::set_pixel(int x, int y, Color c) {

@@ -1,6 +1,6 @@
 // platform/scene.h on the current world's scene flow.
-#include "runtime/scene/scene_flow.h"
 #include "platform/log.h"
+#include "runtime/scene/scene_flow.h"
 
 namespace pf::scene {
 

@@ -1,6 +1,6 @@
 // Fades (alpha of AlphaTargets) and audio tweens (volume of VolumeTargets).
-#include "runtime/tween/tracks.h"
 #include "platform/tween_targets.h"
+#include "runtime/tween/tracks.h"
 
 namespace pf::tween {
 

@@ -2,11 +2,11 @@
 // to the world's tween engine.
 #include <optional>
 
+#include "platform/log.h"
+#include "platform/tween_targets.h"
 #include "runtime/tween/args.h"
 #include "runtime/tween/tracks.h"
 #include "runtime/tween/tween_engine.h"
-#include "platform/log.h"
-#include "platform/tween_targets.h"
 
 namespace pf::tween {
 

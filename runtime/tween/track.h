@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "runtime/tween/ease.h"
 #include "platform/object.h"
 #include "platform/tween.h"
+#include "runtime/tween/ease.h"
 
 namespace pf::tween {
 

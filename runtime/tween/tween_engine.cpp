@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "runtime/tween/args.h"
 #include "platform/log.h"
+#include "runtime/tween/args.h"
 
 namespace pf {
 

@@ -8,23 +8,31 @@ namespace pf {
 std::string key_name(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return "escape";
+        case SDLK_AC_BACK:
+            return "escape";
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "return";
-        default: break;
+        case SDLK_KP_ENTER:
+            return "return";
+        default:
+            break;
     }
     std::string name = SDL_GetKeyName(key);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return name;
 }
 
 namespace {
 int mouse_button(uint8_t sdl_button) {
     switch (sdl_button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 }  // namespace
@@ -43,16 +51,22 @@ void SdlInput::feed(const SDL_Event& e, Vec2 window) {
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: feed_finger(e.tfinger, window); break;
+        case SDL_FINGERUP:
+            feed_finger(e.tfinger, window);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (!e.key.repeat) input_.queue(InputState::KeyEvent{key_name(e.key.keysym.sym), e.type == SDL_KEYDOWN});
+            if (!e.key.repeat)
+                input_.queue(InputState::KeyEvent{key_name(e.key.keysym.sym), e.type == SDL_KEYDOWN});
             break;
-        case SDL_SENSORUPDATE: feed_sensor(e.sensor); break;
+        case SDL_SENSORUPDATE:
+            feed_sensor(e.sensor);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancel_touches();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -60,7 +74,8 @@ void SdlInput::feed(const SDL_Event& e, Vec2 window) {
 int SdlInput::finger_id(SDL_FingerID id) {
     if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
     int next = 0;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == next; })) ++next;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == next; }))
+        ++next;
     return fingers_[id] = next;
 }
 
@@ -90,9 +105,12 @@ void SdlInput::feed_sensor(const SDL_SensorEvent& s) {
     SDL_Sensor* sensor = SDL_SensorFromInstanceID(s.which);
     SDL_SensorType type = sensor ? SDL_SensorGetType(sensor) : SDL_SENSOR_UNKNOWN;
     Vec3 v{s.data[0], s.data[1], s.data[2]};
-    if (type == SDL_SENSOR_ACCEL) acceleration_ = v / SDL_STANDARD_GRAVITY;
-    else if (type == SDL_SENSOR_GYRO) rotation_rate_ = v;
-    else return;
+    if (type == SDL_SENSOR_ACCEL)
+        acceleration_ = v / SDL_STANDARD_GRAVITY;
+    else if (type == SDL_SENSOR_GYRO)
+        rotation_rate_ = v;
+    else
+        return;
     input_.queue(InputState::Sensors{acceleration_, rotation_rate_});
 }
 

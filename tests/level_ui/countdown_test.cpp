@@ -12,7 +12,8 @@ TEST(CountdownText, MinutesPlainSecondsTwoDigits) {
         const char* text;
     } cases[] = {{1, 30, "1:30"}, {0, 9, "0:09"},   {0, 0, "0:00"},
                  {0, 59, "0:59"}, {10, 0, "10:00"}, {2, 5, "2:05"}};
-    for (const Case& c : cases) EXPECT_EQ(game::countdown_text(c.min, c.sec), c.text) << c.min << ":" << c.sec;
+    for (const Case& c : cases)
+        EXPECT_EQ(game::countdown_text(c.min, c.sec), c.text) << c.min << ":" << c.sec;
 }
 
 using Countdown = HudTest;
