@@ -1,8 +1,13 @@
 #pragma once
-// The coaster garage, on the garage page's root object. It owns the names of most saved keys, the
-// first-run initialisation of saved progress and the level start: the level page's choice becomes the
-// level number and the theme scene's name, and the menu is left through "Loading" with the coaster
-// on show as the one ridden.
+// The coaster garage, on the garage page's root object. The player browses the fifteen coasters one
+// at a time (their models slide out and in, and browsing rests for 1.2 s after each press), reads
+// each coaster's speed, trailer and capacity lines, and unlocks a locked one at once and for no
+// coins with the buy button, or 3 s after a share. A coaster is unlocked when its character of
+// "Engineunolcked1" is '1'.
+//
+// The garage also owns the names of most saved keys, the first-run initialisation of saved progress
+// and the level start: the level page's choice becomes the level number and the theme scene's name,
+// and the menu is left through "Loading" with the coaster on show as the one ridden.
 
 #include <string>
 #include <vector>
