@@ -13,12 +13,14 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/time.h"
 #include "platform/tween.h"
 
 namespace {
 
 constexpr int k_last_level = 25;
 constexpr float k_ray_length = 100;
+constexpr float k_turn_speed = 20;  // degrees a second of the model on show
 constexpr int k_share_coins = 10000;
 constexpr int k_gift_coins = 20000;
 
@@ -144,6 +146,8 @@ void Upgradepage::start() {
 }
 
 void Upgradepage::update() {
+    if (const auto* shown = entry(AllEngines, Count); shown && *shown && (*shown)->active_in_hierarchy())
+        (*shown)->rotate({0, k_turn_speed * pf::time::delta(), 0});
     pf::Vec2 at;
     if (!Cam || !pointer_pressed(at)) return;
     pf::Ray ray = Cam->screen_point_to_ray(at);

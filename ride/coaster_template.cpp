@@ -288,8 +288,36 @@ const std::vector<Coaster>& coasters() {
     return all;
 }
 
+void build_model(Object& root, const Shape& shape) {
+    const int kept = std::min(shape.nooftrailers, static_cast<int>(shape.seats.size()));
+    const float middle = k_car_spacing * static_cast<float>(kept - 1) * 0.5f;
+    for (int i = 0; i < kept; ++i) {
+        Object* car = root.world().create_object("Car" + std::to_string(i + 1), &root);
+        car->set_local_position({0, k_body_lift + 0.2f, middle - k_car_spacing * static_cast<float>(i)});
+        draw(*car, pf::MeshShape::Box, k_body_offset, k_body_size,
+             i == 0 ? shape.lead_color : shape.trailer_color);
+        if (i == 0) draw(*car, pf::MeshShape::Box, {0, 0.55f, 1.0f}, {0.9f, 0.3f, 0.25f}, shape.trim_color);
+        const float d = 2 * track::k_wheel_radius;
+        for (int k = 0; k < 4; ++k) {
+            const float x = (k % 2 == 0 ? -1 : 1) * track::k_rail_half_gauge;
+            const float z = (k < 2 ? 1 : -1) * k_axle_offset;
+            draw(*car, pf::MeshShape::Sphere, {x, -k_body_lift, z}, {d, d, d}, k_wheel_color);
+        }
+        for (int seat = 0; seat < shape.seats[static_cast<size_t>(i)]; ++seat) {
+            const float x = (seat % 2 == 0 ? -0.25f : 0.25f);
+            const float z = 0.5f - 0.8f * static_cast<float>(seat / 2);
+            draw(*car, pf::MeshShape::Box, {x, 0.55f, z}, {0.35f, 0.25f, 0.35f}, k_wheel_color);
+        }
+    }
+}
+
 void register_coaster_templates() {
     auto& store = pf::resources();
+    for (int i = 0; i < k_coaster_count; ++i) {
+        const Shape& shape = coasters()[static_cast<size_t>(i)].shape;
+        store.register_template("Garagemodel" + std::to_string(i + 1),
+                                [&shape](Object& root) { build_model(root, shape); });
+    }
     for (int i = 0; i < k_coaster_count; ++i) {
         const Shape& shape = coasters()[static_cast<size_t>(i)].shape;
         store.register_template("Mainengine" + std::to_string(i + 1),

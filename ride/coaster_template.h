@@ -65,8 +65,12 @@ struct ComputerShape {
 // Fills a fresh template root with a whole train.
 void build_train(pf::Object& root, const Shape& shape);
 void build_computer_train(pf::Object& root, const ComputerShape& shape);
-// Registers "Mainengine1".."Mainengine15" and "Computertrain1" with the current world's store. Their sound
-// sources play the store's "Coaster..." clips, looked up when a train is built.
+// The look of a train and nothing else (no bodies, joints or components), centred on the root: the
+// cars it keeps with their seats, wheels and colours, for showing it in the garage.
+void build_model(pf::Object& root, const Shape& shape);
+// Registers "Mainengine1".."Mainengine15", their garage models "Garagemodel1".."Garagemodel15" and
+// "Computertrain1" with the current world's store. The trains' sound sources play the store's
+// "Coaster..." clips, looked up when a train is built.
 void register_coaster_templates();
 
 }  // namespace game::coaster

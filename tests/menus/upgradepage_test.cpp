@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "menus/menupage.h"
+#include "platform/render.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "ride/coaster_template.h"
@@ -204,6 +206,35 @@ TEST(ShippedGarage, TheDetailLinesDescribeTheCoastersOfTheStore) {
     EXPECT_EQ(garage->Speedtext->text, "速度    : " + garage->Speedtextdetails[0]);
     EXPECT_TRUE(garage->Playbtn->object().active_self());
     EXPECT_FALSE(garage->Buybtn->object().active_self());
+}
+
+// The garage shows the model of the coaster on show on its backdrop, turning slowly, and no other.
+TEST(ShippedGarage, TheCoasterOnShowStandsTurningOnTheBackdrop) {
+    test_support::SceneContext context;
+    context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
+    context.world.system<pf::SceneFlow>().set_build_list({"Menupage", "Loading"});
+    ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
+    context.step();
+    Menupage::obj->ShowUpgradenow();
+    context.step(2);
+    Upgradepage* garage = Upgradepage::Obj.get();
+    ASSERT_TRUE(garage);
+    ASSERT_EQ(garage->AllEngines.size(), 15u);
+    ASSERT_TRUE(garage->whiteObject);
+    EXPECT_TRUE(garage->whiteObject->active_in_hierarchy());
+    for (size_t i = 0; i < 15; ++i) {
+        ASSERT_TRUE(garage->AllEngines[i]) << i;
+        EXPECT_EQ(garage->AllEngines[i]->active_in_hierarchy(), i == 0) << i;
+        EXPECT_FALSE(garage->AllEngines[i]->get_components_in_children<pf::MeshRenderer>(true).empty()) << i;
+    }
+    const float before = garage->AllEngines[0]->local_euler_angles().y;
+    context.run(1);
+    const float turned = std::fmod(garage->AllEngines[0]->local_euler_angles().y - before + 360.0f, 360.0f);
+    EXPECT_GT(turned, 5.0f);
+    EXPECT_LT(turned, 60.0f);
+    garage->NextbuttonClicked();
+    context.run(1.5f);
+    for (size_t i = 0; i < 15; ++i) EXPECT_EQ(garage->AllEngines[i]->active_in_hierarchy(), i == 1) << i;
 }
 
 }  // namespace
