@@ -1,11 +1,11 @@
-// Frame costs of the tween engine.
+// Frame costs of the tween system.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "platform/tween.h"
 #include "platform/tween_targets.h"
-#include "runtime/tween/tween_engine.h"
+#include "runtime/tween/tween_system.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void BM_FrameWith1000MoveTweens(benchmark::State& state) {
     start_tweens(world, 1000, false);
     world.step(1 / 60.f);
     for (auto _ : state) world.step(1 / 60.f);
-    state.counters["tweens"] = static_cast<double>(world.system<pf::TweenEngine>().size());
+    state.counters["tweens"] = static_cast<double>(world.system<pf::TweenSystem>().size());
 }
 BENCHMARK(BM_FrameWith1000MoveTweens)->Unit(benchmark::kMicrosecond);
 
@@ -59,7 +59,7 @@ void BM_FrameWith1000MixedTweens(benchmark::State& state) {
     start_tweens(world, 1000, true);
     world.step(1 / 60.f);
     for (auto _ : state) world.step(1 / 60.f);
-    state.counters["tweens"] = static_cast<double>(world.system<pf::TweenEngine>().size());
+    state.counters["tweens"] = static_cast<double>(world.system<pf::TweenSystem>().size());
 }
 BENCHMARK(BM_FrameWith1000MixedTweens)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the tween engine drives besides transforms. Renderers, interface images and texts implement
+// What the tween system drives besides transforms. Renderers, interface images and texts implement
 // AlphaTarget so that fades reach them; audio sources implement VolumeTarget so that audio tweens
 // reach them. Both are found on an object with get_component<...>() (the classes implementing them
 // are components as well).

@@ -1,12 +1,12 @@
 // The request functions of platform/tween.h: each reads its parameters, builds a tween and hands it
-// to the world's tween engine.
+// to the world's tween system.
 #include <optional>
 
 #include "platform/log.h"
 #include "platform/tween_targets.h"
 #include "runtime/tween/args.h"
 #include "runtime/tween/tracks.h"
-#include "runtime/tween/tween_engine.h"
+#include "runtime/tween/tween_system.h"
 
 namespace pf::tween {
 
@@ -26,7 +26,7 @@ bool submit(const Request& r, Kind kind, std::unique_ptr<Track> track) {
     if (kind == Kind::PunchPosition || kind == Kind::PunchRotation || kind == Kind::PunchScale)
         t->timing.ease = ease_linear;  // the punch wave is the curve
     t->track = std::move(track);
-    r.object()->world().system<TweenEngine>().add(std::move(t));
+    r.object()->world().system<TweenSystem>().add(std::move(t));
     return true;
 }
 
@@ -322,24 +322,24 @@ bool value_to(Object* object, const Args& args) {
 
 void stop(Object* object) {
     if (object && object->alive())
-        if (auto* engine = object->world().find_system<TweenEngine>()) engine->stop(*object);
+        if (auto* tweens = object->world().find_system<TweenSystem>()) tweens->stop(*object);
 }
 
 void stop(Object* object, Kind kind) {
     if (object && object->alive())
-        if (auto* engine = object->world().find_system<TweenEngine>()) engine->stop(*object, kind);
+        if (auto* tweens = object->world().find_system<TweenSystem>()) tweens->stop(*object, kind);
 }
 
 int count(Object* object) {
     if (!object || !object->alive()) return 0;
-    auto* engine = object->world().find_system<TweenEngine>();
-    return engine ? engine->count(*object) : 0;
+    auto* tweens = object->world().find_system<TweenSystem>();
+    return tweens ? tweens->count(*object) : 0;
 }
 
 int count(Object* object, Kind kind) {
     if (!object || !object->alive()) return 0;
-    auto* engine = object->world().find_system<TweenEngine>();
-    return engine ? engine->count(*object, kind) : 0;
+    auto* tweens = object->world().find_system<TweenSystem>();
+    return tweens ? tweens->count(*object, kind) : 0;
 }
 
 }  // namespace pf::tween

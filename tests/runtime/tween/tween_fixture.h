@@ -1,5 +1,5 @@
 #pragma once
-// The scene context at 60 frames a second, and components for the tween engine to drive and call.
+// The scene context at 60 frames a second, and components for the tween system to drive and call.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/tween.h"
 #include "platform/tween_targets.h"
 #include "platform/world.h"
-#include "runtime/tween/tween_engine.h"
+#include "runtime/tween/tween_system.h"
 #include "tests/support/expect.h"
 #include "tests/support/scene_context.h"
 
@@ -51,7 +51,7 @@ public:
 class TweenTest : public test_support::SceneTest {
 protected:
     Object* make(const char* name = "thing") { return world.create_object(name); }
-    TweenEngine& engine() { return world.system<TweenEngine>(); }
+    TweenSystem& tweens() { return world.system<TweenSystem>(); }
 };
 
 }  // namespace pf::test

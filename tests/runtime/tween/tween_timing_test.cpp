@@ -157,10 +157,10 @@ TEST_F(TweenTest, TweensOfDestroyedObjectsVanishQuietly) {
     run(0.5f);
     world.destroy(o);
     run(0.1f);
-    EXPECT_EQ(engine().size(), 1u);
+    EXPECT_EQ(tweens().size(), 1u);
     world.destroy(target);
     run(0.1f);
-    EXPECT_EQ(engine().size(), 0u);
+    EXPECT_EQ(tweens().size(), 0u);
     EXPECT_FALSE(tween::move_to(nullptr, {{"x", 1}}));
 }
 

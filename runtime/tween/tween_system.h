@@ -1,6 +1,6 @@
 #pragma once
-// The tween engine of a world: advances every tween in the frame's animate phase (after calls by
-// name and sequences, before late_update). Reached with world.system<TweenEngine>(); the request
+// The tween system of a world: advances every tween in the frame's animate phase (after calls by
+// name and sequences, before late_update). Reached with world.system<TweenSystem>(); the request
 // functions of platform/tween.h create it on first use.
 
 #include <memory>
@@ -13,9 +13,9 @@
 
 namespace pf {
 
-class TweenEngine : public System {
+class TweenSystem : public System {
 public:
-    explicit TweenEngine(World& world) : System(SystemOrder::Tweens), world_(world) {}
+    explicit TweenSystem(World& world) : System(SystemOrder::Tweens), world_(world) {}
 
     // Takes a prepared tween; it advances from the next animate phase on.
     void add(std::unique_ptr<tween::Tween> tween);

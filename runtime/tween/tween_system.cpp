@@ -1,4 +1,4 @@
-#include "runtime/tween/tween_engine.h"
+#include "runtime/tween/tween_system.h"
 
 #include <algorithm>
 
@@ -16,14 +16,14 @@ namespace {
 constexpr double k_time_slack = 1e-6;
 }  // namespace
 
-void TweenEngine::add(std::unique_ptr<Tween> tween) {
+void TweenSystem::add(std::unique_ptr<Tween> tween) {
     tween->first_frame = world_.request_frame() + 1;
     tween->key = tween->object.get();
     tween->wait = std::max(0.0f, tween->timing.delay);
     incoming_.push_back(std::move(tween));
 }
 
-void TweenEngine::stop(const Object& object, std::optional<Kind> kind) {
+void TweenSystem::stop(const Object& object, std::optional<Kind> kind) {
     auto matches = [&](const std::unique_ptr<Tween>& t) {
         return t->object.get() == &object && (!kind || t->kind == *kind);
     };
@@ -33,7 +33,7 @@ void TweenEngine::stop(const Object& object, std::optional<Kind> kind) {
     std::erase_if(incoming_, matches);
 }
 
-int TweenEngine::count(const Object& object, std::optional<Kind> kind) const {
+int TweenSystem::count(const Object& object, std::optional<Kind> kind) const {
     auto counts = [&](const Tween& t) {
         return !t.dead && t.object.get() == &object && (!kind || t.kind == *kind);
     };
@@ -44,7 +44,7 @@ int TweenEngine::count(const Object& object, std::optional<Kind> kind) const {
     return n;
 }
 
-void TweenEngine::on_animate(float dt, float unscaled_dt) {
+void TweenSystem::on_animate(float dt, float unscaled_dt) {
     const int64_t frame = static_cast<int64_t>(world_.clock().frame);
     for (auto& t : incoming_) {
         by_object_[t->key].push_back(t.get());
@@ -66,7 +66,7 @@ void TweenEngine::on_animate(float dt, float unscaled_dt) {
     sweep();
 }
 
-void TweenEngine::sweep() {
+void TweenSystem::sweep() {
     std::erase_if(tweens_, [this](const std::unique_ptr<Tween>& t) {
         if (!t->dead && t->object) return false;
         auto it = by_object_.find(t->key);
@@ -76,12 +76,12 @@ void TweenEngine::sweep() {
     });
 }
 
-const std::vector<Tween*>* TweenEngine::tweens_of(const Object* object) const {
+const std::vector<Tween*>* TweenSystem::tweens_of(const Object* object) const {
     auto it = by_object_.find(object);
     return it == by_object_.end() ? nullptr : &it->second;
 }
 
-void TweenEngine::advance(Tween& t, double dt) {
+void TweenSystem::advance(Tween& t, double dt) {
     if (t.waiting) {
         if (dt + k_time_slack < t.wait) {
             t.wait -= dt;
@@ -99,7 +99,7 @@ void TweenEngine::advance(Tween& t, double dt) {
     finish_run(t, t.elapsed - t.timing.time);
 }
 
-bool TweenEngine::start_run(Tween& t) {
+bool TweenSystem::start_run(Tween& t) {
     t.waiting = false;
     t.elapsed = 0;
     if (!t.begun) {
@@ -114,7 +114,7 @@ bool TweenEngine::start_run(Tween& t) {
     return !t.dead && t.object;
 }
 
-void TweenEngine::finish_run(Tween& t, double leftover) {
+void TweenSystem::finish_run(Tween& t, double leftover) {
     apply(t, 1.0);
     if (t.dead || !t.object) return;
     if (t.timing.loop == LoopType::None) {
@@ -128,7 +128,7 @@ void TweenEngine::finish_run(Tween& t, double leftover) {
     call(t, t.on_complete, t.on_complete.arg);
 }
 
-void TweenEngine::apply(Tween& t, double fraction) {
+void TweenSystem::apply(Tween& t, double fraction) {
     const float run = static_cast<float>(std::clamp(fraction, 0.0, 1.0));
     const float p = tween::eased(t.timing.ease, t.reverse ? 1 - run : run);
     t.track->apply(*t.object, p);
@@ -136,7 +136,7 @@ void TweenEngine::apply(Tween& t, double fraction) {
 }
 
 // A request identical to a tween that is still running is a repeat (a request made every frame).
-bool TweenEngine::repeats_running(const Tween& t) const {
+bool TweenSystem::repeats_running(const Tween& t) const {
     if (t.kind == Kind::Value) return false;
     if (const auto* list = tweens_of(t.key))
         for (const Tween* other : *list) {
@@ -146,7 +146,7 @@ bool TweenEngine::repeats_running(const Tween& t) const {
     return false;
 }
 
-void TweenEngine::replace_running(const Tween& t) {
+void TweenSystem::replace_running(const Tween& t) {
     if (t.kind == Kind::Value) return;
     if (const auto* list = tweens_of(t.key))
         for (Tween* other : *list)
@@ -154,7 +154,7 @@ void TweenEngine::replace_running(const Tween& t) {
                 other->dead = true;
 }
 
-void TweenEngine::call(const Tween& t, tween::Callback& c, const Value& arg) {
+void TweenSystem::call(const Tween& t, tween::Callback& c, const Value& arg) {
     Object* target = c.target.get();
     if (c.method.empty() || !target) return;
     if (!target->send_message(c.method, arg) && !c.reported_missing) {
