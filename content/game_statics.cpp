@@ -5,6 +5,7 @@
 #include "camera_controls/controlsdrag.h"
 #include "level_ui/helplevel.h"
 #include "level_ui/levelcomplete.h"
+#include "level_ui/popups.h"
 #include "level_ui/uicontrol.h"
 #include "level_ui/uiresolutionset.h"
 #include "menus/exit_popup.h"
@@ -34,6 +35,8 @@ void reset_game_statics() {
     Levelcomplete::obj = {};
     Levelcomplete::Gametimer = 60;
     Levelcomplete::Finishtimer = 10;
+    Ratepopup::obj = {};
+    Shareunlcokpopup::obj = {};
     UIResolutionSet::Multiplier = 0;
     UIResolutionSet::isDefaultResolution = false;
     LoadingNew::Levelname = "Level";

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "level_ui/level_table.h"
+#include "level_ui/popups.h"
 #include "level_ui/uicontrol.h"
 #include "menus/levelselectionpage.h"
 #include "menus/loading_new.h"
@@ -86,6 +87,7 @@ void Levelcomplete::describe(pf::Describe<Levelcomplete>& d) {
         .method("Showquit", &Levelcomplete::Showquit)
         .method("Hidequit", &Levelcomplete::Hidequit)
         .method("Updatecoins", &Levelcomplete::Updatecoins)
+        .method("Checkshareunlock", &Levelcomplete::Checkshareunlock)
         .method("Gotomenu", &Levelcomplete::Gotomenu)
         .method("HomeButtonClicked", &Levelcomplete::HomeButtonClicked)
         .method("Checkrate", &Levelcomplete::Checkrate)
@@ -180,14 +182,32 @@ void Levelcomplete::Hidelevelcompetepopup() {
 
 void Levelcomplete::Showquit() {
     if (Quitpage) Quitpage->set_active(true);
-    if (Levelcompletegrp && Levelcompletegrp->active_in_hierarchy())
-        pf::tween::move_to(Levelcompletegrp.get(), {{"x", 20.0f}, {"time", 0.01f}});
+    move_aside_for_quit(20);
 }
 
 void Levelcomplete::Hidequit() {
     if (Quitpage) Quitpage->set_active(false);
+    move_aside_for_quit(0);
+}
+
+void Levelcomplete::move_aside_for_quit(float x) {
     if (Levelcompletegrp && Levelcompletegrp->active_in_hierarchy())
-        pf::tween::move_to(Levelcompletegrp.get(), {{"x", 0.0f}, {"time", 0.01f}});
+        pf::tween::move_to(Levelcompletegrp.get(), {{"x", x}, {"time", 0.01f}});
+    if (Ratepopup::obj && Ratepopup::obj->Israteshow)
+        pf::tween::move_to(&Ratepopup::obj->object(), {{"x", x}, {"time", 0.01f}});
+}
+
+void Levelcomplete::Checkshareunlock() {
+    pf::Store& store = pf::saved_progress();
+    if (game::count_flags(store, "Engineunolcked1") >= k_share_offer_coaster_limit) return;
+    const std::pair<int, const char*> offers[] = {
+        {4, "Sharepopuplevel4"}, {12, "Sharepopuplevel12"}, {20, "Sharepopuplevel20"}};
+    for (const auto& [level, key] : offers) {
+        if (Menupage::Levelselected != level || store.get_string(key) == "True") continue;
+        store.set_string(key, "True");
+        Hidelevelcompetepopup();
+        if (Shareunlcokpopup::obj) Shareunlcokpopup::obj->invoke("Shareunlockopen", 0);
+    }
 }
 
 void Levelcomplete::Updatecoins() { set_text(Assigntotalcashtext, std::to_string(Menupage::Getcash())); }
@@ -212,20 +232,27 @@ void Levelcomplete::update() {
     if (!Cam || !pointer_released(at)) return;
     ray = Cam->screen_point_to_ray(at);
     hit = pf::physics::raycast(ray.origin, ray.direction, k_button_ray_length);
-    if (hit && hit->object) click_targets(hit->object->name());
+    if (hit && hit->object) click_targets(std::string(hit->object->name()));
 }
 
-void Levelcomplete::click_targets(const std::string& name) {
+void Levelcomplete::click_targets(std::string name) {
     if (name == "Next") click_sound();
     if (name == "Home") HomeButtonClicked();
     if (name == "Share") click_sound();
-    if (name == "RateNo") invoke("Gotomenu", 0.5f);
+    if (name == "RateNo") {
+        invoke("Gotomenu", 0.5f);
+        if (Ratepopup::obj) Ratepopup::obj->Ratepopupdown();
+    }
     if (name == "Exityes") {
         pf::time::set_scale(1);
         Gotomenu();
     }
     if (name == "Exitno") Hidequit();
     if (name == "Shareyesbtn") click_sound();
-    if (name == "Sharenobtn" && Levelcompletegrp)
-        pf::tween::move_to(Levelcompletegrp.get(), {{"y", 0.0f}, {"time", 0.01f}, {"easetype", "Linear"}});
+    if (name == "Sharenobtn") {
+        if (Levelcompletegrp)
+            pf::tween::move_to(Levelcompletegrp.get(),
+                               {{"y", 0.0f}, {"time", 0.01f}, {"easetype", "Linear"}});
+        if (Shareunlcokpopup::obj) Shareunlcokpopup::obj->Shareunlockdown();
+    }
 }

@@ -57,6 +57,10 @@ public:
     void Showquit();
     void Hidequit();
     void Updatecoins();
+    // Offers the share-to-unlock popup once per installation at levels 4, 12 and 20, while fewer
+    // than ten coasters are owned.
+    void Checkshareunlock();
+    static constexpr int k_share_offer_coaster_limit = 10;
     void Gotomenu();
     void HomeButtonClicked();
     void Checkrate() {}
@@ -64,8 +68,9 @@ public:
     void watchvideoRewardclicked() {}
 
 private:
-    void click_targets(const std::string& name);
+    void click_targets(std::string name);  // a copy: a button may end the scene that holds its name
     void click_sound();
+    void move_aside_for_quit(float x);
     void open_next_level();
     void credit_reward();
 };

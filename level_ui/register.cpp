@@ -3,6 +3,7 @@
 #include "level_ui/helplevel.h"
 #include "level_ui/levelcomplete.h"
 #include "level_ui/levelfail.h"
+#include "level_ui/popups.h"
 #include "level_ui/uicontrol.h"
 #include "level_ui/uiresolutionset.h"
 #include "platform/describe.h"
@@ -15,6 +16,8 @@ void register_level_ui_components() {
     types.add<Helplevel>("Helplevel");
     types.add<Levelcomplete>("Levelcomplete");
     types.add<Levelfail>("Levelfail");
+    types.add<Ratepopup>("Ratepopup");
+    types.add<Shareunlcokpopup>("Shareunlcokpopup");
     types.add<UIResolutionSet>("UIResolutionSet");
     types.add<adjustToScreen>("adjustToScreen");
 }

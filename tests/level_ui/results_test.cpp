@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "level_ui/levelcomplete.h"
+#include "level_ui/popups.h"
 #include "level_ui/uicontrol.h"
+#include "level_ui/uiresolutionset.h"
 #include "menus/loading_new.h"
 #include "menus/menupage.h"
 #include "platform/audio.h"
@@ -42,7 +44,6 @@ protected:
                  *stars_text = nullptr;
     pf::AudioSource* click = nullptr;
     pf::AudioSource* completion = nullptr;
-    std::string loaded;
 
     Results() {
         Menupage::Levelselected = 1;
@@ -50,8 +51,6 @@ protected:
         flow.set_build_list({"Loading"});
         flow.register_scene("Loading",
                             [](pf::Object& holder) { holder.world().create_object("Arrived", &holder); });
-        pf::scene::add_loaded_listener(
-            [this](const pf::scene::SceneInfo& s, pf::scene::LoadMode) { loaded = s.name; });
 
         pf::Object* cam = world.create_object("Cam");
         cam->set_position({0, 0, -10});
@@ -363,6 +362,155 @@ TEST_F(Results, UpdatecoinsShowsTheStoredTotal) {
     results->Updatecoins();
     EXPECT_EQ(cash_text->text, "777");
 }
+
+// ---- popups ----
+
+// A popup of five elements parked off-screen, under the results of the fixture.
+template <class Popup>
+Popup* make_popup(pf::World& world, const std::string& name, std::vector<pf::Image*>& elements) {
+    pf::Object* o = world.create_object(name);
+    o->set_active(false);
+    o->set_position({0, 15, 0});
+    auto* popup = o->add_component<Popup>();
+    for (int i = 0; i < 5; ++i) {
+        pf::Object* e = world.create_object(name + "Element" + std::to_string(i), o);
+        elements.push_back(e->add_component<pf::Image>());
+        elements.back()->color = {1, 1, 1, 1};
+        popup->Allobjs.emplace_back(e);
+    }
+    o->set_active(true);
+    return popup;
+}
+
+struct PopupCase {
+    float multiplier, open_y, parked_y;
+};
+
+class ResultsPopups : public Results, public ::testing::WithParamInterface<PopupCase> {};
+
+TEST_P(ResultsPopups, BothPopupsOpenAndParkAtHeightsScaledByTheMultiplier) {
+    const PopupCase c = GetParam();
+    std::vector<pf::Image*> rate_elements, share_elements;
+    auto* rate = make_popup<Ratepopup>(world, "Rate", rate_elements);
+    auto* share = make_popup<Shareunlcokpopup>(world, "Shareunlock", share_elements);
+    begin();
+    UIResolutionSet::Multiplier = c.multiplier;
+    rate->Ratepopupopen();
+    share->Shareunlockopen();
+    run(0.8f);
+    EXPECT_GT(rate_elements[4]->color.a, 0);
+    EXPECT_LT(rate_elements[4]->color.a, 1) << "the last is still fading in";
+    run(0.1f);  // 0.85 s: every element shown
+    for (pf::Object* o : {&rate->object(), &share->object()}) EXPECT_FLOAT_EQ(o->position().y, c.open_y);
+    for (auto* e : rate_elements) EXPECT_EQ(e->color.a, 1);
+    for (auto* e : share_elements) EXPECT_EQ(e->color.a, 1);
+    rate->Ratepopupdown();
+    share->Shareunlockdown();
+    run(0.6f);  // 0.55 s: every element gone, the panel still in view
+    for (auto* e : rate_elements) EXPECT_EQ(e->color.a, 0);
+    for (auto* e : share_elements) EXPECT_EQ(e->color.a, 0);
+    EXPECT_FLOAT_EQ(rate->object().position().y, c.open_y);
+    run(0.5f);
+    for (pf::Object* o : {&rate->object(), &share->object()}) EXPECT_FLOAT_EQ(o->position().y, c.parked_y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Multipliers, ResultsPopups,
+                         ::testing::Values(PopupCase{1, -1, 15}, PopupCase{1.2f, -1.2f, 18}));
+
+TEST_F(Results, IsrateshowEndsAsClosingStartsAndTheQuitPageThenLeavesThePopupAlone) {
+    std::vector<pf::Image*> elements;
+    auto* rate = make_popup<Ratepopup>(world, "Rate", elements);
+    begin();
+    UIResolutionSet::Multiplier = 1;
+    EXPECT_FALSE(rate->Israteshow);
+    rate->Ratepopupopen();
+    EXPECT_TRUE(rate->Israteshow);
+    run(0.5f);
+    results->Showquit();
+    run(0.1f);
+    EXPECT_FLOAT_EQ(rate->object().position().x, 20) << "an open popup makes way for the quit page";
+    results->Hidequit();
+    run(0.1f);
+    EXPECT_FLOAT_EQ(rate->object().position().x, 0);
+    rate->Ratepopupdown();
+    EXPECT_FALSE(rate->Israteshow);
+    run(0.2f);
+    results->Showquit();
+    run(0.1f);
+    EXPECT_FLOAT_EQ(rate->object().position().x, 0) << "a closing popup stays";
+    EXPECT_FLOAT_EQ(rate->object().position().y, -1) << "and leaves only after its second";
+}
+
+TEST_F(Results, RateNoClosesTheRatePopupAndReachesTheMenuHalfASecondLater) {
+    std::vector<pf::Image*> elements;
+    auto* rate = make_popup<Ratepopup>(world, "Rate", elements);
+    pf::Object* no = button("RateNo", 0);
+    begin();
+    UIResolutionSet::Multiplier = 1;
+    rate->Ratepopupopen();
+    run(1);
+    tap(*no);
+    EXPECT_FALSE(rate->Israteshow);
+    run(0.35f);
+    EXPECT_EQ(world.find("Arrived"), nullptr);
+    EXPECT_LT(elements[4]->color.a, 1) << "closing";
+    run(0.3f);
+    EXPECT_NE(world.find("Arrived"), nullptr);
+}
+
+TEST_F(Results, SharenobtnClosesTheShareUnlockPopup) {
+    std::vector<pf::Image*> elements;
+    auto* share = make_popup<Shareunlcokpopup>(world, "Shareunlock", elements);
+    pf::Object* no = button("Sharenobtn", 0);
+    begin();
+    UIResolutionSet::Multiplier = 1;
+    share->Shareunlockopen();
+    run(1);
+    tap(*no);
+    run(1.2f);
+    EXPECT_FLOAT_EQ(share->object().position().y, 15);
+    for (auto* e : elements) EXPECT_EQ(e->color.a, 0);
+}
+
+struct OfferCase {
+    int level;
+    const char* coasters;  // "Engineunolcked1"
+    bool offered;
+};
+
+class ResultsShareOffer : public Results, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(ResultsShareOffer, TheOfferComesOnceAtItsLevelsWhileFewerThanTenCoastersAreOwned) {
+    const OfferCase c = GetParam();
+    std::vector<pf::Image*> elements;
+    auto* share = make_popup<Shareunlcokpopup>(world, "Shareunlock", elements);
+    Menupage::Levelselected = c.level;
+    store().set_string("Engineunolcked1", c.coasters);
+    begin();
+    UIResolutionSet::Multiplier = 1;
+    run(0.1f);
+    results->Checkshareunlock();
+    run(1);
+    EXPECT_FLOAT_EQ(share->object().position().y, c.offered ? -1 : 15);
+    EXPECT_FLOAT_EQ(panel->local_position().y, c.offered ? 1500 : 0);
+    const std::string key = "Sharepopuplevel" + std::to_string(c.level);
+    EXPECT_EQ(store().get_string(key) == "True", c.offered);
+    if (!c.offered) return;
+    // A second completion of the level: the panel stays.
+    share->Shareunlockdown();
+    results->Showlevelcompletepopup();
+    run(1.5f);
+    results->Checkshareunlock();
+    run(1);
+    EXPECT_FLOAT_EQ(panel->local_position().y, 0);
+    EXPECT_FLOAT_EQ(share->object().position().y, 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ResultsShareOffer,
+    ::testing::Values(OfferCase{4, "100000000000000", true}, OfferCase{12, "100000000000000", true},
+                      OfferCase{20, "111111111000000", true}, OfferCase{12, "111111111100000", false},
+                      OfferCase{4, "111111111111111", false}, OfferCase{5, "100000000000000", false}));
 
 // ---- the scene as shipped ----
 
