@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 #include "app/input_script.h"
@@ -80,6 +81,13 @@ private:
     std::string error_;
 };
 
+// CPU time of every thread of the process: the software renderer's threads draw most of a frame.
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The window's side of a frame: the frame's picture copied to the window and shown, waited for.
 void show(GlDevice& device, GlContext& context) {
     device.present(k_width, k_height);
@@ -92,6 +100,7 @@ void BM_TestLevelFrame(benchmark::State& state) {
     auto context = GlContext::create({k_width, k_height, true}, why);
     if (!context) return state.SkipWithError(("no OpenGL context: " + why).c_str());
     GlDevice device;
+    device.draw_into_window(true);
     auto level = std::make_unique<RiddenLevel>();
     if (!level->error().empty()) return state.SkipWithError(level->error().c_str());
     device.set_scene_resolution(float(state.range(1)) / 100);
@@ -99,12 +108,15 @@ void BM_TestLevelFrame(benchmark::State& state) {
     level->world().system<RenderSystem>().attach(&device);
     level->frame();
     show(device, *context);
+    double cpu_before = process_cpu_seconds();
     for (auto _ : state) {
         level->frame();
         show(device, *context);
     }
+    double cpu = process_cpu_seconds() - cpu_before;
     if (!level->error().empty()) state.SkipWithError(level->error().c_str());
     state.counters["draw_calls"] = device.draw_calls();
+    state.counters["cpu_ms_per_frame"] = 1000 * cpu / double(state.iterations());
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TestLevelFrame)
@@ -130,6 +142,7 @@ void BM_FirstFrameInWindow(benchmark::State& state) {
         auto context = GlContext::create({k_width, k_height, true}, why);
         if (!context) return state.SkipWithError(("no OpenGL context: " + why).c_str());
         auto device = std::make_unique<GlDevice>();
+        device->draw_into_window(true);
         level->world().system<RenderSystem>().attach(device.get());
         level->frame();
         show(*device, *context);
