@@ -97,12 +97,9 @@ GlDevice::GlDevice() {
     baked_program_ = build(
         shaders::baked_vertex,
         ("#version 330 core\n#define TEXTURED 0\n" + std::string(shaders::mesh_fragment)).c_str(), error_);
-    for (int textured = 0; textured < 2; ++textured)
-        sky_programs_[textured] = build(shaders::sky_vertex,
-                                        (std::string("#version 330 core\n#define TEXTURED ") +
-                                         (textured ? "1" : "0") + "\n" + shaders::sky_fragment)
-                                            .c_str(),
-                                        error_);
+    sky_programs_[0] = build(shaders::sky_gradient_vertex, shaders::sky_gradient_fragment, error_);
+    sky_programs_[1] = build(shaders::sky_panorama_vertex, shaders::sky_panorama_fragment, error_);
+    build_sky_sphere();
     blend_program_ = build(shaders::fullscreen_vertex, shaders::blend_fragment, error_);
     flat_program_ = build(shaders::flat_vertex, shaders::flat_fragment, error_);
     if (!error_.empty()) log_error("render: shader build failed: " + error_);
@@ -128,7 +125,53 @@ GlDevice::GlDevice() {
     glBindVertexArray(0);
 }
 
+// A unit sphere of 64 columns and 32 rows; the seam column is doubled so u runs 0..1 without
+// wrapping inside a triangle. Where a corner sits is where the panorama shows that corner's texel.
+void GlDevice::build_sky_sphere() {
+    struct SkyVertex {
+        Vec3 position;
+        Vec2 uv;
+    };
+    constexpr int columns = 64, rows = 32;
+    std::vector<SkyVertex> vertices;
+    for (int j = 0; j <= rows; ++j) {
+        float v = float(j) / rows, latitude = (v - 0.5f) * k_pi;
+        for (int i = 0; i <= columns; ++i) {
+            float u = float(i) / columns, longitude = (u - 0.5f) * 2 * k_pi;
+            vertices.push_back({{std::cos(latitude) * std::sin(longitude), std::sin(latitude),
+                                 std::cos(latitude) * std::cos(longitude)},
+                                {u, v}});
+        }
+    }
+    std::vector<uint32_t> indices;
+    auto at = [](int i, int j) { return uint32_t(j * (columns + 1) + i); };
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            // The quads at the poles have one corner there: one triangle each.
+            if (j > 0) indices.insert(indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            if (j + 1 < rows) indices.insert(indices.end(), {at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    sky_sphere_count_ = GLsizei(indices.size());
+    glGenVertexArrays(1, &sky_sphere_vao_);
+    glGenBuffers(1, &sky_sphere_vbo_);
+    glGenBuffers(1, &sky_sphere_ibo_);
+    glBindVertexArray(sky_sphere_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, sky_sphere_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(SkyVertex), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sky_sphere_ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * 4, indices.data(), GL_STATIC_DRAW);
+    auto stride = GLsizei(sizeof(SkyVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(SkyVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(SkyVertex, uv));
+    glBindVertexArray(0);
+}
+
 GlDevice::~GlDevice() {
+    glDeleteBuffers(1, &sky_sphere_vbo_);
+    glDeleteBuffers(1, &sky_sphere_ibo_);
+    glDeleteVertexArrays(1, &sky_sphere_vao_);
     baked_.clear();
     meshes_.clear();
     textures_.clear();

@@ -100,6 +100,7 @@ private:
     GpuMesh& upload(const Mesh& mesh);
     bool draw_baked(const Mesh& mesh, bool lit, const std::vector<MeshInstance>& instances);
     void bake(BakedRun& run, const Mesh& mesh, bool lit);
+    void build_sky_sphere();
     void resize(int width, int height);
     Target& scene_target(bool blurred);
     void apply_motion_blur(Target& scene, float amount);
@@ -109,7 +110,7 @@ private:
     std::string error_;
     // The mesh program variants, by (lit ? 2 : 0) + (textured ? 1 : 0).
     std::unique_ptr<GlProgram> mesh_programs_[4];
-    // The sky program variants: gradient [0] and panorama [1].
+    // The sky programs: gradient [0] (a triangle over the screen) and panorama [1] (a sphere).
     std::unique_ptr<GlProgram> sky_programs_[2];
     std::unique_ptr<GlProgram> baked_program_, blend_program_, flat_program_;
     // Untextured runs by mesh and lighting, as drawn last time; merged once they repeat.
@@ -125,6 +126,8 @@ private:
     bool into_window_ = false;
     int blurred_current_ = 0;
     bool blur_history_valid_ = false;
+    GLuint sky_sphere_vao_ = 0, sky_sphere_vbo_ = 0, sky_sphere_ibo_ = 0;
+    GLsizei sky_sphere_count_ = 0;
     GLuint instance_vbo_ = 0, white_ = 0, atlas_ = 0, empty_vao_ = 0, flat_vao_ = 0, flat_vbo_ = 0;
     uint64_t atlas_version_ = 0;
     int width_ = 0, height_ = 0, scene_width_ = 0, scene_height_ = 0, draw_calls_ = 0;

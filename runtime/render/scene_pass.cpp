@@ -253,18 +253,25 @@ void GlDevice::draw_sky(const Camera& camera, const Material* sky) {
     glDisable(GL_CULL_FACE);
     GlProgram& program = *sky_programs_[m.texture ? 1 : 0];
     program.use();
-    program.set("u_inverse_view_projection", (projection * view).inverse());
     if (m.texture) {
+        program.set("u_view_projection", projection * view);
         program.set("u_texture", 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture_of(m.texture.get()));
+        // The sphere lies between the near and far planes of its own projection; it is drawn at the
+        // far depth whatever its distance.
+        glDepthRange(1, 1);
+        glBindVertexArray(sky_sphere_vao_);
+        glDrawElements(GL_TRIANGLES, sky_sphere_count_, GL_UNSIGNED_INT, nullptr);
+        glDepthRange(0, 1);
     } else {
+        program.set("u_inverse_view_projection", (projection * view).inverse());
         program.set("u_top", sky ? m.color : Color{0.25f, 0.45f, 0.85f});
         program.set("u_horizon", m.horizon_color);
         program.set("u_ground", m.ground_color);
+        glBindVertexArray(empty_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
     }
-    glBindVertexArray(empty_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
 }

@@ -91,13 +91,11 @@ void main() {
 }
 )";
 
-// The sky: a panorama texture or a three-colour gradient by the view direction's height, built in
-// two variants by defining TEXTURED after the version line (a software rasteriser would otherwise
-// run both sides of the choice for every pixel). The view ray is found per corner: with the camera
-// at the origin, points on the far and near planes are linear across the screen, so the pixels
-// only normalise it. It lies on the far plane, so drawn after the opaque meshes it only colours
-// the pixels they left empty.
-inline const char* sky_vertex = R"(#version 330 core
+// The gradient sky: three colours by the view direction's height. The view ray is found per corner
+// of a triangle that covers the screen: with the camera at the origin, points on the far and near
+// planes are linear across the screen, so the pixels only normalise it. It lies on the far plane,
+// so drawn after the opaque meshes it only colours the pixels they left empty.
+inline const char* sky_gradient_vertex = R"(#version 330 core
 uniform mat4 u_inverse_view_projection;
 out vec3 v_ray;
 void main() {
@@ -109,29 +107,43 @@ void main() {
 }
 )";
 
-inline const char* sky_fragment = R"(
+inline const char* sky_gradient_fragment = R"(#version 330 core
 in vec3 v_ray;
-out vec4 o_color;
-#if TEXTURED
-uniform sampler2D u_texture;
-#else
 uniform vec4 u_top;
 uniform vec4 u_horizon;
 uniform vec4 u_ground;
-#endif
+out vec4 o_color;
 void main() {
     vec3 d = normalize(v_ray);
-#if TEXTURED
-    vec2 uv = vec2(atan(d.x, d.z) / 6.2831853 + 0.5, asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5);
-    o_color = texture(u_texture, uv);
-#else
     if (d.y >= 0.0) {
         o_color = mix(u_horizon, u_top, pow(d.y, 0.6));
     } else {
         o_color = mix(u_horizon, u_ground, pow(-d.y, 0.4));
     }
-#endif
     o_color.a = 1.0;
+}
+)";
+
+// The panorama sky: a sphere around the camera whose corners carry their place on the panorama (u
+// once around the horizon, v from straight down to straight up), so the pixels only look the
+// picture up instead of working out angles. Drawn at the far depth behind the opaque meshes.
+inline const char* sky_panorama_vertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+uniform mat4 u_view_projection;
+out vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+inline const char* sky_panorama_fragment = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    o_color = vec4(texture(u_texture, v_uv).rgb, 1.0);
 }
 )";
 

@@ -95,13 +95,20 @@ TEST_F(DrawingTest, MotionBlurBlendsWithThePreviousFrame) {
 TEST_F(DrawingTest, SkyBehindOpaqueMeshesAndThroughSeeThroughOnes) {
     PF_NEED_GL();
     add_camera({0, 0, -5});
-    render::set_sky(sky_of(k_blue));
     add_box({-1.2f, 0, 0}, k_red);
     add_box({1.2f, 0, 0}, k_green)->set_alpha(0.5f);
-    frame();
-    EXPECT_TRUE(near_color(pixel(k_width / 2 - 10, k_height / 2), k_red));
-    EXPECT_TRUE(near_color(pixel(k_width / 2 + 10, k_height / 2), {0, 0.5f, 0.5f}));
-    EXPECT_TRUE(near_color(pixel(0, 0), k_blue));
+    Texture blue("blue", 1, 1);
+    blue.set_pixel(0, 0, k_blue);
+    Material* panorama = sky_of({1, 1, 1});
+    panorama->texture = &blue;
+    for (Material* sky : {sky_of(k_blue), panorama}) {
+        render::set_sky(sky);
+        frame();
+        const char* kind = sky->texture ? "panorama" : "gradient";
+        EXPECT_TRUE(near_color(pixel(k_width / 2 - 10, k_height / 2), k_red)) << kind;
+        EXPECT_TRUE(near_color(pixel(k_width / 2 + 10, k_height / 2), {0, 0.5f, 0.5f})) << kind;
+        EXPECT_TRUE(near_color(pixel(0, 0), k_blue)) << kind;
+    }
 }
 
 // Looking straight up and straight down shows the zenith and the ground of each kind of sky.
@@ -166,6 +173,30 @@ TEST_F(DrawingTest, GradientAndPanoramaSkiesByViewHeight) {
         camera->object().set_euler_angles({89, 0, 0});
         frame();
         EXPECT_TRUE(near_color(centre(), c.down)) << c.name;
+    }
+}
+
+// The panorama runs once around the horizon: u from behind the camera through its left, the front
+// and its right; each quarter of the picture shows in its own direction.
+TEST_F(DrawingTest, PanoramaSkyRunsOnceAroundTheHorizon) {
+    PF_NEED_GL();
+    Camera* camera = add_camera({0, 0, 0});
+    const Color quarters[4] = {k_red, k_green, k_blue, {1, 1, 0}};
+    Texture panorama("panorama", 4, 3);
+    panorama.smooth = false;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 3; ++y) panorama.set_pixel(x, y, quarters[x]);
+    Material* sky = sky_of({1, 1, 1});
+    sky->texture = &panorama;
+    render::set_sky(sky);
+    struct Case {
+        float yaw;  // degrees, to the right
+        int quarter;
+    };
+    for (Case c : {Case{22.5f, 2}, Case{112.5f, 3}, Case{-67.5f, 1}, Case{-157.5f, 0}}) {
+        camera->object().set_euler_angles({0, c.yaw, 0});
+        frame();
+        EXPECT_TRUE(near_color(centre(), quarters[c.quarter])) << "yaw " << c.yaw;
     }
 }
 
