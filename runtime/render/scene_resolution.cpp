@@ -14,12 +14,29 @@ float SceneResolutionChooser::frame_took(double seconds) {
     return fraction();
 }
 
+// The first group after a coarser step decides whether it stays.
+bool SceneResolutionChooser::tried_coarser(double median) {
+    double before = median_before_step_;
+    median_before_step_ = 0;
+    if (median <= before * k_must_gain) return false;
+    --step_;
+    coarsest_ = step_;
+    groups_since_undone_ = 0;
+    return true;
+}
+
 // The drawing's share of a frame grows with the pixels, so the estimate for the finer step scales
 // the whole frame by their ratio: an overestimate, which keeps the choice from swinging back.
 void SceneResolutionChooser::judge(double median) {
+    if (median_before_step_ > 0 && tried_coarser(median)) return;
+    if (coarsest_ + 1 < k_steps.size() && ++groups_since_undone_ >= k_retry_groups)
+        coarsest_ = k_steps.size() - 1;
     if (median > budget_ * k_too_long) {
         calm_ = 0;
-        if (step_ + 1 < k_steps.size()) ++step_;
+        if (step_ < coarsest_) {
+            median_before_step_ = median;
+            ++step_;
+        }
         return;
     }
     if (step_ == 0) return;
