@@ -5,6 +5,7 @@
 #include "level_ui/uicontrol.h"
 #include "menus/levelselectionpage.h"
 #include "menus/saved_progress.h"
+#include "menus/themeselection.h"
 #include "menus/upgradepage.h"
 #include "platform/describe.h"
 #include "platform/host.h"
@@ -178,6 +179,7 @@ void Menupage::Hiderateshowmenu() { Menuup(); }
 
 void Menupage::ShowThemesnow() {
     Menudown();
+    if (Themeselection::Obj) Themeselection::Obj->invoke("Themesup", 0);
     Playbtnsound();
 }
 
@@ -212,6 +214,7 @@ void Menupage::showLevelSeclectionNow(int Themenumber) {
 }
 
 void Menupage::Themesbackbutton() {
+    if (Themeselection::Obj) Themeselection::Obj->Themesdown();
     invoke("Menuup", 0.25f);
     Playbtnsound();
 }

@@ -4,6 +4,7 @@
 #include "menus/levelselectionpage.h"
 #include "menus/loading_new.h"
 #include "menus/menupage.h"
+#include "menus/page_buttons.h"
 #include "menus/startup.h"
 #include "menus/themeselection.h"
 #include "menus/upgradepage.h"
@@ -28,6 +29,8 @@ void register_menus_components() {
     types.add<Upgradepage>("Upgradepage");
     types.add<Themeselection>("Themeselection");
     types.add<Levelselectionpage>("Levelselectionpage");
+    types.add<Themebutton>("Themebutton");
+    types.add<Levelbutton>("Levelbutton");
 }
 
 }  // namespace game

@@ -34,11 +34,11 @@ const Stage k_stages[] = {
      {"Settings", "Garage", "Welcome"}},
     {3, "Menupage", {"Settings/Panel/Back"}, {"Menu"}},
     {4, "Menupage", {"Menu/Play"}, {"Settings"}},
-    {5, "Menupage", {"Garage/Panel/Playbtn"}, {"Menu"}},
-    {8, "Theme2", {"Hud/Pause"}, {"Hud/Pauseset"}},
-    {9.5, "Theme2", {"Hud/Pauseset/pausesetcanvas/Homebutton"}, {"Hud/Quitpage"}},
-    {10.5, "Theme2", {"Hud/Quitpage/Exityes"}, {}},
-    {14, "Theme2", {"Hud/Levelfailset/Canvasset/Homebutton"}, {"Hud/Pauseset"}},
+    {5.4, "Menupage", {"Garage/Panel/Playbtn"}, {"Menu", "Levelpage"}},
+    {8, "Theme1", {"Hud/Pause"}, {"Hud/Pauseset"}},
+    {9.5, "Theme1", {"Hud/Pauseset/pausesetcanvas/Homebutton"}, {"Hud/Quitpage"}},
+    {10.5, "Theme1", {"Hud/Quitpage/Exityes"}, {}},
+    {14, "Theme1", {"Hud/Levelfailset/Canvasset/Homebutton"}, {"Hud/Pauseset"}},
     {15.5, "Menupage", {"Menu/Play", "Menu/Settings"}, {"Settings", "Garage", "Exitpopup/Exitinnonet"}},
     {16.5, "Menupage", {"Exitpopup/Exitinnonet/Panel/Yes"}, {}},
 };
@@ -66,12 +66,13 @@ TEST_F(AppTest, AFirstLaunchReachesALevelAndComesBackToTheMenuByTouchAlone) {
     EXPECT_EQ(dumps[0]["store"]["values"]["SessionCount"], 1);
     EXPECT_FALSE(dumps[0]["store"]["values"].contains("Totalcash"));
     EXPECT_EQ(object_in(dumps[1], "Backdrop/Coins/Amount")["components"][1]["fields"]["Text"], "50000");
-    // The garage's Play started level 25 of theme 2 (45 capped) with the coaster on show.
-    EXPECT_EQ(dumps[5]["selection"]["level"], 25);
+    // The garage's Play started level 1 of theme 1, picked on the level page, with the coaster on show.
+    EXPECT_EQ(dumps[5]["selection"]["level"], 1);
+    EXPECT_EQ(dumps[5]["selection"]["theme"], 1);
     EXPECT_EQ(dumps[5]["selection"]["coaster"], 0);
     EXPECT_EQ(dumps[5]["time_scale"], 1);
     EXPECT_EQ(dumps[6]["time_scale"], 0) << "paused";
-    // Back in the menu, the level to play is theme 2's open-level count.
+    // Back in the menu, the level to play is theme 1's open-level count.
     EXPECT_EQ(dumps[9]["selection"]["level"], 1);
     EXPECT_EQ(dumps[9]["selection"]["upgrade_page_shown"], true);
     EXPECT_EQ(dumps[9]["time_scale"], 1);
@@ -131,6 +132,40 @@ TEST_F(AppTest, TheNextLaunchGoesStraightToTheMenu) {
 namespace pf::test {
 namespace {
 
+// On a fresh store Play opens the theme page with theme 1 alone open; its entry opens theme 1's level
+// list with level 1 alone open; level 1 leads on to the garage, whose Play loads theme 1's level 1
+// with the starter coaster through "Loading".
+TEST_F(AppTest, AThemeAndALevelPickedByTouchAreTheLevelTheGarageStarts) {
+    std::string save = file("progress.db"), dump = file("dumps.json");
+    Ran r = launch("--seconds 9 --save " + save + " --input " + std::string(COASTER_TEST_SCRIPTS) +
+                   "/theme_level_garage_play.json --dump " + dump +
+                   " --dump-at 2.9 --dump-at 3.4 --dump-at 3.9 --dump-at 4.08 --dump-at 9");
+    ASSERT_EQ(r.code, 0) << r.err;
+    json dumps = json::parse(read(dump));
+    ASSERT_EQ(dumps.size(), 5u);
+    const std::string theme = "Themepage/Panel/Allthemes/Theme", level = "Levelpage/Levels1/Levelset/Level";
+    EXPECT_FALSE(shown(dumps[0], "Menu"));
+    EXPECT_EQ(object_in(dumps[0], "Themepage/Panel")["position"][1], 0) << "the theme page slid in";
+    EXPECT_FALSE(shown(dumps[0], theme + "1/Lock"));
+    for (const char* locked : {"2", "3", "4"})
+        EXPECT_TRUE(shown(dumps[0], theme + locked + "/Lock")) << locked;
+    EXPECT_TRUE(shown(dumps[1], "Levelpage/Levels1"));
+    EXPECT_FALSE(shown(dumps[1], "Levelpage/Levels2"));
+    EXPECT_FALSE(shown(dumps[1], level + "1/Lock"));
+    for (const char* locked : {"2", "13", "25"})
+        EXPECT_TRUE(shown(dumps[1], level + locked + "/Lock")) << locked;
+    EXPECT_TRUE(shown(dumps[2], "Garage/Panel/Playbtn"));
+    EXPECT_FALSE(shown(dumps[2], "Levelpage"));
+    EXPECT_EQ(dumps[2]["selection"]["level"], 1);
+    EXPECT_EQ(dumps[2]["selection"]["level_index"], 1) << "level 1's button names content 1_1";
+    EXPECT_EQ(dumps[3]["scene"]["name"], "Loading");
+    EXPECT_EQ(dumps[4]["scene"]["name"], "Theme1");
+    EXPECT_EQ(dumps[4]["selection"]["theme"], 1);
+    EXPECT_EQ(dumps[4]["selection"]["level"], 1);
+    EXPECT_EQ(dumps[4]["selection"]["offset"], 0);
+    EXPECT_FALSE(object_in(dumps[4], "Mainengine1").is_null());
+}
+
 // On a fresh store the garage shows the starter; the next coaster is unlocked with the garage's
 // button and the level opens with it.
 TEST_F(AppTest, ACoasterUnlockedInTheGarageIsTheOneTheLevelBuilds) {
@@ -143,7 +178,7 @@ TEST_F(AppTest, ACoasterUnlockedInTheGarageIsTheOneTheLevelBuilds) {
     EXPECT_TRUE(shown(dumps[0], "Garage/Panel/Buybtn")) << "coaster 1 is locked";
     EXPECT_FALSE(shown(dumps[1], "Garage/Panel/Buybtn"));
     EXPECT_TRUE(shown(dumps[1], "Garage/Panel/Playbtn"));
-    EXPECT_EQ(dumps[2]["scene"]["name"], "Theme2");
+    EXPECT_EQ(dumps[2]["scene"]["name"], "Theme1");
     EXPECT_FALSE(object_in(dumps[2], "Mainengine2").is_null());
     EXPECT_TRUE(object_in(dumps[2], "Mainengine10").is_null());
     EXPECT_EQ(dumps[2]["store"]["values"]["Engineunolcked1"], "110000000000000");

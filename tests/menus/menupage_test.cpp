@@ -46,8 +46,8 @@ TEST_F(MenuScene, TheFirstOpeningKeepsTheLayoutAndInitialisesProgress) {
     EXPECT_EQ(Menupage::Levelselected, 45);
     EXPECT_TRUE(shown("Menu"));
     EXPECT_TRUE(menu->Ismenu == false) << "only Menuup sets it";
-    for (const char* page : {"Settings", "Levelpage", "Garage", "Themepage"})
-        EXPECT_FALSE(shown(page)) << page;
+    for (const char* page : {"Settings", "Levelpage", "Garage"}) EXPECT_FALSE(shown(page)) << page;
+    EXPECT_EQ(world.find("Themepage/Panel")->local_position().y, 1500) << "the theme page waits above";
     EXPECT_EQ(store().get_int("Totalcash"), 50000);
     EXPECT_EQ(world.find("Backdrop/Coins/Amount")->get_component<pf::Text>()->text, "50000");
     EXPECT_EQ(UIcontrol::Savepointpos, pf::Vec3::zero());
