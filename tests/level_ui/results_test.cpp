@@ -42,7 +42,7 @@ protected:
     std::vector<pf::Image*> faded;
     pf::TextMesh *reward_text = nullptr, *level_coins_text = nullptr, *cash_text = nullptr,
                  *stars_text = nullptr;
-    pf::AudioSource* click = nullptr;
+    pf::Handle<pf::AudioSource> click;  // gone once a button has ended the scene
     pf::AudioSource* completion = nullptr;
 
     Results() {
@@ -254,7 +254,7 @@ TEST_P(ResultsButtons, EachButtonByItsName) {
     begin();
     if (std::string(c.name) == "Exityes") pf::time::set_scale(0.5f);
     tap(*b);
-    EXPECT_EQ(click->is_playing(), c.clicks);
+    EXPECT_EQ(click && click->is_playing(), c.clicks);
     if (c.menu_after > 0) {
         run(c.menu_after - 0.1f);
         EXPECT_EQ(world.find("Arrived"), nullptr) << "not yet";
