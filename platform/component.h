@@ -15,10 +15,17 @@ class Object;
 class World;
 class Collider;
 struct Collision;
+template <class T>
+class Describe;
 
 class Component : public Trackable {
 public:
     ~Component() override = default;
+
+    // A type that scene data may set describes its fields and callable methods in a `describe` of
+    // its own, which hides this one; a type without one describes nothing.
+    template <class T>
+    static void describe(Describe<T>&) {}
 
     Object& object() const { return *object_; }
     World& world() const;

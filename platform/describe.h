@@ -321,10 +321,8 @@ std::unique_ptr<TypeInfo> build_type_info(std::string name) {
     info->type = typeid(T);
     if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->phases = phases_of<T>();
-    if constexpr (requires(Describe<T> & d) { T::describe(d); }) {
-        Describe<T> d(*info);
-        T::describe(d);
-    }
+    Describe<T> d(*info);
+    T::describe(d);
     return info;
 }
 

@@ -27,7 +27,10 @@ struct Marker : Component {
     }
 };
 
-struct OtherMarker : Marker {};
+// A subtype describes itself; it has no fields of its own.
+struct OtherMarker : Marker {
+    static void describe(Describe<OtherMarker>&) {}
+};
 
 TEST_F(Hierarchy, ChildrenKeepOrderAndAreFoundByNameOrPath) {
     Object* root = world.create_object("Train");
