@@ -3,8 +3,9 @@
 // the player's train in the view that `Camview` names (and, while `Iscamlong`, in the long view
 // `Longcamview`), easing a fraction of the way toward each view's target in every physics step.
 //
-//   Camview: 0 fly-in, 1 chase 1, 2 chase 2, 3 orbit, 5 watch, 6 crash point, 7 victory orbit; any
-//   other value leaves the camera to tweens. Longcamview: 1 fixed post, 2 low orbit, 3 swinging orbit.
+//   Camview picks the view: the fly-in (0), the two chase views (1, 2), the orbit (3), watching the
+//   train (5), the crash point (6) and the victory orbit (7); with any other number the camera is
+//   left to whatever tween moves it. Longcamview: 1 fixed post, 2 low orbit, 3 swinging orbit.
 //   The numbers are named in camera_controls/camera_views.h.
 
 #include "camera_controls/camera_views.h"

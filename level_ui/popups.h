@@ -1,8 +1,8 @@
 #pragma once
-// The results scene's popups: the rate popup and the share-to-unlock popup. Each waits off-screen;
-// opening snaps it into view and fades its elements in one after another, closing fades them out
-// from the last and, a second later, parks the panel off-screen again. Both heights are scaled by
-// the screen-adaptation multiplier, so the panel lands in the same place on every screen shape.
+// Two popups of the results scene: asking for a rating, and offering a coaster for a share. Each
+// waits off-screen; opening puts it on screen at once and brings its parts up one by one; closing
+// takes them down in reverse order and, a second later, parks the panel off-screen again. Both heights are
+// scaled by the screen-adaptation multiplier, so the panel lands in the same place on every screen shape.
 
 #include <vector>
 

@@ -1,12 +1,13 @@
 #pragma once
-// The level's head-up display and in-level flow: it picks the level's finish target and time limit,
-// runs the one-second countdown and fails the level when it runs out, shows and hides the control
-// sets, handles pause, resume, the quit page, the sound switch and the camera-view buttons, plays the
-// music and the fail jingle, and sends every retry and home action to the right scene.
+// What the player sees over the ride, and how a level moves on: it chooses how many stations end the
+// level and how long the player has, counts that time down once a second and ends the ride at zero,
+// shows and hides the control sets, answers the buttons (pausing and resuming, the page that asks
+// whether to quit, sound on and off, the camera views), plays the music and the fail jingle, and
+// sends every retry and home action to the right scene.
 //
-// Its buttons come in two forms: 3D buttons seen through the HUD camera `Cam`, recognised by the name
-// of the object a pointer ray hits (`Clickcontrol`, `Clickcontrol1`), and interface buttons whose
-// clicks the scene binds to the `...clicked` operations.
+// A tap reaches it two ways: a ray from the HUD camera `Cam` through the pointer names the 3D button
+// it meets (`Clickcontrol`, `Clickcontrol1`), or an interface button's click, bound in the scene data,
+// calls one of the `...clicked` operations.
 //
 // The save point (`Savepointpos`, `Savepointrot`) outlives the scene: a reloaded level restarts the
 // coaster there when it is not zero.

@@ -12,8 +12,8 @@
 #include "platform/component.h"
 #include "platform/math.h"
 
-enum class TransformProperty { POSITION = 0, ROTATION = 1, SCALE = 2 };
-enum class Direction { X = 0, Y = 1, Z = 2, XY = 3, YZ = 4, XZ = 5, XYZ = 6 };
+enum class TransformProperty { POSITION, ROTATION, SCALE };
+enum class Direction { X, Y, Z, XY, YZ, XZ, XYZ };
 
 // One object to correct: which property, along which axes, and how strongly (`Multiply` 0 scales the
 // value by the multiplier M, 1 by M - 1).

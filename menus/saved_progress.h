@@ -1,6 +1,7 @@
 #pragma once
 // Saved progress as the game keeps it in the store (platform/store.h): the names of its keys, the
-// first-run values, the coin account and the flag strings that record unlocked coasters and themes.
+// values a new store starts with, the coins, and the strings of '0' and '1' that mark which coasters
+// and themes are open.
 //
 // Integers are 32-bit signed and wrap like the store's own type: nothing here caps or floors a total.
 // A flag string holds one character per item, item 0 first; an item is set when its character is '1'.

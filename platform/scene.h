@@ -1,9 +1,9 @@
 #pragma once
-// Scene flow: the game is a chain of whole scenes, each replacing the last. Scenes are known by the
-// names of the build list and by their index in it; a name outside the build list never loads (and
-// never reaches a file). A requested load takes effect at the end of the frame; an asynchronous one
-// prepares the scene over the next frames and then replaces the current one. Every scene change
-// sets the time scale back to 1 first. Root objects marked with `keep_across_loads` survive.
+// Scene flow: one scene runs at a time, and opening another throws the current one away. Scenes are known by
+// the names of the build list and by their index in it; a name outside the build list never loads (and never
+// reaches a file). A requested load takes effect at the end of the frame; an asynchronous one prepares the
+// scene over the next frames and then replaces the current one. Every scene change sets the time scale back
+// to 1 first. Root objects marked with `keep_across_loads` survive.
 
 #include <functional>
 #include <map>

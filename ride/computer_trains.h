@@ -8,7 +8,8 @@
 //   drag for every such frame, and nothing takes it away again.
 // - `AIengine2`: an object that slides in a straight line at `Speed` toward its end marker.
 // - `AIcontroller`, above the level's computer trains, ticks them all once a frame after every update.
-// - `AIcollisioncheck`, on a computer train's bodies, turns a touch of the player's train into its crash.
+// - `AIcollisioncheck` sits on each body of a computer train; when the player's train touches one, the
+//   player's train crashes.
 // - `AItriggercheck`, riding with an `AIengine`, reacts to the volumes of that train's own track: its
 //   end ("Finishtrigger" tag) stops the push, "AIrestart" reverses it and "AIstart" points it forward.
 // - `Engine2` counts the waypoints (children of `Track`) that `Player` has come within 2 units of.
