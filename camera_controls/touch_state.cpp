@@ -8,6 +8,12 @@ bool first_touch_is(pf::input::TouchPhase phase) {
     return pf::input::touch_count() > 0 && pf::input::touch(0).phase == phase;
 }
 
+bool first_touch_at(pf::input::TouchPhase phase, pf::Vec2& at) {
+    if (!first_touch_is(phase)) return false;
+    at = pf::input::touch(0).position;
+    return true;
+}
+
 }  // namespace
 
 bool TouchState::TouchBegin() {
@@ -20,4 +26,14 @@ bool TouchState::TouchIng() {
 
 bool TouchState::TouchEnd() {
     return pf::input::mouse_button_up(0) || first_touch_is(pf::input::TouchPhase::Ended);
+}
+
+bool game::pointer_pressed(pf::Vec2& at) {
+    if (pf::input::mouse_button_down(0)) return at = pf::input::mouse_position(), true;
+    return first_touch_at(pf::input::TouchPhase::Began, at);
+}
+
+bool game::pointer_released(pf::Vec2& at) {
+    if (pf::input::mouse_button_up(0)) return at = pf::input::mouse_position(), true;
+    return first_touch_at(pf::input::TouchPhase::Ended, at);
 }

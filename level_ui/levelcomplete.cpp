@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "camera_controls/touch_state.h"
 #include "level_ui/level_table.h"
 #include "level_ui/popups.h"
 #include "level_ui/uicontrol.h"
@@ -23,16 +24,6 @@ namespace {
 
 constexpr float k_button_ray_length = 100;
 constexpr std::string_view k_collected_stars_key = "Collectedstars";
-
-// The primary pointer went up this frame: the mouse, else the first touch.
-bool pointer_released(pf::Vec2& at) {
-    if (pf::input::mouse_button_up(0)) return at = pf::input::mouse_position(), true;
-    if (pf::input::touch_count() == 0) return false;
-    pf::input::Touch t = pf::input::touch(0);
-    if (t.phase != pf::input::TouchPhase::Ended) return false;
-    at = t.position;
-    return true;
-}
 
 void set_text(const pf::Handle<pf::TextMesh>& text, const std::string& value) {
     if (text) text->text = value;
@@ -229,7 +220,7 @@ void Levelcomplete::click_sound() {
 
 void Levelcomplete::update() {
     pf::Vec2 at;
-    if (!Cam || !pointer_released(at)) return;
+    if (!Cam || !game::pointer_released(at)) return;
     ray = Cam->screen_point_to_ray(at);
     hit = pf::physics::raycast(ray.origin, ray.direction, k_button_ray_length);
     if (hit && hit->object) click_targets(std::string(hit->object->name()));

@@ -2,22 +2,13 @@
 
 #include "camera_controls/camera_views.h"
 #include "camera_controls/camfollow.h"
+#include "camera_controls/touch_state.h"
 #include "level_ui/uicontrol.h"
 #include "platform/input.h"
 
 namespace {
 
 constexpr float k_button_ray_length = 100;
-
-// The primary pointer: the mouse first, else the first touch.
-bool pointer_released(pf::Vec2& at) {
-    if (pf::input::mouse_button_up(0)) return at = pf::input::mouse_position(), true;
-    if (pf::input::touch_count() == 0) return false;
-    pf::input::Touch t = pf::input::touch(0);
-    if (t.phase != pf::input::TouchPhase::Ended) return false;
-    at = t.position;
-    return true;
-}
 
 bool pointer_held(pf::Vec2& at) {
     if (pf::input::mouse_button(0)) return at = pf::input::mouse_position(), true;
@@ -32,7 +23,7 @@ bool pointer_held(pf::Vec2& at) {
 
 void UIcontrol::update() {
     pf::Vec2 at;
-    if (pointer_released(at) && pointer_hits(at)) Clickcontrol();
+    if (game::pointer_released(at) && pointer_hits(at)) Clickcontrol();
     if (pointer_held(at) && pointer_hits(at)) Clickcontrol1();
     read_keys();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "camera_controls/touch_state.h"
 #include "level_ui/uicontrol.h"
 #include "menus/levelselectionpage.h"
 #include "menus/saved_progress.h"
@@ -39,16 +40,6 @@ int number_from(const std::string& name, size_t from) {
 }
 
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
-
-// The primary pointer went up this frame: the mouse, else the first touch.
-bool pointer_released(pf::Vec2& at) {
-    if (pf::input::mouse_button_up(0)) return at = pf::input::mouse_position(), true;
-    if (pf::input::touch_count() == 0) return false;
-    pf::input::Touch t = pf::input::touch(0);
-    if (t.phase != pf::input::TouchPhase::Ended) return false;
-    at = t.position;
-    return true;
-}
 
 }  // namespace
 
@@ -120,7 +111,7 @@ void Menupage::start() {
 
 void Menupage::update() {
     pf::Vec2 at;
-    if (!Cam || !pointer_released(at)) return;
+    if (!Cam || !game::pointer_released(at)) return;
     pf::Ray ray = Cam->screen_point_to_ray(at);
     auto hit = pf::physics::raycast(ray.origin, ray.direction, k_button_ray_length);
     if (hit && hit->object) touch_targets(hit->object->name());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "camera_controls/touch_state.h"
 #include "menus/levelselectionpage.h"
 #include "menus/loading_new.h"
 #include "menus/menupage.h"
@@ -23,16 +24,6 @@ constexpr float k_ray_length = 100;
 constexpr float k_turn_speed = 20;  // degrees a second of the model on show
 constexpr int k_share_coins = 10000;
 constexpr int k_gift_coins = 20000;
-
-// The primary pointer went down this frame: the mouse, else the first touch.
-bool pointer_pressed(pf::Vec2& at) {
-    if (pf::input::mouse_button_down(0)) return at = pf::input::mouse_position(), true;
-    if (pf::input::touch_count() == 0) return false;
-    pf::input::Touch t = pf::input::touch(0);
-    if (t.phase != pf::input::TouchPhase::Began) return false;
-    at = t.position;
-    return true;
-}
 
 void show(const pf::Handle<pf::Object>& o, bool shown) {
     if (o) o->set_active(shown);
@@ -149,7 +140,7 @@ void Upgradepage::update() {
     if (const auto* shown = entry(AllEngines, Count); shown && *shown && (*shown)->active_in_hierarchy())
         (*shown)->rotate({0, k_turn_speed * pf::time::delta(), 0});
     pf::Vec2 at;
-    if (!Cam || !pointer_pressed(at)) return;
+    if (!Cam || !game::pointer_pressed(at)) return;
     pf::Ray ray = Cam->screen_point_to_ray(at);
     auto hit = pf::physics::raycast(ray.origin, ray.direction, k_ray_length);
     if (hit && hit->object) touch_targets(hit->object->name());
