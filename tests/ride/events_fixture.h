@@ -51,6 +51,17 @@ protected:
         return e;
     }
 
+    // A train held on a straight (its first 7 s), so the track can vanish beneath it without the train
+    // falling, as if it flew off on a jump. The throttle stays just above zero, so that braking does not
+    // let the hold go. `track_holder` is the track's root, to switch off and on.
+    Engine* held_train() {
+        Controlsdrag::Dragvalue = 0.000001f;
+        Engine* e = level_on_straight();
+        track_holder = world.find("Track");
+        return e;
+    }
+    pf::Object* track_holder = nullptr;
+
     // Lets the train go at once instead of after its 7 s hold.
     void release(Engine& e) {
         e.stop_all_sequences();

@@ -8,14 +8,6 @@ namespace {
 
 class OfftrackGraceTest : public EventsTest {
 protected:
-    // A train held on a straight (its first 7 s), so the track can vanish beneath it without the train
-    // falling. The throttle stays just above zero, so that braking does not let the hold go.
-    Engine* held_train() {
-        Controlsdrag::Dragvalue = 0.000001f;
-        Engine* e = level_on_straight();
-        track_holder = world.find("Track");
-        return e;
-    }
     double now() const { return world.clock().time; }
     // Steps single frames until the game time reaches `time`.
     void run_until(double time) {
@@ -27,7 +19,6 @@ protected:
         while (!e.Isstop) step();
         return now();
     }
-    pf::Object* track_holder = nullptr;
 };
 
 TEST_F(OfftrackGraceTest, TheLevelFailsThreeSecondsAfterTheTrackWasLost) {

@@ -13,14 +13,6 @@ namespace {
 
 class OfftrackTest : public EventsTest {
 protected:
-    // The train stands held on a straight (its first 7 s, which braking does not cut short), so the
-    // track can vanish beneath it for a while without the train falling: as if it flew off on a jump.
-    Engine* held_train() {
-        Controlsdrag::Dragvalue = 0.000001f;
-        Engine* e = level_on_straight();
-        track_holder = world.find("Track");
-        return e;
-    }
     bool all_wheels_there(const Engine& e) const {
         for (const auto& w : e.Allwheels)
             if (!w) return false;
@@ -31,7 +23,6 @@ protected:
             if (!j) return false;
         return true;
     }
-    pf::Object* track_holder = nullptr;
 };
 
 TEST_F(OfftrackTest, ATrainThatFindsTrackAgainWithinThreeSecondsRidesOn) {
