@@ -56,7 +56,7 @@ public:
             player_.emplace(std::move(*script));
         else
             error_ = error;
-        if (!world_.system<SceneFlow>().load_now("Theme2")) error_ = "the test level could not be loaded";
+        if (!world_.system<SceneFlow>().load_now("Testcourse")) error_ = "the test level could not be loaded";
     }
     ~RiddenLevel() { world_.system<RenderSystem>().attach(nullptr); }
 

@@ -43,7 +43,7 @@ bool active(const json& dump, const std::string& path) {
 // held right for the first junction (the through track ends at the obstacle), three stations.
 TEST_F(AppTest, TheTestLevelCanBeRiddenToItsLastStation) {
     std::string dump = file("dump.json"), log = file("log.txt");
-    Ran r = launch("--scene Theme2 --coaster 0 --seconds 90 --save " + file("p.db") + " --input " +
+    Ran r = launch("--scene Testcourse --coaster 0 --seconds 90 --save " + file("p.db") + " --input " +
                    std::string(COASTER_TEST_SCRIPTS) + "/ride_to_the_last_station.json --dump " + dump +
                    " --dump-at 40 --dump-at 90 --log " + log);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -86,7 +86,7 @@ TEST_F(AppTest, TheTestLevelFailsWhereTheSteeringSendsTheTrainOffTheCourse) {
     };
     for (const Case& c : cases) {
         std::string dump = file("dump.json");
-        Ran r = launch("--scene Theme2 --coaster 0 --seconds " + std::to_string(c.at) + " --save " +
+        Ran r = launch("--scene Testcourse --coaster 0 --seconds " + std::to_string(c.at) + " --save " +
                        file("p.db") + " --input " + std::string(COASTER_TEST_SCRIPTS) + "/" + c.script +
                        " --dump " + dump + " --log " + file("log.txt"));
         ASSERT_EQ(r.code, 0) << c.script << ": " << r.err;
@@ -111,7 +111,7 @@ TEST_F(AppTest, TheTestLevelFailsWhereTheSteeringSendsTheTrainOffTheCourse) {
 TEST_F(AppTest, AWonLevelShowsItsResultsAndTheStoreHoldsTheCredits) {
     const std::string store = file("p.db"), dump = file("dump.json");
     ASSERT_EQ(launch("--scene Menupage --seconds 1 --save " + store).code, 0);
-    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 42 --save " + store + " --input " +
+    Ran r = launch("--scene Testcourse --coaster 0 --level 1 --seconds 42 --save " + store + " --input " +
                    std::string(COASTER_TEST_SCRIPTS) + "/win_the_first_level.json --dump " + dump +
                    " --dump-at 37 --dump-at 42");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -135,7 +135,7 @@ TEST_F(AppTest, TheRideCameraStaysAboveTheGroundAndTheGroundReachesPastTheFarCli
     std::string dump = file("dump.json");
     std::string at;
     for (int t = 1; t <= 88; ++t) at += " --dump-at " + std::to_string(t);
-    Ran r = launch("--scene Theme1 --coaster 0 --seconds 88 --save " + file("p.db") + " --input " +
+    Ran r = launch("--scene Testcourse --coaster 0 --seconds 88 --save " + file("p.db") + " --input " +
                    std::string(COASTER_TEST_SCRIPTS) + "/ride_to_the_last_station.json --dump " + dump + at);
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
@@ -170,7 +170,7 @@ TEST_F(AppTest, TheComputerTrainCrashesAPlayerWhoDoesNotWaitForIt) {
     const std::string computer = "Levels/Level1/Computertrains/Crossingtrain";
     for (const Case& c : cases) {
         std::string dump = file("dump.json");
-        Ran r = launch("--scene Theme2 --coaster 0 --seconds " + std::to_string(c.at) + " --save " +
+        Ran r = launch("--scene Testcourse --coaster 0 --seconds " + std::to_string(c.at) + " --save " +
                        file("p.db") + " --input " + std::string(COASTER_TEST_SCRIPTS) + "/" + c.script +
                        " --dump " + dump + " --dump-at 74 --dump-at " + std::to_string(c.at));
         ASSERT_EQ(r.code, 0) << c.script << ": " << r.err;
@@ -203,7 +203,7 @@ TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
     std::vector<json> ends;
     for (const char* name : {"a.json", "b.json"}) {
         std::string dump = file(name);
-        Ran r = launch("--scene Theme2 --coaster 0 --seconds 20 --seed 7 --save " +
+        Ran r = launch("--scene Testcourse --coaster 0 --seconds 20 --seed 7 --save " +
                        file(std::string(name) + ".db") + " --input " + std::string(COASTER_TEST_SCRIPTS) +
                        "/ride_to_the_last_station.json --dump " + dump);
         ASSERT_EQ(r.code, 0) << r.err;
@@ -217,8 +217,8 @@ TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
 // screen's retry goes through the loading scene and reopens the level with the train at that save point.
 TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 26 --save " + file("p.db") + " --input " +
-                   std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
+    Ran r = launch("--scene Testcourse --coaster 0 --level 1 --seconds 26 --save " + file("p.db") +
+                   " --input " + std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
                    " --dump-at 12 --dump-at 15.5 --dump-at 19.9 --dump-at 26");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
@@ -231,7 +231,7 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     EXPECT_TRUE(active(dumps[2], "Hud/Levelfailset"));
 
     const json& reopened = dumps[3];
-    EXPECT_EQ(reopened["scene"]["name"], "Theme2");
+    EXPECT_EQ(reopened["scene"]["name"], "Testcourse");
     Lead lead = lead_in(reopened);
     EXPECT_FALSE(lead.crashed);
     EXPECT_NEAR(lead.position.z, 40, 0.5) << "the train starts again at the save point";
@@ -242,8 +242,8 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
 // from the level's first frame, so the held train's drive stays at 0 until the controls show.
 TEST_F(AppTest, AfterARetryTheThrottleIsAtRestUntilTheControlsShow) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 23 --save " + file("p.db") + " --input " +
-                   std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
+    Ran r = launch("--scene Testcourse --coaster 0 --level 1 --seconds 23 --save " + file("p.db") +
+                   " --input " + std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
                    " --dump-at 16.5 --dump-at 20.4 --dump-at 22.1");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
@@ -256,7 +256,7 @@ TEST_F(AppTest, AfterARetryTheThrottleIsAtRestUntilTheControlsShow) {
     };
     EXPECT_GT(applyspeed(dumps[0]), 1) << "the crashed attempt drove at full throttle";
     for (size_t i = 1; i < dumps.size(); ++i) {
-        EXPECT_EQ(dumps[i]["scene"]["name"], "Theme2");
+        EXPECT_EQ(dumps[i]["scene"]["name"], "Testcourse");
         EXPECT_FALSE(active(dumps[i], "Hud/Verticalset")) << i;
         EXPECT_FALSE(lead_in(dumps[i]).crashed) << i;
         EXPECT_EQ(applyspeed(dumps[i]), 0) << i;
@@ -267,7 +267,7 @@ TEST_F(AppTest, AfterARetryTheThrottleIsAtRestUntilTheControlsShow) {
 // A dump shows every field of the train's data model, its reference to the throttle control too.
 TEST_F(AppTest, TheTrainsDumpHoldsEveryFieldOfItsDataModel) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Theme2 --seconds 1 --save " + file("p.db") + " --dump " + dump);
+    Ran r = launch("--scene Testcourse --seconds 1 --save " + file("p.db") + " --dump " + dump);
     ASSERT_EQ(r.code, 0) << r.err;
     json end = json::parse(read(dump));
     json fields;

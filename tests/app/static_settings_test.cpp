@@ -66,7 +66,7 @@ TEST_F(AppTest, ALevelOpenedWithASetSavePointStartsTheTrainThere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         std::string dump = file("dump.json");
-        Ran r = launch("--scene Theme2 --level 1 --seconds 1 --save " + file("p.db") + " --dump " + dump +
+        Ran r = launch("--scene Testcourse --level 1 --seconds 1 --save " + file("p.db") + " --dump " + dump +
                        " " + c.settings);
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_NEAR(lead_position(json::parse(read(dump))).z, c.z, 1);
