@@ -217,7 +217,7 @@ TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
 // screen's retry goes through the loading scene and reopens the level with the train at that save point.
 TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Testcourse --coaster 0 --level 1 --seconds 26 --save " + file("p.db") +
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 26 --save " + file("p.db") +
                    " --input " + std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
                    " --dump-at 12 --dump-at 15.5 --dump-at 19.9 --dump-at 26");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -231,7 +231,7 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     EXPECT_TRUE(active(dumps[2], "Hud/Levelfailset"));
 
     const json& reopened = dumps[3];
-    EXPECT_EQ(reopened["scene"]["name"], "Testcourse");
+    EXPECT_EQ(reopened["scene"]["name"], "Theme2");
     Lead lead = lead_in(reopened);
     EXPECT_FALSE(lead.crashed);
     EXPECT_NEAR(lead.position.z, 40, 0.5) << "the train starts again at the save point";
@@ -242,7 +242,7 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
 // from the level's first frame, so the held train's drive stays at 0 until the controls show.
 TEST_F(AppTest, AfterARetryTheThrottleIsAtRestUntilTheControlsShow) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Testcourse --coaster 0 --level 1 --seconds 23 --save " + file("p.db") +
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 23 --save " + file("p.db") +
                    " --input " + std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
                    " --dump-at 16.5 --dump-at 20.4 --dump-at 22.1");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -256,7 +256,7 @@ TEST_F(AppTest, AfterARetryTheThrottleIsAtRestUntilTheControlsShow) {
     };
     EXPECT_GT(applyspeed(dumps[0]), 1) << "the crashed attempt drove at full throttle";
     for (size_t i = 1; i < dumps.size(); ++i) {
-        EXPECT_EQ(dumps[i]["scene"]["name"], "Testcourse");
+        EXPECT_EQ(dumps[i]["scene"]["name"], "Theme2");
         EXPECT_FALSE(active(dumps[i], "Hud/Verticalset")) << i;
         EXPECT_FALSE(lead_in(dumps[i]).crashed) << i;
         EXPECT_EQ(applyspeed(dumps[i]), 0) << i;
