@@ -217,8 +217,8 @@ TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
 // screen's retry goes through the loading scene and reopens the level with the train at that save point.
 TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 26 --save " + file("p.db") +
-                   " --input " + std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 26 --save " + file("p.db") + " --input " +
+                   std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
                    " --dump-at 12 --dump-at 15.5 --dump-at 19.9 --dump-at 26");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
@@ -242,8 +242,8 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
 // from the level's first frame, so the held train's drive stays at 0 until the controls show.
 TEST_F(AppTest, AfterARetryTheThrottleIsAtRestUntilTheControlsShow) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 23 --save " + file("p.db") +
-                   " --input " + std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 23 --save " + file("p.db") + " --input " +
+                   std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
                    " --dump-at 16.5 --dump-at 20.4 --dump-at 22.1");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
