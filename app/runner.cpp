@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/input_script.h"
+#include "autopilot/register.h"
 #include "camera_controls/register.h"
 #include "content/content.h"
 #include "content/game_statics.h"
@@ -230,6 +231,7 @@ void register_game() {
     game::register_camera_controls_components();
     game::register_level_ui_components();
     game::register_menus_components();
+    game::register_autopilot_components();
 }
 
 int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {

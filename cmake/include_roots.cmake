@@ -13,5 +13,5 @@ endfunction()
 
 coaster_include_root(platform platform)
 coaster_include_root(runtime runtime)
-coaster_include_root(game ride camera_controls level_ui menus content)
+coaster_include_root(game ride camera_controls level_ui menus content autopilot)
 coaster_include_root(app app)

@@ -1,7 +1,7 @@
 # Fails when a game source includes anything but a platform header, a game header or a standard
 # library header (a bare name such as <vector>). Run with -DSOURCE_ROOT=<repository root>.
 cmake_minimum_required(VERSION 3.25)
-set(game_folders ride camera_controls level_ui menus content)
+set(game_folders ride camera_controls level_ui menus content autopilot)
 set(allowed_prefixes platform ${game_folders})
 set(faults "")
 foreach(folder ${game_folders})

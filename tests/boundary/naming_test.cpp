@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using name_scan::code_only;
 
 const fs::path k_root = COASTER_SOURCE_DIR;
-const char* const k_game_folders[] = {"ride", "camera_controls", "level_ui", "menus", "content"};
+const char* const k_game_folders[] = {"ride", "camera_controls", "level_ui", "menus", "content", "autopilot"};
 
 std::vector<fs::path> sources_in(const fs::path& folder) {
     std::vector<fs::path> out;

@@ -1,7 +1,7 @@
 # Fails, naming the files, when a C++ source differs from what clang-format makes of it.
 # Run with -DSOURCE_ROOT=<repository root> -DCLANG_FORMAT=<clang-format>.
 cmake_minimum_required(VERSION 3.25)
-set(folders platform runtime ride camera_controls level_ui menus content app tests bench fuzz)
+set(folders platform runtime ride camera_controls level_ui menus content autopilot app tests bench fuzz)
 set(sources "")
 foreach(folder ${folders})
   file(GLOB_RECURSE found ${SOURCE_ROOT}/${folder}/*.h ${SOURCE_ROOT}/${folder}/*.cpp)

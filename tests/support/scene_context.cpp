@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "autopilot/register.h"
 #include "camera_controls/register.h"
 #include "content/content.h"
 #include "content/game_statics.h"
@@ -26,6 +27,7 @@ void register_all_types() {
         game::register_camera_controls_components();
         game::register_level_ui_components();
         game::register_menus_components();
+        game::register_autopilot_components();
         return true;
     }();
     (void)registered;
