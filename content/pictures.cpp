@@ -1,6 +1,7 @@
 #include "content/pictures.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace game {
 
@@ -73,6 +74,53 @@ bool in_star(float x, float y, float size) {
     return r < edge;
 }
 
+// A steady pseudo-random value in 0..1 for a cell of a picture.
+float cell_hash(int x, int y) {
+    uint32_t h = uint32_t(x) * 2246822519u + uint32_t(y) * 3266489917u + 374761393u;
+    h = (h ^ (h >> 15)) * 668265263u;
+    return float(h ^ (h >> 13)) / 4294967295.0f;
+}
+
+// A facade at night: four columns and ten floors of windows in a dark wall, about two in three lit
+// in warm or cold light, the rest dark glass.
+std::unique_ptr<pf::Texture> window_facade(std::string name) {
+    constexpr int columns = 4, floors = 10, cell = 16;
+    auto t = std::make_unique<pf::Texture>(std::move(name), columns * cell, floors * cell);
+    const pf::Color wall{0.13f, 0.14f, 0.2f, 1}, glass{0.05f, 0.07f, 0.12f, 1};
+    const pf::Color warm{1.0f, 0.85f, 0.5f, 1}, cold{0.75f, 0.85f, 1.0f, 1};
+    for (int y = 0; y < t->height(); ++y)
+        for (int x = 0; x < t->width(); ++x) {
+            const int cx = x / cell, cy = y / cell, px = x % cell, py = y % cell;
+            const bool window = px >= 3 && px < 13 && py >= 4 && py < 13;
+            const float h = cell_hash(cx, cy);
+            t->set_pixel(x, y, !window ? wall : h < 0.35f ? glass : h < 0.8f ? warm : cold);
+        }
+    t->smooth = false;
+    return t;
+}
+
+// A bright poster: stripes of colour behind a big disc.
+std::unique_ptr<pf::Texture> poster(std::string name) {
+    constexpr int w = 64, h = 32;
+    auto t = std::make_unique<pf::Texture>(std::move(name), w, h);
+    const pf::Color stripes[] = {{0.95f, 0.2f, 0.45f, 1}, {0.2f, 0.6f, 0.95f, 1}, {0.98f, 0.8f, 0.15f, 1}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = x + 0.5f - w * 0.65f, dy = y + 0.5f - h * 0.5f;
+            const bool disc = dx * dx + dy * dy < 10.0f * 10.0f;
+            t->set_pixel(x, y, disc ? pf::Color{1, 1, 1, 1} : stripes[(x + y / 2) / 12 % 3]);
+        }
+    return t;
+}
+
+std::unique_ptr<pf::Material> unlit(const std::string& name, pf::Color color, pf::Texture* picture) {
+    auto m = std::make_unique<pf::Material>(name);
+    m->shader = pf::ShaderKind::Unlit;
+    m->color = color;
+    m->texture = pf::Handle<pf::Texture>(picture);
+    return m;
+}
+
 }  // namespace
 
 std::unique_ptr<pf::Texture> star_face(std::string name, bool earned) {
@@ -118,6 +166,17 @@ void register_game_pictures(pf::Resources& store) {
                               [] { return star_face("Completestar", true); });
     store.register_procedural(pf::Texture::asset_kind, "Incompletestar",
                               [] { return star_face("Incompletestar", false); });
+    store.register_procedural(pf::Texture::asset_kind, "Windowlights",
+                              [] { return window_facade("Windowlights"); });
+    store.register_procedural(pf::Texture::asset_kind, "Billboardposter",
+                              [] { return poster("Billboardposter"); });
+    store.register_procedural(pf::Material::asset_kind, "Lampglow", [] {
+        return unlit("Lampglow", {1, 1, 1}, nullptr);
+    });
+    for (const char* name : {"Windowlights", "Billboardposter"})
+        store.register_procedural(pf::Material::asset_kind, name, [&store, n = std::string(name)] {
+            return unlit(n, {1, 1, 1}, store.find<pf::Texture>(n));
+        });
 }
 
 }  // namespace game

@@ -4,7 +4,10 @@
 // while muted); the passengers' shirts "Passengershirt1" to "Passengershirt4" and the plain material
 // "Passengershirt" they go on; and a sky per theme, "sky_theme1" to "sky_theme4", each a panorama
 // picture and a sky material of the same name; the results screen's star faces, a gold star
-// ("Completestar", earned) and a grey one ("Incompletestar").
+// ("Completestar", earned) and a grey one ("Incompletestar"); for the scenery, the unlit materials
+// "Lampglow" (a lamp's light, in the renderer's colour), "Windowlights" (a night facade of lit and
+// dark windows over each face of a box) and "Billboardposter" (a bright poster), the last two with
+// pictures of the same names.
 
 #include <memory>
 #include <string>

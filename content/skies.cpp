@@ -20,7 +20,7 @@ struct SkyLook {
     bool stars;
 };
 
-// 1 a clear day, 2 sunset, 3 night, 4 a snowy overcast.
+// 1 a clear day over the park, 2 sunset over the desert, 3 a snowy overcast, 4 night over the city.
 constexpr std::array<SkyLook, 4> k_looks = {{
     {{0.36f, 0.42f, 0.3f},
      {0.78f, 0.88f, 1.0f},
@@ -38,14 +38,6 @@ constexpr std::array<SkyLook, 4> k_looks = {{
      0.53f,
      0.12f,
      false},
-    {{0.04f, 0.05f, 0.08f},
-     {0.12f, 0.16f, 0.3f},
-     {0.01f, 0.02f, 0.08f},
-     {0.85f, 0.9f, 1},
-     0.15f,
-     0.8f,
-     0.015f,
-     true},
     {{0.85f, 0.88f, 0.92f},
      {0.86f, 0.88f, 0.9f},
      {0.55f, 0.62f, 0.72f},
@@ -54,6 +46,14 @@ constexpr std::array<SkyLook, 4> k_looks = {{
      0.7f,
      0.15f,
      false},
+    {{0.04f, 0.05f, 0.08f},
+     {0.12f, 0.16f, 0.3f},
+     {0.01f, 0.02f, 0.08f},
+     {0.85f, 0.9f, 1},
+     0.15f,
+     0.8f,
+     0.015f,
+     true},
 }};
 static_assert(k_looks.size() == k_theme_count);
 
@@ -101,10 +101,14 @@ void register_theme_skies(pf::Resources& store) {
         const std::string name = theme_sky_name(theme);
         store.register_procedural(pf::Texture::asset_kind, name,
                                   [name, theme] { return theme_sky(name, theme); });
-        store.register_procedural(pf::Material::asset_kind, name, [&store, name] {
+        store.register_procedural(pf::Material::asset_kind, name, [&store, name, theme] {
             auto sky = std::make_unique<pf::Material>(name);
             sky->shader = pf::ShaderKind::Sky;
             sky->texture = pf::Handle<pf::Texture>(store.find<pf::Texture>(name));
+            // Distance fades into the panorama's own horizon, so far things meet the sky without a seam.
+            const SkyLook& look = k_looks[static_cast<size_t>(theme - 1)];
+            sky->horizon_color = look.horizon;
+            sky->ground_color = look.ground;
             return sky;
         });
     }

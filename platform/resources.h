@@ -3,7 +3,8 @@
 // registered in code as procedural assets, built the first time their name is asked for, or read from
 // a file of the content folder (`FOLDER/NAME.json`) by a reader registered for their kind. Templates
 // come from code (builders registered by name) or from the content folder
-// (`templates/NAME.json`), loaded the first time they are asked for.
+// (`templates/NAME.json`, or `templates/GROUP/NAME.json` in a folder that groups templates of a
+// kind), loaded the first time they are asked for.
 
 #include <filesystem>
 #include <functional>
@@ -70,6 +71,8 @@ public:
 private:
     using Key = std::pair<std::string, std::string>;
     Object* load_template_file(const std::string& name);
+    // `templates/NAME.json`, else the first `templates/GROUP/NAME.json` by group name.
+    std::optional<std::filesystem::path> template_file(std::string_view name) const;
     struct FileKind {
         std::string folder;
         AssetFileReader reader;

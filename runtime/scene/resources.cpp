@@ -1,5 +1,7 @@
 #include "platform/resources.h"
 
+#include <algorithm>
+
 #include "platform/log.h"
 #include "runtime/scene/scene_reader.h"
 
@@ -86,9 +88,22 @@ Object* Resources::find_template(std::string_view name) {
 bool Resources::has_template(std::string_view name) const {
     if (auto it = templates_.find(name); it != templates_.end() && it->second) return true;
     if (template_builders_.count(name)) return true;
-    if (content_root_.empty() || !is_plain_resource_name(name)) return false;
+    return template_file(name).has_value();
+}
+
+std::optional<std::filesystem::path> Resources::template_file(std::string_view name) const {
+    if (content_root_.empty() || !is_plain_resource_name(name)) return std::nullopt;
+    const std::filesystem::path folder = content_root_ / "templates";
+    const std::string file_name = std::string(name) + ".json";
     std::error_code ec;
-    return std::filesystem::is_regular_file(content_root_ / "templates" / (std::string(name) + ".json"), ec);
+    if (std::filesystem::is_regular_file(folder / file_name, ec)) return folder / file_name;
+    std::vector<std::filesystem::path> groups;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_directory(ec)) groups.push_back(entry.path());
+    std::sort(groups.begin(), groups.end());
+    for (const auto& group : groups)
+        if (std::filesystem::is_regular_file(group / file_name, ec)) return group / file_name;
+    return std::nullopt;
 }
 
 std::string Resources::template_failure(std::string_view name) const {
@@ -99,9 +114,9 @@ std::string Resources::template_failure(std::string_view name) const {
 Object* Resources::load_template_file(const std::string& name) {
     if (content_root_.empty() || !is_plain_resource_name(name) || template_failures_.count(name))
         return nullptr;
-    std::filesystem::path file = content_root_ / "templates" / (name + ".json");
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return nullptr;
+    std::optional<std::filesystem::path> found = template_file(name);
+    if (!found) return nullptr;
+    const std::filesystem::path& file = *found;
     if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
         log_error("template '" + name + "' contains itself");
         template_failures_[name] = "it contains itself";

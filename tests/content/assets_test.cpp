@@ -114,6 +114,16 @@ TEST_F(GameAssetsTest, ThemeSkiesAreSkyMaterialsOfTheirPictures) {
         ASSERT_TRUE(sky->texture) << name;
         EXPECT_EQ(sky->texture.get(), store.find<pf::Texture>(name));
         EXPECT_EQ(store.find<pf::Material>(name), sky);
+        // Far things fade into the horizon colour: it is the picture's at the horizon, away from the sun.
+        const pf::Texture& picture = *sky->texture;
+        int matching = 0, samples = 0;
+        for (int x = 0; x < picture.width(); x += 8, ++samples) {
+            pf::Color h = picture.pixel(x, picture.height() / 2);
+            float off = std::abs(h.r - sky->horizon_color.r) + std::abs(h.g - sky->horizon_color.g) +
+                        std::abs(h.b - sky->horizon_color.b);
+            matching += off < 0.1f;
+        }
+        EXPECT_GT(matching, samples / 2) << name;
     }
 }
 

@@ -118,6 +118,33 @@ TEST_F(SceneTest, TemplateInstancedTwiceGivesIndependentCopies) {
     EXPECT_EQ(stored_body->local_position(), Vec3::zero());
 }
 
+TEST_F(SceneTest, TemplatesAreFoundInTheirGroupFolders) {
+    auto named = [](const std::string& name, int count) {
+        return R"({"template": {"name": ")" + name +
+               R"(", "components": [{"type": "Marker", "fields": {"Count": )" + std::to_string(count) +
+               "}}]}}";
+    };
+    for (const char* group : {"trees", "a", "b"})
+        std::filesystem::create_directories(root / "templates" / group);
+    write("templates/trees/Oak.json", named("Oak", 1));
+    write("templates/Elm.json", named("Elm", 2));
+    write("templates/trees/Elm.json", named("Elm", 3));
+    write("templates/b/Ash.json", named("Ash", 4));
+    write("templates/a/Ash.json", named("Ash", 5));
+    struct Case {
+        const char* name;
+        int count;  // 0: no such template
+    };
+    // A top-level file wins over a grouped one; between groups the first by name wins.
+    for (Case c : {Case{"Oak", 1}, Case{"Elm", 2}, Case{"Ash", 5}, Case{"trees", 0}, Case{"Pine", 0}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(resources().has_template(c.name), c.count != 0);
+        Object* root = resources().find_template(c.name);
+        ASSERT_EQ(root != nullptr, c.count != 0);
+        if (root) EXPECT_EQ(root->get_component<Marker>()->Count, c.count);
+    }
+}
+
 TEST_F(SceneTest, ProceduralAssetsAndBuildersAreFoundByName) {
     scene::register_builder("row", [](Object& target, const scene::BuildArgs& args) -> std::string {
         auto it = args.find("count");
