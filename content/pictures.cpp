@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "content/hint_pictures.h"
+
 namespace game {
 
 namespace {
@@ -151,6 +153,7 @@ std::unique_ptr<pf::Texture> sound_switch_face(std::string name, bool muted) {
 
 void register_game_pictures(pf::Resources& store) {
     register_theme_skies(store);
+    register_hint_pictures(store);
     for (const Skin& s : k_skins)
         store.register_procedural(pf::Texture::asset_kind, s.name, [s] { return shirt(s); });
     store.register_procedural(pf::Material::asset_kind, "Passengershirt", [] {

@@ -14,6 +14,8 @@ void register_level_ui_components() {
     auto& types = pf::TypeRegistry::global();
     types.add<UIcontrol>("UIcontrol");
     types.add<Helplevel>("Helplevel");
+    types.add<Showtutnow>("Showtutnow");
+    types.add<Fingeranim>("Fingeranim");
     types.add<Levelcomplete>("Levelcomplete");
     types.add<Levelfail>("Levelfail");
     types.add<Ratepopup>("Ratepopup");

@@ -138,11 +138,16 @@ void Engineref::tutorial_volume(pf::Object& volume) {
     Helplevel* help = Helplevel::Obj.get();
     if (!help) return;
     if (volume.name() == "Braketrigger" && help->Levelnumber == Helplevel::k_throttle_lesson &&
-        help->Helpcount == 1 && _engineref) {
-        _engineref->Speed = 100;
-        _engineref->Maxspeed = 50;
+        help->Helpcount == 1) {
+        help->Helpcount1(1);
+        if (_engineref) {
+            _engineref->Speed = 100;
+            _engineref->Maxspeed = 50;
+        }
     }
     const bool turn_lesson = help->Levelnumber == Helplevel::k_junction_lesson && help->Helpcount == 0;
-    if (volume.name() == "Turntrigger" && turn_lesson && help->Showtutorialcollider)
-        help->Showtutorialcollider->set_active(false);
+    if (volume.name() == "Turntrigger" && turn_lesson) {
+        help->Helpcount2(0);
+        if (help->Showtutorialcollider) help->Showtutorialcollider->set_active(false);
+    }
 }

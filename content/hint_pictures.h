@@ -1,0 +1,13 @@
+#pragma once
+// The tutorial's pictures, drawn in code at first use: the arrows "Hintarrowup" (green, drive),
+// "Hintarrowdown" (red, brake) and "Hintarrowright" (blue, steer), the pointing hand "Hintfinger",
+// the round help button "Hinthelp", and the lesson pictures "Throttlelesson" (the throttle with its
+// drive and brake moves) and "Steerlesson" (the steer with its two ways).
+
+#include "platform/resources.h"
+
+namespace game {
+
+void register_hint_pictures(pf::Resources& store);
+
+}  // namespace game
