@@ -22,9 +22,14 @@ std::unique_ptr<pf::Texture> draw(std::string name, int w, int h, const Shape& s
                                   float ring = 3) {
     auto t = std::make_unique<pf::Texture>(std::move(name), w, h);
     const float diagonal = ring * 0.7071f;
-    const float around[8][2] = {{ring, 0},           {-ring, 0},         {0, ring},
-                                {0, -ring},          {diagonal, diagonal}, {-diagonal, diagonal},
-                                {diagonal, -diagonal}, {-diagonal, -diagonal}};
+    const float around[8][2] = {{ring, 0},
+                                {-ring, 0},
+                                {0, ring},
+                                {0, -ring},
+                                {diagonal, diagonal},
+                                {-diagonal, diagonal},
+                                {diagonal, -diagonal},
+                                {-diagonal, -diagonal}};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
@@ -66,10 +71,14 @@ Shape arrow(int w, int h, char way) {
     return [=](float x, float y) {
         const float m = 5;
         switch (way) {
-            case 'u': return in_up_arrow(x - w / 2.0f, y - m, h - 2 * m, w - 2 * m);
-            case 'd': return in_up_arrow(x - w / 2.0f, h - m - y, h - 2 * m, w - 2 * m);
-            case 'r': return in_up_arrow(y - h / 2.0f, x - m, w - 2 * m, h - 2 * m);
-            default: return in_up_arrow(y - h / 2.0f, w - m - x, w - 2 * m, h - 2 * m);
+            case 'u':
+                return in_up_arrow(x - w / 2.0f, y - m, h - 2 * m, w - 2 * m);
+            case 'd':
+                return in_up_arrow(x - w / 2.0f, h - m - y, h - 2 * m, w - 2 * m);
+            case 'r':
+                return in_up_arrow(y - h / 2.0f, x - m, w - 2 * m, h - 2 * m);
+            default:
+                return in_up_arrow(y - h / 2.0f, w - m - x, w - 2 * m, h - 2 * m);
         }
     };
 }
@@ -105,24 +114,34 @@ void paint(pf::Texture& t, const Shape& shape, pf::Color c) {
 // left and a red arrow down to brake on the right.
 std::unique_ptr<pf::Texture> throttle_lesson(std::string name) {
     const int w = 160, h = 200;
-    auto t = draw(std::move(name), w, h, [=](float x, float y) { return in_rounded_box(x, y, 4, 4, w - 4, h - 4, 18); },
-                  k_panel);
-    paint(*t, [](float x, float y) { return in_rounded_box(x, y, 70, 24, 90, 176, 8); }, k_track);
-    paint(*t, [](float x, float y) { return in_rounded_box(x, y, 54, 140, 106, 170, 6); }, k_throttle);
-    paint(*t, [](float x, float y) { return in_up_arrow(x - 30, y - 40, 120, 34); }, k_go);
-    paint(*t, [](float x, float y) { return in_up_arrow(x - 130, 160 - y, 120, 34); }, k_stop);
+    auto t = draw(
+        std::move(name), w, h, [=](float x, float y) { return in_rounded_box(x, y, 4, 4, w - 4, h - 4, 18); },
+        k_panel);
+    paint(
+        *t, [](float x, float y) { return in_rounded_box(x, y, 70, 24, 90, 176, 8); }, k_track);
+    paint(
+        *t, [](float x, float y) { return in_rounded_box(x, y, 54, 140, 106, 170, 6); }, k_throttle);
+    paint(
+        *t, [](float x, float y) { return in_up_arrow(x - 30, y - 40, 120, 34); }, k_go);
+    paint(
+        *t, [](float x, float y) { return in_up_arrow(x - 130, 160 - y, 120, 34); }, k_stop);
     return t;
 }
 
 // The steer: its slot across the middle with the handle at rest, arrows to either side.
 std::unique_ptr<pf::Texture> steer_lesson(std::string name) {
     const int w = 220, h = 140;
-    auto t = draw(std::move(name), w, h, [=](float x, float y) { return in_rounded_box(x, y, 4, 4, w - 4, h - 4, 18); },
-                  k_panel);
-    paint(*t, [](float x, float y) { return in_rounded_box(x, y, 30, 40, 190, 64, 10); }, k_track);
-    paint(*t, [](float x, float y) { return in_rounded_box(x, y, 96, 28, 124, 76, 6); }, k_steer);
-    paint(*t, [](float x, float y) { return in_up_arrow(y - 106, 100 - x, 80, 34); }, k_go);
-    paint(*t, [](float x, float y) { return in_up_arrow(y - 106, x - 120, 80, 34); }, k_go);
+    auto t = draw(
+        std::move(name), w, h, [=](float x, float y) { return in_rounded_box(x, y, 4, 4, w - 4, h - 4, 18); },
+        k_panel);
+    paint(
+        *t, [](float x, float y) { return in_rounded_box(x, y, 30, 40, 190, 64, 10); }, k_track);
+    paint(
+        *t, [](float x, float y) { return in_rounded_box(x, y, 96, 28, 124, 76, 6); }, k_steer);
+    paint(
+        *t, [](float x, float y) { return in_up_arrow(y - 106, 100 - x, 80, 34); }, k_go);
+    paint(
+        *t, [](float x, float y) { return in_up_arrow(y - 106, x - 120, 80, 34); }, k_go);
     return t;
 }
 
@@ -141,15 +160,17 @@ void register_hint_pictures(pf::Resources& store) {
     for (const Arrow& a : arrows)
         store.register_procedural(pf::Texture::asset_kind, a.name,
                                   [a] { return draw(a.name, a.w, a.h, arrow(a.w, a.h, a.way), a.fill); });
-    store.register_procedural(pf::Texture::asset_kind, "Hintfinger",
-                              [] { return draw("Hintfinger", 64, 96, in_finger, {1, 0.85f, 0.7f, 1}); });
+    store.register_procedural(pf::Texture::asset_kind, "Hintfinger", [] {
+        return draw("Hintfinger", 64, 96, in_finger, {1, 0.85f, 0.7f, 1});
+    });
     store.register_procedural(pf::Texture::asset_kind, "Hinthelp", [] {
         return draw("Hinthelp", 64, 64, [](float x, float y) { return in_circle(x, y, 32, 32, 27); },
                     {0.2f, 0.55f, 0.95f, 1});
     });
     store.register_procedural(pf::Texture::asset_kind, "Throttlelesson",
                               [] { return throttle_lesson("Throttlelesson"); });
-    store.register_procedural(pf::Texture::asset_kind, "Steerlesson", [] { return steer_lesson("Steerlesson"); });
+    store.register_procedural(pf::Texture::asset_kind, "Steerlesson",
+                              [] { return steer_lesson("Steerlesson"); });
 }
 
 }  // namespace game

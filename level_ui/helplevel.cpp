@@ -60,8 +60,10 @@ void Helplevel::start() {
 void Helplevel::bind_hud_controls() {
     if (!UIcontrol::Obj) return;
     pf::Object& hud = UIcontrol::Obj->object();
-    if (pf::Object* steer = hud.find_child("Horizontalset")) Horizontalset = steer->find_child("Horizontaltrack");
-    if (pf::Object* throttle = hud.find_child("Verticalset")) Verticalset = throttle->find_child("Verticalbutton");
+    if (pf::Object* steer = hud.find_child("Horizontalset"))
+        Horizontalset = steer->find_child("Horizontaltrack");
+    if (pf::Object* throttle = hud.find_child("Verticalset"))
+        Verticalset = throttle->find_child("Verticalbutton");
 }
 
 void Helplevel::Level1help() {
@@ -144,7 +146,9 @@ void Showtutnow::update() {
 }
 
 void Fingeranim::describe(pf::Describe<Fingeranim>& d) {
-    d.field("Axisname", &Fingeranim::Axisname).field("Value", &Fingeranim::Value).field("Speed", &Fingeranim::Speed);
+    d.field("Axisname", &Fingeranim::Axisname)
+        .field("Value", &Fingeranim::Value)
+        .field("Speed", &Fingeranim::Speed);
 }
 
 void Fingeranim::on_enable() {

@@ -67,6 +67,7 @@ TEST_F(ControlsWithTrainTest, LevelOneLessonAdvancesOnceUpThenOnceDownAndRetunes
     engine->Speed = 80;
     add_control(false);
     step();
+    help->Helpcount1(0);  // the first hint opens the throttle
 
     pf::time::set_scale(0);
     press(4, k_throttle_rest);
@@ -106,6 +107,7 @@ TEST_F(ControlsWithTrainTest, PushingDownBeforePullingUpDoesNotAdvanceTheLesson)
     Helplevel* help = add_tutorial(1);
     add_control(false);
     step();
+    help->Helpcount1(0);
     press(4, k_throttle_rest);
     step();
     move(4, -6.5f);

@@ -89,7 +89,7 @@ TEST_F(TrackEventsTest, ASecondOrbitVolumeKeepsTheLongViewSixSecondsAfterIt) {
     EXPECT_FALSE(Camfollow::Iscamlong);
 }
 
-TEST_F(TrackEventsTest, TheBrakeVolumeSpeedsUpTheTrainOnlyAtTheFirstLessonStep) {
+TEST_F(TrackEventsTest, TheBrakeVolumeFreezesAndSpeedsUpTheTrainOnlyAtTheFirstLessonStep) {
     struct Case {
         int level;
         int helpcount;
@@ -100,9 +100,15 @@ TEST_F(TrackEventsTest, TheBrakeVolumeSpeedsUpTheTrainOnlyAtTheFirstLessonStep) 
         auto* help = world.create_object("Helplevel")->add_component<Helplevel>();
         help->Levelnumber = c.level;
         help->Helpcount = c.helpcount;
+        help->Deaccelobj = world.create_object("Deaccelobj");
+        help->Deaccelobj->set_active(false);
+        pf::time::set_scale(1);
         lead(*e).on_trigger_enter(*volume("Braketrigger", "Untagged", {0, 0, 80}));
         EXPECT_EQ(e->Speed, c.raises ? 100 : 50) << c.level << "/" << c.helpcount;
         EXPECT_EQ(e->Maxspeed, c.raises ? 50 : 20) << c.level << "/" << c.helpcount;
+        // The brake lesson's wait: the game stands still on the brake hint.
+        EXPECT_EQ(pf::time::scale(), c.raises ? 0 : 1) << c.level << "/" << c.helpcount;
+        EXPECT_EQ(help->Deaccelobj->active_self(), c.raises) << c.level << "/" << c.helpcount;
         world.clear_scene();
     }
 }
