@@ -14,12 +14,14 @@
 #include "menus/startup.h"
 #include "menus/upgradepage.h"
 #include "ride/engine.h"
+#include "ride/ride_end.h"
 #include "ride/vehicle.h"
 
 namespace game {
 
 void reset_game_statics() {
     Engine::Obj = {};
+    clear_ride_end();
     Engine::Savepointpos.clear();
     Engine::Savepointrot.clear();
     Vehicle::Isstop = true;

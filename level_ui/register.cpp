@@ -4,6 +4,7 @@
 #include "level_ui/levelcomplete.h"
 #include "level_ui/levelfail.h"
 #include "level_ui/popups.h"
+#include "level_ui/ride_readout.h"
 #include "level_ui/uicontrol.h"
 #include "level_ui/uiresolutionset.h"
 #include "platform/describe.h"
@@ -22,6 +23,7 @@ void register_level_ui_components() {
     types.add<Shareunlcokpopup>("Shareunlcokpopup");
     types.add<UIResolutionSet>("UIResolutionSet");
     types.add<adjustToScreen>("adjustToScreen");
+    types.add<RideReadout>("RideReadout");
 }
 
 }  // namespace game

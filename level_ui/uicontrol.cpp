@@ -15,6 +15,7 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "ride/ride_end.h"
 
 namespace {
 
@@ -146,7 +147,9 @@ void UIcontrol::Settimer() {
     if (Timertext) Timertext->text = niceTime;
     pf::log("Time up");
     cancel_invoke("Settimer");
-    if (!Helplevel::Obj) game::fail_level_through_track_events();
+    if (Helplevel::Obj) return;
+    game::note_ride_end(game::Rideendcause::Timeup);
+    game::fail_level_through_track_events();
 }
 
 void UIcontrol::Stoptimer() { cancel_invoke("Settimer"); }

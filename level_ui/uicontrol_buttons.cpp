@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/time.h"
+#include "ride/ride_end.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ void UIcontrol::quit_level() {
     Hidequit();
     pf::time::set_scale(1);
     cancel_invoke("Initialcontrols");
+    game::note_ride_end(game::Rideendcause::Quit);
     game::crash_player_train_with_blast();
     show(Levelfailset, true);
     show_ride_controls(false);

@@ -5,6 +5,7 @@
 #include "menus/loading_new.h"
 #include "menus/menupage.h"
 #include "menus/page_buttons.h"
+#include "menus/ride_readout_switch.h"
 #include "menus/startup.h"
 #include "menus/themeselection.h"
 #include "menus/upgradepage.h"
@@ -31,6 +32,7 @@ void register_menus_components() {
     types.add<Levelselectionpage>("Levelselectionpage");
     types.add<Themebutton>("Themebutton");
     types.add<Levelbutton>("Levelbutton");
+    types.add<RideReadoutSwitch>("RideReadoutSwitch");
 }
 
 }  // namespace game

@@ -21,6 +21,9 @@ namespace game {
 inline constexpr std::string_view k_session_count_key = "SessionCount";
 inline constexpr std::string_view k_welcome_gift_key = "IsGotWelcomeGift";
 inline constexpr std::string_view k_full_screen_key = "EnableFullScreen";
+// Whether the ride readout shows on the HUD: 1 on, absent or anything else off. Only the settings
+// page's switch writes it.
+inline constexpr std::string_view k_ride_readout_key = "ShowRideReadout";
 
 // `stored` + `amount` as the store's 32-bit signed integers add: past the top it wraps to the bottom.
 std::int32_t add_wrapping(std::int32_t stored, std::int32_t amount);

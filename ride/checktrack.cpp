@@ -9,6 +9,7 @@
 #include "platform/render.h"
 #include "ride/engine.h"
 #include "ride/physics_layers.h"
+#include "ride/ride_end.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void Checktrack::Checktracknow() {
     }
     if (hit && hit->object)
         pf::log("Off track" + hit->object->name() + " " + std::to_string(hit->object->layer()));
+    game::note_ride_end(game::Rideendcause::Offtrack);
     // From now on only the fail test checks, every 3 s.
     cancel_invoke("Checktracknow");
     cancel_invoke("Checklevelfail");

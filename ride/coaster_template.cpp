@@ -14,6 +14,7 @@
 #include "ride/engine.h"
 #include "ride/engineref.h"
 #include "ride/physics_layers.h"
+#include "ride/ride_telemetry.h"
 
 namespace game::coaster {
 
@@ -134,6 +135,9 @@ void add_lead_car_parts(Object& root, Object& car, Engine& engine, const Shape& 
     engine._Speedlinesparticle = lines->add_component<pf::ParticleEmitter>();
     engine._Airparticle = wind;
     make(root, "Rotatecampos (1)", {0, 5, 0});
+    auto* telemetry = car.add_component<RideTelemetry>();
+    if (Object* seats = car.find_child("Positions"); seats && !seats->children().empty())
+        telemetry->seat = seats->children().front();
 }
 
 Object& add_car(Object& root, int index, const Shape& shape, Engine& engine, pf::RigidBody* front,

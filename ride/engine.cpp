@@ -9,6 +9,7 @@
 #include "platform/world.h"
 #include "ride/changetrack.h"
 #include "ride/engineref.h"
+#include "ride/ride_end.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void Engine::describe(pf::Describe<Engine>& d) {
 
 void Engine::awake() {
     Obj = this;
+    game::clear_ride_end();
     find_cars();
     sort_bodies();
     number_seats();

@@ -14,6 +14,7 @@
 #include "ride/engine.h"
 #include "ride/engineref.h"
 #include "ride/physics_layers.h"
+#include "ride/ride_end.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void Engine::Damagecart(bool Isdamage, int Camvalue) {
 
 // Also after an earlier crash: the camera looks at the point where the computer train touched.
 void Engine::DamagebyAI() {
+    game::note_ride_end(game::Rideendcause::Computertrain);
     Damagecart(true, game::camera_view::k_crash_point);
     set_camera_view(game::camera_view::k_crash_point);
 }

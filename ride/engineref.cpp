@@ -11,6 +11,7 @@
 #include "ride/changetrack.h"
 #include "ride/computer_trains.h"
 #include "ride/engine.h"
+#include "ride/ride_end.h"
 
 void Engineref::describe(pf::Describe<Engineref>& d) {
     d.field("_engineref", &Engineref::_engineref)
@@ -31,6 +32,17 @@ void Engineref::describe(pf::Describe<Engineref>& d) {
         .method("Showcrashpos", &Engineref::Showcrashpos);
 }
 
+namespace {
+
+// A kinematic computer train carries an obstacle volume too; the account tells them apart.
+void note_obstacle(const pf::Object& obstacle) {
+    const pf::Object* parent = obstacle.parent();
+    const bool train = parent && parent->get_component<AIengine2>();
+    game::note_ride_end(train ? game::Rideendcause::Computertrain : game::Rideendcause::Obstacle);
+}
+
+}  // namespace
+
 void Engineref::start() {
     if (Engine::Obj) _engineref = Engine::Obj;
     if (Camfollow::Obj) _camscriptref = Camfollow::Obj;
@@ -46,6 +58,7 @@ void Engineref::on_trigger_enter(pf::Collider& col) {
 // The volume turns solid, so the cars behind meet a solid obstacle.
 void Engineref::hit_obstacle(pf::Collider& col) {
     pf::log("Crashed now..trig");
+    note_obstacle(col.object());
     col.set_trigger(false);
     if (_engineref) _engineref->Damagecart(false, game::camera_view::k_watch);
     if (Charactercontrollernew::obj) Charactercontrollernew::obj->Allpassengerscrashed();
@@ -57,6 +70,7 @@ void Engineref::hit_obstacle(pf::Collider& col) {
 void Engineref::on_collision_enter(const pf::Collision& coll) {
     if (!coll.object || !coll.object->compare_tag("Obstacle")) return;
     pf::log("Crashed now...");
+    note_obstacle(*coll.object);
     if (_engineref) {
         Engine& train = *_engineref;
         if (train.Crashsound && !train.Crashsound->is_playing() && !train.Iscrashed) {
@@ -77,8 +91,10 @@ void Engineref::lead_car_entered(pf::Collider& col) {
         UIcontrol::Savepointrot = volume.euler_angles();
         if (UIcontrol::Obj) UIcontrol::Obj->Savepointreached();
     }
-    if (volume.compare_tag("Changetrack") && volume.get_component<Changetrack>() && _engineref)
+    if (volume.compare_tag("Changetrack") && volume.get_component<Changetrack>() && _engineref) {
         _engineref->Triggerobj = &volume;
+        game::note_junction_passed();
+    }
     camera_volume(volume);
     if (volume.compare_tag("Finishpoint")) finish_volume(volume);
     if (volume.name() == "Brakenow" && _engineref) _engineref->Resetcart(true);

@@ -14,6 +14,7 @@
 #include "ride/forwardmove.h"
 #include "ride/instanceplayer.h"
 #include "ride/level_instancing.h"
+#include "ride/ride_telemetry.h"
 #include "ride/vehicle.h"
 
 namespace game {
@@ -39,6 +40,7 @@ void register_ride_components() {
     types.add<AIcollisioncheck>("AIcollisioncheck");
     types.add<AItriggercheck>("AItriggercheck");
     types.add<Engine2>("Engine2");
+    types.add<RideTelemetry>("RideTelemetry");
     track::register_track_builder();
     if (pf::World::current_or_null()) coaster::register_coaster_templates();
 }
