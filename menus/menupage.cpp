@@ -28,6 +28,10 @@ namespace {
 
 constexpr float k_button_ray_length = 100;
 constexpr float k_page_delay = 1;  // a tapped target's page follows a second later
+constexpr float k_theme_page_away_delay = 0.5f;
+constexpr float k_back_delay = 0.25f;
+constexpr float k_return_delay = 1;  // after a level, the theme page or the garage a second in
+constexpr int k_last_level = 25;
 
 void show(const pf::Handle<pf::Object>& o, bool shown) {
     if (o) o->set_active(shown);
@@ -74,6 +78,7 @@ void Menupage::describe(pf::Describe<Menupage>& d) {
         .method("Showachievements", &Menupage::Showachievements)
         .method("Muteall", &Menupage::Muteall)
         .method("Unmuteall", &Menupage::Unmuteall)
+        .method("back_home", &Menupage::back_home)
         .method("show_level_select", &Menupage::show_level_select)
         .method("show_settings", &Menupage::show_settings);
 }
@@ -93,6 +98,10 @@ void Menupage::start() {
             &Levelselectionpage::Theme3levelsunlocked, &Levelselectionpage::Theme4levelsunlocked};
         if (Themeselected >= 1 && Themeselected <= 4)
             Levelselected = pf::saved_progress().get_int(*counts[Themeselected - 1]);
+        if (Levelselected > k_last_level)
+            invoke_themes_up(k_return_delay);
+        else if (Upgradepage::Obj)
+            Upgradepage::Obj->invoke("Upgradeup", k_return_delay);
     }
     IsUpgradepageshown = true;
     Allaudio.clear();
@@ -120,6 +129,7 @@ void Menupage::update() {
 void Menupage::touch_targets(const std::string& name) {
     if (name == "Play") {
         Menudown();
+        invoke_themes_up(k_page_delay);
         Playbtnsound();
     }
     if (name == "Settings") {
@@ -132,15 +142,14 @@ void Menupage::touch_targets(const std::string& name) {
         invoke("Menuup", k_page_delay);
         Playbtnsound();
     }
-    if (name == "Backhome") {
-        show(LevelSelect, false);
-        Playbtnsound();
-    }
+    if (name == "Backhome") back_home();
     if (name == "Themebackhome") {
+        if (Themeselection::Obj) Themeselection::Obj->Themesdown();
         invoke("Menuup", k_page_delay);
         Playbtnsound();
     }
     if (name == "Upgradehome") {
+        if (Upgradepage::Obj) Upgradepage::Obj->Upgradedown();
         invoke("show_level_select", k_page_delay);
         Playbtnsound();
     }
@@ -151,7 +160,20 @@ void Menupage::touch_targets(const std::string& name) {
     if (contains(name, "Theme") && !contains(name, "Locked") && !contains(name, "back")) {
         Themeselected = number_from(name, 5);
         invoke("show_level_select", k_page_delay);
+        if (Themeselection::Obj) Themeselection::Obj->invoke("Themesdown", k_theme_page_away_delay);
     }
+    if (contains(name, "Lockedtheme") && Themeselection::Obj)
+        Themeselection::Obj->Purchasetheme(number_from(name, 11));
+}
+
+void Menupage::back_home() {
+    show(LevelSelect, false);
+    invoke_themes_up(k_page_delay);
+    Playbtnsound();
+}
+
+void Menupage::invoke_themes_up(float delay) {
+    if (Themeselection::Obj) Themeselection::Obj->invoke("Themesup", delay);
 }
 
 void Menupage::Menuup() {
@@ -170,7 +192,7 @@ void Menupage::Hiderateshowmenu() { Menuup(); }
 
 void Menupage::ShowThemesnow() {
     Menudown();
-    if (Themeselection::Obj) Themeselection::Obj->invoke("Themesup", 0);
+    invoke_themes_up(0);
     Playbtnsound();
 }
 
@@ -178,6 +200,7 @@ void Menupage::ShowUpgradenow() {
     Menudown();
     show(Up, true);
     Playbtnsound();
+    if (Upgradepage::Obj) Upgradepage::Obj->Upgradeup();
 }
 
 void Menupage::ShowSettingsNow() {
@@ -201,23 +224,26 @@ void Menupage::SetTheme(std::string Themenumber) {
 void Menupage::showLevelSeclectionNow(int Themenumber) {
     Themeselected = Themenumber;
     show(LevelSelect, true);
+    if (Themeselection::Obj) Themeselection::Obj->invoke("Themesdown", 0);
     Playbtnsound();
 }
 
 void Menupage::Themesbackbutton() {
     if (Themeselection::Obj) Themeselection::Obj->Themesdown();
-    invoke("Menuup", 0.25f);
+    invoke("Menuup", k_back_delay);
     Playbtnsound();
 }
 
 void Menupage::Levelselectionbackbutton() {
     show(LevelSelect, false);
     show(Up, true);
+    if (Upgradepage::Obj) Upgradepage::Obj->Upgradeup();
     Playbtnsound();
 }
 
 void Menupage::Upgradepagebackbutton() {
-    invoke("show_level_select", 0.25f);
+    if (Upgradepage::Obj) Upgradepage::Obj->Upgradedown();
+    invoke("show_level_select", k_back_delay);
     Playbtnsound();
 }
 

@@ -83,6 +83,8 @@ public:
     void Muteall();
     void Unmuteall();
 
+    // From the level page back to the theme page, which slides in a second later.
+    void back_home();
     // Calls by name of the page operations.
     void show_level_select();
     void show_settings();
@@ -92,6 +94,7 @@ public:
 
 private:
     void toggle_sound();
+    void invoke_themes_up(float delay);
     void set_sound_picture(const pf::Handle<pf::Texture>& picture);
 };
 

@@ -36,8 +36,5 @@ void Levelbutton::pick() {
     auto* page = object().get_component_in_parent<Levelselectionpage>();
     if (!page || !Menupage::obj) return;
     Menupage::obj->SetTheme(content);
-    pf::Object* lock = object().find_child("Lock");
-    const bool was_locked = lock && lock->active_self();
     page->SelectLevel(number);
-    if (!was_locked && page->object().active_in_hierarchy()) Menupage::obj->Levelselectionbackbutton();
 }

@@ -18,8 +18,8 @@ public:
 };
 
 // A level button of one theme's list: names the level content it plays ("1_4": theme 1, content
-// 4), then picks its level on the list's level page. An open level that the garage does not start
-// at once (no garage made yet in this scene) leads on to the garage, whose Play starts it.
+// 4), then picks its level on the list's level page, which starts an open level with the coaster
+// on show in the garage.
 class Levelbutton : public pf::Component {
 public:
     static void describe(pf::Describe<Levelbutton>& d);

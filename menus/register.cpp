@@ -6,6 +6,7 @@
 #include "menus/menupage.h"
 #include "menus/page_buttons.h"
 #include "menus/ride_readout_switch.h"
+#include "menus/sharepopup.h"
 #include "menus/startup.h"
 #include "menus/themeselection.h"
 #include "menus/upgradepage.h"
@@ -28,6 +29,7 @@ void register_menus_components() {
     types.add<Setttingspage>("Setttingspage");
     types.add<Canvashandler>("Canvashandler");
     types.add<Upgradepage>("Upgradepage");
+    types.add<Sharepopup>("Sharepopup");
     types.add<Themeselection>("Themeselection");
     types.add<Levelselectionpage>("Levelselectionpage");
     types.add<Themebutton>("Themebutton");

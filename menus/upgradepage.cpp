@@ -7,6 +7,7 @@
 #include "menus/loading_new.h"
 #include "menus/menupage.h"
 #include "menus/saved_progress.h"
+#include "menus/sharepopup.h"
 #include "menus/themeselection.h"
 #include "platform/describe.h"
 #include "platform/input.h"
@@ -24,6 +25,7 @@ constexpr float k_ray_length = 100;
 constexpr float k_turn_speed = 20;  // degrees a second of the model on show
 constexpr int k_share_coins = 10000;
 constexpr int k_gift_coins = 20000;
+constexpr float k_share_wait = 3;  // seconds from a share to its reward
 
 void show(const pf::Handle<pf::Object>& o, bool shown) {
     if (o) o->set_active(shown);
@@ -95,7 +97,11 @@ void Upgradepage::describe(pf::Describe<Upgradepage>& d) {
         .field("Trailerstext", &Upgradepage::Trailerstext)
         .field("Capacitytext", &Upgradepage::Capacitytext)
         .field("Fbconnectobj", &Upgradepage::Fbconnectobj)
-        .field("Cam", &Upgradepage::Cam);
+        .field("Sharepopup", &Upgradepage::Sharepopup)
+        .field("Cam", &Upgradepage::Cam)
+        .field("page", &Upgradepage::page)
+        .field("coaster_names", &Upgradepage::coaster_names)
+        .field("coaster_name", &Upgradepage::coaster_name);
     d.method("Upgradeup", &Upgradepage::Upgradeup).method("Upgradedown", &Upgradepage::Upgradedown);
     d.method("NextbuttonClicked", &Upgradepage::NextbuttonClicked)
         .method("PreviousbuttonClicked", &Upgradepage::PreviousbuttonClicked);
@@ -165,10 +171,19 @@ void Upgradepage::touch_targets(const std::string& name) {
         click();
     }
     if (name == "ShareYes") {
+        close_share_popup();
         Upgradeup();
-        invoke("Addcoinsnow", 3);
+        invoke("Addcoinsnow", k_share_wait);
     }
-    if (name == "ShareNo") Upgradeup();
+    if (name == "ShareNo") {
+        Upgradeup();
+        close_share_popup();
+    }
+}
+
+void Upgradepage::close_share_popup() {
+    if (!Sharepopup) return;
+    if (auto* popup = Sharepopup->get_component<::Sharepopup>()) popup->Sharepopupdown();
 }
 
 void Upgradepage::Upgradeup() {
@@ -178,7 +193,7 @@ void Upgradepage::Upgradeup() {
 }
 
 void Upgradepage::Upgradedown() {
-    object().set_active(false);
+    (page ? *page : object()).set_active(false);
     Hideallengines();
 }
 
@@ -262,7 +277,7 @@ void Upgradepage::Fbunlock() {
 
 void Upgradepage::UnlockengineShare() {
     cancel_invoke("Unlocknow");
-    invoke("Unlocknow", 3);
+    invoke("Unlocknow", k_share_wait);
 }
 
 void Upgradepage::Unlocknow() {
@@ -299,6 +314,7 @@ void Upgradepage::Assigndetails(int Number) {
     if (Speedtext) Speedtext->text = "速度    : " + line(Speedtextdetails);
     if (Trailerstext) Trailerstext->text = "拖车  : " + line(Trailertextdetails);
     if (Capacitytext) Capacitytext->text = "容量  : " + line(Capacitydetails);
+    if (coaster_name) coaster_name->text = line(coaster_names);
 }
 
 void Upgradepage::Hideallengines() {

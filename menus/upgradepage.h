@@ -5,6 +5,9 @@
 // coins with the buy button, or 3 s after a share. A coaster is unlocked when its character of
 // "Engineunolcked1" is '1'.
 //
+// The component stays awake on an object of its own, so the level page and the return from a level
+// reach it while its page is hidden; the models on show stand inside the page and hide with it.
+//
 // The garage also owns the names of most saved keys, the first-run initialisation of saved progress
 // and the level start: the level page's choice becomes the level number and the theme scene's name,
 // and the menu is left through "Loading" with the coaster on show as the one ridden.
@@ -60,7 +63,13 @@ public:
     pf::Handle<pf::Text> Costofengine;
     pf::Handle<pf::Text> Speedtext, Trailerstext, Capacitytext;
     pf::Handle<pf::Object> Fbconnectobj;
+    pf::Handle<pf::Object> Sharepopup;  // carries the share offer's popup
     pf::Handle<pf::Camera> Cam;
+    // The page that shows and hides; without one, the component's own object.
+    pf::Handle<pf::Object> page;
+    // The name of each coaster, shown on `coaster_name` beside its detail lines.
+    std::vector<std::string> coaster_names;
+    pf::Handle<pf::Text> coaster_name;
 
     void awake() override;
     void start() override;
@@ -102,4 +111,5 @@ public:
 private:
     void browse(int step);
     void start_level();
+    void close_share_popup();
 };

@@ -1,7 +1,7 @@
 // The game as a player meets it, through the executable on a fresh store and by pointer input only:
-// the start-up scene, the welcome popup and its claim, the menu, the settings page and back, Play, the
-// garage's Play through "Loading" into a level, the way home from the level, the menu again and the
-// exit popup's yes; then what the store holds and how the next launch starts.
+// the start-up scene, the welcome popup and its claim, the menu, the settings page and back, Play, a
+// level picked on the level page through "Loading" into the level, the way home from the level, the menu
+// again and the exit popup's yes; then what the store holds and how the next launch starts.
 
 #include <variant>
 
@@ -34,7 +34,7 @@ const Stage k_stages[] = {
      {"Settings", "Garage", "Welcome"}},
     {3, "Menupage", {"Settings/Panel/Back"}, {"Menu"}},
     {4, "Menupage", {"Menu/Play"}, {"Settings"}},
-    {5.4, "Menupage", {"Garage/Panel/Playbtn"}, {"Menu", "Levelpage"}},
+    {5.4, "Theme1", {}, {}},
     {8, "Theme1", {"Hud/Pause"}, {"Hud/Pauseset"}},
     {9.5, "Theme1", {"Hud/Pauseset/pausesetcanvas/Homebutton"}, {"Hud/Quitpage"}},
     {10.5, "Theme1", {"Hud/Quitpage/Exityes"}, {}},
@@ -66,7 +66,10 @@ TEST_F(AppTest, AFirstLaunchReachesALevelAndComesBackToTheMenuByTouchAlone) {
     EXPECT_EQ(dumps[0]["store"]["values"]["SessionCount"], 1);
     EXPECT_FALSE(dumps[0]["store"]["values"].contains("Totalcash"));
     EXPECT_EQ(object_in(dumps[1], "Backdrop/Coins/Amount")["components"][1]["fields"]["Text"], "50000");
-    // The garage's Play started level 1 of theme 1, picked on the level page, with the coaster on show.
+    // The level page started level 1 of theme 1 through the garage's level start, with the coaster on
+    // show there.
+    EXPECT_EQ(dumps[4]["selection"]["level"], 1);
+    EXPECT_EQ(dumps[4]["selection"]["coaster"], 0);
     EXPECT_EQ(dumps[5]["selection"]["level"], 1);
     EXPECT_EQ(dumps[5]["selection"]["theme"], 1);
     EXPECT_EQ(dumps[5]["selection"]["coaster"], 0);
@@ -95,7 +98,7 @@ TEST_F(AppTest, AFirstLaunchReachesALevelAndComesBackToTheMenuByTouchAlone) {
         {"Theme2levelsunlocked", 1},
         {"Theme3levelsunlocked", 1},
         {"Theme4levelsunlocked", 1},
-        {"IsHandanimshown", std::string("true")},  // the garage was opened
+        {"IsHandanimshown", std::string("true")},  // the garage refreshed itself when the menu opened
     };
     EXPECT_EQ(store.keys().size(), std::size(expected));
     for (const auto& [key, value] : expected) {
@@ -133,16 +136,16 @@ namespace pf::test {
 namespace {
 
 // On a fresh store Play opens the theme page with theme 1 alone open; its entry opens theme 1's level
-// list with level 1 alone open; level 1 leads on to the garage, whose Play loads theme 1's level 1
-// with the starter coaster through "Loading".
-TEST_F(AppTest, AThemeAndALevelPickedByTouchAreTheLevelTheGarageStarts) {
+// list with level 1 alone open; level 1 loads theme 1's level 1 with the starter coaster through
+// "Loading" at once.
+TEST_F(AppTest, AThemeAndALevelPickedByTouchAreTheLevelThatOpens) {
     std::string save = file("progress.db"), dump = file("dumps.json");
     Ran r = launch("--seconds 9 --save " + save + " --input " + std::string(COASTER_TEST_SCRIPTS) +
                    "/theme_level_garage_play.json --dump " + dump +
-                   " --dump-at 2.9 --dump-at 3.4 --dump-at 3.9 --dump-at 4.08 --dump-at 9");
+                   " --dump-at 2.9 --dump-at 3.4 --dump-at 3.56 --dump-at 9");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
-    ASSERT_EQ(dumps.size(), 5u);
+    ASSERT_EQ(dumps.size(), 4u);
     const std::string theme = "Themepage/Panel/Allthemes/Theme", level = "Levelpage/Levels1/Levelset/Level";
     EXPECT_FALSE(shown(dumps[0], "Menu"));
     EXPECT_EQ(object_in(dumps[0], "Themepage/Panel")["position"][1], 0) << "the theme page slid in";
@@ -154,35 +157,44 @@ TEST_F(AppTest, AThemeAndALevelPickedByTouchAreTheLevelTheGarageStarts) {
     EXPECT_FALSE(shown(dumps[1], level + "1/Lock"));
     for (const char* locked : {"2", "13", "25"})
         EXPECT_TRUE(shown(dumps[1], level + locked + "/Lock")) << locked;
-    EXPECT_TRUE(shown(dumps[2], "Garage/Panel/Playbtn"));
-    EXPECT_FALSE(shown(dumps[2], "Levelpage"));
+    EXPECT_FALSE(shown(dumps[1], "Garage")) << "the garage stays hidden";
+    EXPECT_EQ(dumps[2]["scene"]["name"], "Loading");
     EXPECT_EQ(dumps[2]["selection"]["level"], 1);
     EXPECT_EQ(dumps[2]["selection"]["level_index"], 1) << "level 1's button names content 1_1";
-    EXPECT_EQ(dumps[3]["scene"]["name"], "Loading");
-    EXPECT_EQ(dumps[4]["scene"]["name"], "Theme1");
-    EXPECT_EQ(dumps[4]["selection"]["theme"], 1);
-    EXPECT_EQ(dumps[4]["selection"]["level"], 1);
-    EXPECT_EQ(dumps[4]["selection"]["offset"], 0);
-    EXPECT_FALSE(object_in(dumps[4], "Mainengine1").is_null());
+    EXPECT_EQ(dumps[3]["scene"]["name"], "Theme1");
+    EXPECT_EQ(dumps[3]["selection"]["theme"], 1);
+    EXPECT_EQ(dumps[3]["selection"]["level"], 1);
+    EXPECT_EQ(dumps[3]["selection"]["offset"], 0);
+    EXPECT_FALSE(object_in(dumps[3], "Mainengine1").is_null());
 }
 
-// On a fresh store the garage shows the starter; the next coaster is unlocked with the garage's
-// button and the level opens with it.
+// On a fresh store the level page's garage shows the starter; the next coaster is unlocked with the
+// garage's button, a share brings 10000 coins 3 s after its yes, the garage leads back to the level
+// page, and level 1 opens with that coaster.
 TEST_F(AppTest, ACoasterUnlockedInTheGarageIsTheOneTheLevelBuilds) {
     std::string save = file("progress.db"), dump = file("dumps.json");
-    Ran r = launch("--seconds 10 --save " + save + " --input " + std::string(COASTER_TEST_SCRIPTS) +
-                   "/garage_unlock_and_play.json --dump " + dump + " --dump-at 5 --dump-at 6 --dump-at 10");
+    Ran r = launch(
+        "--seconds 14 --save " + save + " --input " + std::string(COASTER_TEST_SCRIPTS) +
+        "/garage_unlock_and_play.json --dump " + dump +
+        " --dump-at 5 --dump-at 6 --dump-at 6.9 --dump-at 9.9 --dump-at 10.2 --dump-at 10.9 --dump-at 14");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
-    ASSERT_EQ(dumps.size(), 3u);
+    ASSERT_EQ(dumps.size(), 7u);
     EXPECT_TRUE(shown(dumps[0], "Garage/Panel/Buybtn")) << "coaster 1 is locked";
+    EXPECT_EQ(object_in(dumps[0], "Garage/Panel/Name")["components"][1]["fields"]["Text"], "PONY");
     EXPECT_FALSE(shown(dumps[1], "Garage/Panel/Buybtn"));
     EXPECT_TRUE(shown(dumps[1], "Garage/Panel/Playbtn"));
-    EXPECT_EQ(dumps[2]["scene"]["name"], "Theme1");
-    EXPECT_FALSE(object_in(dumps[2], "Mainengine2").is_null());
-    EXPECT_TRUE(object_in(dumps[2], "Mainengine10").is_null());
-    EXPECT_EQ(dumps[2]["store"]["values"]["Engineunolcked1"], "110000000000000");
-    EXPECT_EQ(dumps[2]["store"]["values"]["Totalcash"], 50000);
+    EXPECT_EQ(object_in(dumps[2], "Sharepopup")["position"][1], 0) << "the offer is open";
+    EXPECT_EQ(dumps[3]["store"]["values"]["Totalcash"], 50000);
+    EXPECT_EQ(dumps[4]["store"]["values"]["Totalcash"], 60000);
+    EXPECT_EQ(object_in(dumps[4], "Sharepopup")["position"][1], 15) << "closed and parked";
+    EXPECT_FALSE(shown(dumps[5], "Garage"));
+    EXPECT_TRUE(shown(dumps[5], "Levelpage/Levels1/Levelset/Level1"));
+    EXPECT_EQ(dumps[6]["scene"]["name"], "Theme1");
+    EXPECT_FALSE(object_in(dumps[6], "Mainengine2").is_null());
+    EXPECT_TRUE(object_in(dumps[6], "Mainengine10").is_null());
+    EXPECT_EQ(dumps[6]["store"]["values"]["Engineunolcked1"], "110000000000000");
+    EXPECT_EQ(dumps[6]["store"]["values"]["Totalcash"], 60000);
 }
 
 }  // namespace

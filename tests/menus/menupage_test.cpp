@@ -54,24 +54,57 @@ TEST_F(MenuScene, TheFirstOpeningKeepsTheLayoutAndInitialisesProgress) {
     EXPECT_EQ(pf::time::scale(), 1);
     EXPECT_TRUE(pf::screen::never_sleep());
     EXPECT_TRUE(world.find("Music")->get_component<pf::AudioSource>()->is_playing());
+    EXPECT_TRUE(Upgradepage::Obj) << "the garage wakes with the scene";
+    run(1.5f);
+    EXPECT_FALSE(shown("Garage"));
+    EXPECT_EQ(world.find("Themepage/Panel")->local_position().y, 1500);
 }
 
-// Coming back from a level, the theme's open-level count becomes the selected level.
+// The garage opened from the menu or from the level page refreshes itself: its model shows.
+TEST_F(MenuScene, OpeningTheGarageRefreshesIt) {
+    for (bool from_levels : {false, true}) {
+        SCOPED_TRACE(from_levels ? "from the level page" : "from the menu");
+        test_support::SceneContext context;
+        context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
+        context.world.system<pf::SceneFlow>().set_build_list({"Startup", "Menupage"});
+        ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
+        context.step(2);
+        pf::saved_progress().set_string("IsHandanimshown", "false");
+        Upgradepage::Obj->Hideallengines();
+        if (from_levels)
+            Menupage::obj->Levelselectionbackbutton();
+        else
+            Menupage::obj->ShowUpgradenow();
+        EXPECT_EQ(pf::saved_progress().get_string("IsHandanimshown"), "true");
+        context.step();
+        EXPECT_NE(context.world.find("Garage/Showroom/Coaster1"), nullptr);
+        Menupage::obj->Upgradepagebackbutton();
+        EXPECT_EQ(context.world.find("Garage"), nullptr);
+        context.run(0.3f);
+        EXPECT_NE(context.world.find("Levelpage"), nullptr);
+    }
+}
+
+// Coming back from a level, the theme's open-level count becomes the selected level; a second later
+// a finished theme (above 25) slides the theme page in, any other the garage refreshes itself.
 TEST_F(MenuScene, TheReturnFromALevelReadsTheThemesLevelCount) {
     struct Case {
         int theme;
         int levels1, levels3;
         int level_after;
+        bool theme_page;  // else the garage's refresh
     } cases[] = {
-        {1, 26, 1, 26}, {1, 5, 1, 5}, {3, 26, 9, 9}, {2, 26, 9, 1}, {0, 26, 9, 45}, {5, 26, 9, 45},
+        {1, 26, 1, 26, true}, {1, 5, 1, 5, false},  {1, 25, 1, 25, false}, {3, 26, 9, 9, false},
+        {2, 26, 9, 1, false}, {0, 26, 9, 45, true}, {5, 26, 9, 45, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("theme " + std::to_string(c.theme));
+        SCOPED_TRACE("theme " + std::to_string(c.theme) + ", count " + std::to_string(c.levels1));
         test_support::SceneContext context;
         context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
         context.world.system<pf::SceneFlow>().set_build_list({"Startup", "Menupage"});
         Menupage::IsUpgradepageshown = true;
         Menupage::Themeselected = c.theme;
+        Menupage::Levelselected = 45;
         Upgradepage::Initializedata();
         pf::saved_progress().set_int("Levelsunlocked1", c.levels1);
         pf::saved_progress().set_int("Theme3levelsunlocked", c.levels3);
@@ -79,7 +112,64 @@ TEST_F(MenuScene, TheReturnFromALevelReadsTheThemesLevelCount) {
         context.step();
         EXPECT_EQ(Menupage::Levelselected, c.level_after);
         EXPECT_TRUE(Menupage::IsUpgradepageshown);
+        ASSERT_TRUE(Upgradepage::Obj) << "the garage is there while its page is hidden";
+        pf::saved_progress().set_string("IsHandanimshown", "false");
+        pf::Object* themes = context.world.find("Themepage/Panel");
+        context.run(0.9f);
+        EXPECT_EQ(themes->local_position().y, 1500);
+        EXPECT_EQ(pf::saved_progress().get_string("IsHandanimshown"), "false");
+        context.run(0.45f);
+        EXPECT_EQ(themes->local_position().y, c.theme_page ? 0 : 1500);
+        EXPECT_EQ(pf::saved_progress().get_string("IsHandanimshown"), c.theme_page ? "false" : "true");
+        EXPECT_EQ(context.world.find("Garage"), nullptr) << "the refresh shows no page";
     }
+}
+
+// The page targets: what shows a second after the tap.
+TEST_F(MenuScene, PageTargetsMoveBetweenThePagesASecondAfterTheirTap) {
+    struct Case {
+        const char* name;
+        const char* before;  // the page shown when the tap comes
+        bool menu, themes, levels, garage;
+    } cases[] = {
+        {"Play", "Menu", false, true, false, false},
+        {"Backhome", "Levelpage", false, true, false, false},
+        {"Themebackhome", "Themepage", true, false, false, false},
+        {"Upgradehome", "Garage", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::SceneContext context;
+        context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
+        context.world.system<pf::SceneFlow>().set_build_list({"Startup", "Menupage"});
+        ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
+        context.step();
+        Menupage* menu = Menupage::obj.get();
+        const std::string before = c.before;
+        if (before != "Menu") menu->Menudown();
+        if (before == "Themepage") menu->ShowThemesnow();
+        if (before == "Levelpage") menu->showLevelSeclectionNow(1);
+        if (before == "Garage") menu->ShowUpgradenow();
+        context.run(0.5f);
+        menu->touch_targets(c.name);
+        context.run(1.3f);
+        auto shown = [&](const char* path) { return context.world.find(path) != nullptr; };
+        EXPECT_EQ(shown("Menu"), c.menu);
+        EXPECT_EQ(context.world.find("Themepage/Panel")->local_position().y == 0, c.themes);
+        EXPECT_EQ(shown("Levelpage"), c.levels);
+        EXPECT_EQ(shown("Garage"), c.garage);
+    }
+}
+
+// A locked theme's target buys it with stars; the other names leave the flags alone.
+TEST_F(MenuScene, ALockedThemeTargetOpensThatThemeWhenTheStarsReachItsPrice) {
+    open();
+    store().set_int("Collectedstars", 60);
+    menu->touch_targets("Lockedtheme4");
+    EXPECT_EQ(store().get_string("Themeunlocked"), "1101") << "theme 4 bought, then theme 2 automatically";
+    store().set_int("Collectedstars", 0);
+    menu->touch_targets("Lockedtheme3");
+    EXPECT_EQ(store().get_string("Themeunlocked"), "1101");
 }
 
 TEST_F(MenuScene, TheSoundSwitchMutesEverySourceAndSwapsItsPicture) {

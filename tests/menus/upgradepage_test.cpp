@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "menus/menupage.h"
+#include "menus/sharepopup.h"
 #include "platform/render.h"
 #include "platform/store.h"
 #include "platform/ui.h"
@@ -235,6 +236,71 @@ TEST(ShippedGarage, TheCoasterOnShowStandsTurningOnTheBackdrop) {
     garage->NextbuttonClicked();
     context.run(1.5f);
     for (size_t i = 0; i < 15; ++i) EXPECT_EQ(garage->AllEngines[i]->active_in_hierarchy(), i == 1) << i;
+}
+
+// The share offer opens at height 0 with its parts faded in one after another; both of its answers
+// close it again (the parts fade out from the last, the panel parks a second later), and only the
+// yes brings 10000 coins, three seconds after the tap.
+TEST(ShippedGarage, TheShareOfferOpensAndEitherAnswerClosesIt) {
+    for (const char* answer : {"ShareYes", "ShareNo"}) {
+        SCOPED_TRACE(answer);
+        test_support::SceneContext context;
+        context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
+        context.world.system<pf::SceneFlow>().set_build_list({"Menupage", "Loading"});
+        ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
+        context.step();
+        Upgradepage* garage = Upgradepage::Obj.get();
+        ASSERT_TRUE(garage && garage->Sharepopup);
+        pf::Object* popup = garage->Sharepopup.get();
+        auto* share = popup->get_component<Sharepopup>();
+        ASSERT_TRUE(share);
+        ASSERT_EQ(share->Allobjs.size(), 4u);
+        auto alpha = [&](size_t i) {
+            return share->Allobjs[i]->get_component_in_children<pf::MeshRenderer>()->color.a;
+        };
+        EXPECT_EQ(popup->position().y, 15);
+        EXPECT_EQ(alpha(0), 0);
+        Menupage::obj->ShowUpgradenow();
+        share->Sharepopupopen();
+        context.run(0.05f);
+        EXPECT_EQ(popup->position().y, 0);
+        context.run(0.3f);
+        EXPECT_EQ(alpha(0), 1);
+        EXPECT_EQ(alpha(3), 0) << "the last part comes in 0.45 s after the first";
+        context.run(0.6f);
+        EXPECT_EQ(alpha(3), 1);
+        garage->touch_targets(answer);
+        context.run(0.2f);
+        EXPECT_EQ(alpha(3), 0);
+        EXPECT_EQ(alpha(0), 1);
+        context.run(0.4f);
+        EXPECT_EQ(alpha(0), 0);
+        EXPECT_EQ(popup->position().y, 0);
+        context.run(0.5f);
+        EXPECT_EQ(popup->position().y, 15);
+        context.run(2.0f);
+        EXPECT_EQ(pf::saved_progress().get_int("Totalcash"),
+                  std::string(answer) == "ShareYes" ? 60000 : 50000);
+    }
+}
+
+// The level page's garage button leads to the garage, whose unlocked coasters lead back to the level
+// page; the coaster's name shows beside its lines.
+TEST(ShippedGarage, TheGarageNamesTheCoasterOnShow) {
+    test_support::SceneContext context;
+    context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
+    context.world.system<pf::SceneFlow>().set_build_list({"Menupage", "Loading"});
+    ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
+    context.step();
+    Upgradepage* garage = Upgradepage::Obj.get();
+    ASSERT_TRUE(garage && garage->coaster_name);
+    ASSERT_EQ(garage->coaster_names.size(), 15u);
+    EXPECT_EQ(garage->coaster_name->text, garage->coaster_names[0]);
+    garage->NextbuttonClicked();
+    EXPECT_EQ(garage->coaster_name->text, garage->coaster_names[1]);
+    EXPECT_NE(garage->coaster_names[1], garage->coaster_names[0]);
+    EXPECT_EQ(garage->Costofengine->object().parent(), &garage->Buybtn->object())
+        << "the price hides with the buy button";
 }
 
 }  // namespace
