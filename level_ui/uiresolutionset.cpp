@@ -46,9 +46,18 @@ std::vector<int> axes_of(Direction direction) {
 
 }  // namespace game
 
+void ObjectCustom::describe(pf::DescribeRecord<ObjectCustom>& d) {
+    d.field("MainObject", &ObjectCustom::MainObject)
+        .field("transformPropery", &ObjectCustom::transformPropery)
+        .field("direction", &ObjectCustom::direction)
+        .field("Multiply", &ObjectCustom::Multiply);
+}
+
 void UIResolutionSet::describe(pf::Describe<UIResolutionSet>& d) {
     d.field("UICamera", &UIResolutionSet::UICamera)
         .field("DefaultRes", &UIResolutionSet::DefaultRes)
+        .positive()
+        .field("UIObjects", &UIResolutionSet::UIObjects)
         .field("currentAspectRatio", &UIResolutionSet::currentAspectRatio)
         .field("defaultAspectRatio", &UIResolutionSet::defaultAspectRatio);
 }

@@ -6,14 +6,32 @@
 // and the popups scale their parking positions with it. The multiplier is 0 until the first
 // adaptation has run, and the last one to run holds for every later scene.
 
+#include <array>
 #include <vector>
 
 #include "platform/camera.h"
 #include "platform/component.h"
+#include "platform/describe.h"
 #include "platform/math.h"
 
 enum class TransformProperty { POSITION, ROTATION, SCALE };
 enum class Direction { X, Y, Z, XY, YZ, XZ, XYZ };
+
+constexpr std::array<pf::EnumName<TransformProperty>, 3> enum_names(TransformProperty) {
+    return {{{TransformProperty::POSITION, "POSITION"},
+             {TransformProperty::ROTATION, "ROTATION"},
+             {TransformProperty::SCALE, "SCALE"}}};
+}
+
+constexpr std::array<pf::EnumName<Direction>, 7> enum_names(Direction) {
+    return {{{Direction::X, "X"},
+             {Direction::Y, "Y"},
+             {Direction::Z, "Z"},
+             {Direction::XY, "XY"},
+             {Direction::YZ, "YZ"},
+             {Direction::XZ, "XZ"},
+             {Direction::XYZ, "XYZ"}}};
+}
 
 // One object to correct: which property, along which axes, and how strongly (`Multiply` 0 scales the
 // value by the multiplier M, 1 by M - 1).
@@ -22,6 +40,8 @@ struct ObjectCustom {
     TransformProperty transformPropery = TransformProperty::POSITION;
     Direction direction = Direction::X;
     float Multiply = 0;
+
+    static void describe(pf::DescribeRecord<ObjectCustom>& d);
 };
 
 class UIResolutionSet : public pf::Component {

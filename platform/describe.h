@@ -7,9 +7,22 @@
 //   }
 //
 // Field types map onto value kinds: bool, int, float, std::string, Vec2, Vec3, Color, Quat,
-// Handle<Object>, Handle<SomeComponent>, Handle<SomeAsset>, enums, and std::vector of any of these.
-// An enum field holds its value as an int and is named by its values' names (see EnumName); it
+// Handle<Object>, Handle<SomeComponent>, Handle<SomeAsset>, enums, records, and std::vector of any of
+// these. An enum field holds its value as an int and is named by its values' names (see EnumName); it
 // takes no int that is not one of its values.
+//
+// A record is a plain struct that describes its own fields the same way, so that a component can
+// hold a list of them:
+//
+//   struct Stop {
+//       Handle<Object> Place;
+//       float Wait = 0;
+//       static void describe(pf::DescribeRecord<Stop>& d) {
+//           d.field("Place", &Stop::Place).field("Wait", &Stop::Wait);
+//       }
+//   };
+//
+// Its value is the list of its fields' values in the order it described them.
 
 #include <string>
 #include <type_traits>
@@ -24,10 +37,31 @@ namespace pf {
 
 std::string demangled_type_name(const std::type_info& type);
 
+template <class R>
+class DescribeRecord;
+
 namespace detail {
 
 template <class T>
 struct FieldTraits;
+
+// A struct that is not a component and describes its fields to a DescribeRecord.
+template <class R>
+concept DescribedRecord =
+    std::is_class_v<R> && !std::is_base_of_v<Component, R> && requires(DescribeRecord<R> & d) {
+    R::describe(d);
+};
+
+// The fields of a record type and how to read and write each on a record.
+template <class R>
+struct RecordInfo {
+    std::vector<FieldDesc> fields;
+    std::vector<std::function<Value(const R&)>> get;
+    std::vector<std::function<bool(R&, const Value&)>> set;
+};
+
+template <class R>
+const RecordInfo<R>& record_info();
 
 template <class T, FieldKind K>
 struct PlainField {
@@ -142,6 +176,29 @@ struct FieldTraits<Handle<A>> {
     }
 };
 
+template <class R>
+requires DescribedRecord<R>
+struct FieldTraits<R> {
+    static constexpr FieldKind kind = FieldKind::Record;
+    static std::string ref_type() { return {}; }
+    static Value to_value(const R& record) {
+        Value::List values;
+        for (const auto& get : record_info<R>().get) values.push_back(get(record));
+        return Value(std::move(values));
+    }
+    // Takes a list with one value for each field, and no other.
+    static bool from_value(const Value& v, R& out) {
+        const RecordInfo<R>& info = record_info<R>();
+        const auto* values = v.as<Value::List>();
+        if (!values || values->size() != info.set.size()) return false;
+        R record{};
+        for (size_t i = 0; i < info.set.size(); ++i)
+            if (!info.set[i](record, (*values)[i])) return false;
+        out = std::move(record);
+        return true;
+    }
+};
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T>
@@ -188,6 +245,90 @@ void fill_field(FieldDesc& desc) {
         desc.ref_asset_kind = Traits::ref_type();
     }
     if constexpr (std::is_enum_v<Element>) desc.value_names = Traits::value_names();
+    if constexpr (Traits::kind == FieldKind::Record) {
+        desc.record_fields = record_info<Element>().fields;
+        desc.record_default = Traits::to_value(Element{});
+    }
+}
+
+// A field's value, a list for a std::vector field.
+template <class F>
+Value field_to_value(const F& v) {
+    if constexpr (IsVector<F>::value) {
+        Value::List list;
+        for (const auto& e : v) list.push_back(FieldTraits<typename IsVector<F>::element>::to_value(e));
+        return Value(std::move(list));
+    } else {
+        return FieldTraits<F>::to_value(v);
+    }
+}
+
+// False, leaving `out` unchanged, when `v` does not fit the field.
+template <class F>
+bool field_from_value(const Value& v, F& out) {
+    if constexpr (IsVector<F>::value) {
+        using E = typename IsVector<F>::element;
+        const auto* list = v.as<Value::List>();
+        if (!list) return false;
+        F result;
+        for (const Value& e : *list) {
+            E item{};
+            if (!FieldTraits<E>::from_value(e, item)) return false;
+            result.push_back(std::move(item));
+        }
+        out = std::move(result);
+        return true;
+    } else {
+        return FieldTraits<F>::from_value(v, out);
+    }
+}
+
+}  // namespace detail
+
+// The builder a record type uses to describe its fields.
+template <class R>
+class DescribeRecord {
+public:
+    explicit DescribeRecord(detail::RecordInfo<R>& info) : info_(info) {}
+
+    template <class F>
+    DescribeRecord& field(std::string name, F R::*member) {
+        FieldDesc desc;
+        desc.name = std::move(name);
+        detail::fill_field<F>(desc);
+        info_.fields.push_back(std::move(desc));
+        info_.get.push_back([member](const R& r) { return detail::field_to_value(r.*member); });
+        info_.set.push_back(
+            [member](R& r, const Value& v) { return detail::field_from_value(v, r.*member); });
+        return *this;
+    }
+
+    // Ranges for the field described last, as for a component's fields.
+    DescribeRecord& positive() {
+        info_.fields.back().positive = true;
+        return *this;
+    }
+    DescribeRecord& between(double minimum, double maximum) {
+        info_.fields.back().minimum = minimum;
+        info_.fields.back().maximum = maximum;
+        return *this;
+    }
+
+private:
+    detail::RecordInfo<R>& info_;
+};
+
+namespace detail {
+
+template <class R>
+const RecordInfo<R>& record_info() {
+    static const RecordInfo<R> info = [] {
+        RecordInfo<R> built;
+        DescribeRecord<R> d(built);
+        R::describe(d);
+        return built;
+    }();
+    return info;
 }
 
 }  // namespace detail
@@ -202,9 +343,11 @@ public:
         FieldDesc desc;
         desc.name = std::move(name);
         detail::fill_field<F>(desc);
-        desc.get = [member](const Component& c) { return to_value(static_cast<const T&>(c).*member); };
+        desc.get = [member](const Component& c) {
+            return detail::field_to_value(static_cast<const T&>(c).*member);
+        };
         desc.set = [member](Component& c, const Value& v) {
-            return from_value(v, static_cast<T&>(c).*member);
+            return detail::field_from_value(v, static_cast<T&>(c).*member);
         };
         info_.fields.push_back(std::move(desc));
         return *this;
@@ -248,37 +391,6 @@ public:
     }
 
 private:
-    template <class F>
-    static Value to_value(const F& v) {
-        if constexpr (detail::IsVector<F>::value) {
-            Value::List list;
-            for (const auto& e : v)
-                list.push_back(detail::FieldTraits<typename detail::IsVector<F>::element>::to_value(e));
-            return Value(std::move(list));
-        } else {
-            return detail::FieldTraits<F>::to_value(v);
-        }
-    }
-
-    template <class F>
-    static bool from_value(const Value& v, F& out) {
-        if constexpr (detail::IsVector<F>::value) {
-            using E = typename detail::IsVector<F>::element;
-            const auto* list = v.as<Value::List>();
-            if (!list) return false;
-            F result;
-            for (const Value& e : *list) {
-                E item{};
-                if (!detail::FieldTraits<E>::from_value(e, item)) return false;
-                result.push_back(std::move(item));
-            }
-            out = std::move(result);
-            return true;
-        } else {
-            return detail::FieldTraits<F>::from_value(v, out);
-        }
-    }
-
     template <class A>
     static A argument(const Value& v) {
         if constexpr (std::is_same_v<A, float>)

@@ -19,7 +19,21 @@ namespace pf {
 class Component;
 class Object;
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Object, Component, Asset, Enum };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Color,
+    Quat,
+    Object,
+    Component,
+    Asset,
+    Enum,
+    Record
+};
 const char* field_kind_name(FieldKind kind);
 
 // One value of an enum and the name scene data and the state dump give it. An enum that a described
@@ -53,6 +67,11 @@ struct FieldDesc {
     std::function<Component*(Object&)> find_component;
     // For enum fields: every value with its name, in the order the enum lists them.
     std::vector<EnumValueName> value_names;
+    // For record fields: the record's own fields (without `get` and `set`), in the order the record
+    // described them. A record's value is a list of its fields' values in that order, and
+    // `record_default` is that list for a record made with no arguments.
+    std::vector<FieldDesc> record_fields;
+    Value record_default;
 
     // For enum fields: the name of `value` (null when it has none), the value named `value_name`.
     const char* name_of(int value) const;

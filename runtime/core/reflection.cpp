@@ -36,6 +36,8 @@ const char* field_kind_name(FieldKind kind) {
             return "asset";
         case FieldKind::Enum:
             return "enum";
+        case FieldKind::Record:
+            return "record";
     }
     return "?";
 }

@@ -180,17 +180,33 @@ json value_to_json(const Value& v) {
         v.data);
 }
 
-json field_value_to_json(const FieldDesc& field, const Value& v) {
-    if (field.kind != FieldKind::Enum) return value_to_json(v);
-    auto named = [&field](const Value& e) -> json {
+namespace {
+
+// One element of a field: enum values by their names, records as objects of their fields.
+json element_to_json(const FieldDesc& field, const Value& e) {
+    if (field.kind == FieldKind::Enum) {
         const int* value = e.as<int>();
         const char* name = value ? field.name_of(*value) : nullptr;
         return name ? json(name) : value_to_json(e);
-    };
-    if (!field.is_array) return named(v);
+    }
+    if (field.kind == FieldKind::Record) {
+        const auto* values = e.as<Value::List>();
+        if (!values || values->size() != field.record_fields.size()) return value_to_json(e);
+        json record = json::object();
+        for (size_t i = 0; i < values->size(); ++i)
+            record[field.record_fields[i].name] = field_value_to_json(field.record_fields[i], (*values)[i]);
+        return record;
+    }
+    return value_to_json(e);
+}
+
+}  // namespace
+
+json field_value_to_json(const FieldDesc& field, const Value& v) {
+    if (!field.is_array) return element_to_json(field, v);
     json list = json::array();
     if (const auto* items = v.as<Value::List>())
-        for (const Value& e : *items) list.push_back(named(e));
+        for (const Value& e : *items) list.push_back(element_to_json(field, e));
     return list;
 }
 

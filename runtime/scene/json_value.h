@@ -23,7 +23,8 @@ std::string describe_json(const nlohmann::json& j);
 std::optional<Value> loose_value_from_json(const nlohmann::json& j, std::string& error);
 // A value as the dump writes it: references as paths and names.
 nlohmann::json value_to_json(const Value& v);
-// A field's value as the dump writes it: as above, and enum values by their names.
+// A field's value as the dump writes it: as above, enum values by their names and records as
+// objects of their fields.
 nlohmann::json field_value_to_json(const FieldDesc& field, const Value& v);
 
 }  // namespace pf

@@ -75,7 +75,16 @@ private:
     void read_overrides(const json& list, Object& instance, const std::string& path);
     void run_builder(const json& build, Object& o, const std::string& path);
     void resolve_references();
-    std::optional<Value> resolve(const FieldDesc& f, const json& j, const PendingRef& ref);
+    // The value of field `f` from `j` (every element of a list field), or nothing after reporting
+    // what is wrong; `label` names the field in errors.
+    std::optional<Value> field_value(const FieldDesc& f, const json& j, const std::string& path,
+                                     const std::string& label);
+    std::optional<Value> element(const FieldDesc& f, const json& j, const std::string& path,
+                                 const std::string& label);
+    std::optional<Value> record(const FieldDesc& f, const json& j, const std::string& path,
+                                const std::string& label);
+    std::optional<Value> resolve(const FieldDesc& f, const json& j, const std::string& path,
+                                 const std::string& label);
     Object* find_path(const std::string& path) const;
     std::string doc_path(const Object& o) const;
     std::optional<Vec3> vec3_key(const json& j, const char* key, const std::string& path);
@@ -302,7 +311,8 @@ void Reader::read_fields(const json& fields, Component& c, const std::string& pa
             continue;
         }
         const json& v = it.value();
-        bool refs = is_reference_kind(f->kind);
+        // Records wait with the references, since their fields may name objects of the file.
+        bool refs = is_reference_kind(f->kind) || f->kind == FieldKind::Record;
         if (f->is_array && !v.is_array()) {
             error(path, label, "expected a list, got " + describe_json(v));
         } else if (refs) {
@@ -406,11 +416,80 @@ std::string Reader::doc_path(const Object& o) const {
     return p;
 }
 
-std::optional<Value> Reader::resolve(const FieldDesc& f, const json& j, const PendingRef& ref) {
-    std::string label = ref.component->type().name + "." + f.name;
+std::optional<Value> Reader::field_value(const FieldDesc& f, const json& j, const std::string& path,
+                                         const std::string& label) {
+    if (!f.is_array) return element(f, j, path, label);
+    if (!j.is_array()) {
+        error(path, label, "expected a list, got " + describe_json(j));
+        return std::nullopt;
+    }
+    Value::List items;
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) {
+        auto v = element(f, j[i], path,
+                         f.kind == FieldKind::Record ? label + "[" + std::to_string(i) + "]" : label);
+        if (!v) {
+            ok = false;
+            continue;
+        }
+        items.push_back(std::move(*v));
+    }
+    return ok ? std::optional<Value>(Value(std::move(items))) : std::nullopt;
+}
+
+std::optional<Value> Reader::element(const FieldDesc& f, const json& j, const std::string& path,
+                                     const std::string& label) {
+    if (f.kind == FieldKind::Record) return record(f, j, path, label);
+    if (is_reference_kind(f.kind)) return resolve(f, j, path, label);
+    std::string why;
+    auto v = plain_value_from_json(f, j, why);
+    if (!v) {
+        error(path, label, why);
+        return std::nullopt;
+    }
+    std::string out_of_range = f.range_error(*v);
+    if (!out_of_range.empty()) {
+        error(path, label, out_of_range);
+        return std::nullopt;
+    }
+    return v;
+}
+
+// A record from a JSON object naming some of its fields; the fields it leaves out keep the values
+// of a record made with no arguments.
+std::optional<Value> Reader::record(const FieldDesc& f, const json& j, const std::string& path,
+                                    const std::string& label) {
+    if (!j.is_object()) {
+        error(path, label, "expected an object of fields, got " + describe_json(j));
+        return std::nullopt;
+    }
+    const auto* defaults = f.record_default.as<Value::List>();
+    Value::List values = defaults ? *defaults : Value::List();
+    bool ok = values.size() == f.record_fields.size();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        size_t index = 0;
+        while (index < f.record_fields.size() && f.record_fields[index].name != it.key()) ++index;
+        if (index == f.record_fields.size()) {
+            error(path, label + "." + it.key(), "unknown field");
+            ok = false;
+            continue;
+        }
+        const FieldDesc& member = f.record_fields[index];
+        auto v = field_value(member, it.value(), path, label + "." + member.name);
+        if (!v) {
+            ok = false;
+            continue;
+        }
+        if (index < values.size()) values[index] = std::move(*v);
+    }
+    return ok ? std::optional<Value>(Value(std::move(values))) : std::nullopt;
+}
+
+std::optional<Value> Reader::resolve(const FieldDesc& f, const json& j, const std::string& path,
+                                     const std::string& label) {
     if (j.is_null()) return Value();
     if (!j.is_string()) {
-        error(ref.path, label,
+        error(path, label,
               std::string("expected ") + (f.kind == FieldKind::Asset ? "an asset name" : "an object path") +
                   " or null, got " + describe_json(j));
         return std::nullopt;
@@ -418,19 +497,19 @@ std::optional<Value> Reader::resolve(const FieldDesc& f, const json& j, const Pe
     std::string name = j.get<std::string>();
     if (f.kind == FieldKind::Asset) {
         Asset* a = resources_.find_asset(f.ref_asset_kind, name);
-        if (!a) error(ref.path, label, "missing asset: no " + f.ref_asset_kind + " '" + name + "'");
+        if (!a) error(path, label, "missing asset: no " + f.ref_asset_kind + " '" + name + "'");
         return a ? std::optional<Value>(Value(Handle<Asset>(a))) : std::nullopt;
     }
     Object* target = find_path(name);
     if (!target) {
-        error(ref.path, label, "dangling reference: no object '" + name + "' in this file");
+        error(path, label, "dangling reference: no object '" + name + "' in this file");
         return std::nullopt;
     }
     if (f.kind == FieldKind::Object) return Value(Handle<Object>(target));
     Component* c = f.find_component ? f.find_component(*target) : nullptr;
     if (!c) {
         const TypeInfo* want = TypeRegistry::global().find(f.ref_component);
-        error(ref.path, label,
+        error(path, label,
               "dangling reference: '" + name + "' has no " + (want ? want->name : "such component"));
         return std::nullopt;
     }
@@ -440,19 +519,10 @@ std::optional<Value> Reader::resolve(const FieldDesc& f, const json& j, const Pe
 void Reader::resolve_references() {
     for (const PendingRef& ref : refs_) {
         if (!ref.component) continue;
-        Value::List items;
-        bool ok = true;
-        for (const json& e : ref.field->is_array ? ref.value : json::array({ref.value})) {
-            auto v = resolve(*ref.field, e, ref);
-            if (!v) {
-                ok = false;
-                continue;
-            }
-            items.push_back(*v);
-        }
-        if (!ok) continue;
-        Value v = ref.field->is_array ? Value(items) : items.front();
-        if (!ref.field->set(*ref.component, v))
+        std::string label = ref.component->type().name + "." + ref.field->name;
+        std::optional<Value> v = field_value(*ref.field, ref.value, ref.path, label);
+        if (!v) continue;
+        if (!ref.field->set(*ref.component, *v))
             error(ref.path, ref.component->type().name + "." + ref.field->name,
                   "the referenced target does not fit this field");
     }

@@ -17,7 +17,8 @@
 // VALUE by field kind: bool, int, float, string as in JSON; vec2/vec3 [x, y(, z)]; color [r, g, b(, a)];
 // quat [x, y, z, w]; enums by the name of the value ("Shape": "Capsule"); object and component
 // references as a path from the top of the file ("Track/Rail1"), or null; assets by name, or null;
-// array fields as JSON arrays.
+// records as objects of their fields ({"Place": "Track/Rail1", "Wait": 2}; a field left out keeps its
+// default); array fields as JSON arrays.
 
 #include <filesystem>
 #include <string>

@@ -81,6 +81,72 @@ TEST_F(SceneTest, AnEnumFieldTakesOnlyTheValuesItNames) {
     EXPECT_EQ(shift->name_of(2), nullptr);
 }
 
+TEST_F(SceneTest, ListOfRecordsIsReadDumpedAndCopiedWithItsTemplate) {
+    write("templates/Line.json", R"({"template": {"name": "Line",
+        "components": [{"type": "Route", "fields": {
+            "Stops": [{"Place": "Line/A", "Shift": "Reverse", "Wait": 2.5, "Marks": ["Line/A", "Line/B"]},
+                      {"Place": null},
+                      {"Place": "Line/B", "Wait": 0}],
+            "Home": {"Place": "Line/B", "Shift": "Park"}}}],
+        "children": [{"name": "A", "components": [{"type": "Marker"}]},
+                     {"name": "B", "components": [{"type": "Marker"}]}]}})");
+    SceneRead read = read_scene_text(world, resources(), R"({"objects": [
+        {"name": "Line1", "template": "Line"}, {"name": "Line2", "template": "Line"}]})",
+                                     "lines.json", "holder");
+    ASSERT_TRUE(read.root) << (read.errors.empty() ? "" : read.errors[0].text());
+    instantiate_scene(world, read);
+    world.destroy_immediately(read.root);
+
+    for (const char* line : {"Line1", "Line2"}) {
+        SCOPED_TRACE(line);
+        Object* a = world.find(std::string(line) + "/A");
+        Object* b = world.find(std::string(line) + "/B");
+        auto* route = world.find(line)->get_component<Route>();
+        ASSERT_TRUE(a && b && route);
+        ASSERT_EQ(route->Stops.size(), 3u);
+        // References inside the records point into their own copy of the template.
+        EXPECT_EQ(route->Stops[0].Place.get(), a);
+        EXPECT_EQ(route->Stops[0].Shift, Gear::Reverse);
+        EXPECT_FLOAT_EQ(route->Stops[0].Wait, 2.5f);
+        ASSERT_EQ(route->Stops[0].Marks.size(), 2u);
+        EXPECT_EQ(route->Stops[0].Marks[1].get(), b->get_component<Marker>());
+        // Fields a record leaves out keep their defaults.
+        EXPECT_FALSE(route->Stops[1].Place);
+        EXPECT_EQ(route->Stops[1].Shift, Gear::Drive);
+        EXPECT_FLOAT_EQ(route->Stops[1].Wait, 1);
+        EXPECT_FLOAT_EQ(route->Stops[2].Wait, 0);
+        EXPECT_EQ(route->Home.Place.get(), b);
+        EXPECT_EQ(route->Home.Shift, Gear::Park);
+    }
+
+    std::ostringstream text;
+    write_state(text, world, nullptr);
+    json fields = find_object(json::parse(text.str()), "Line2")["components"][0]["fields"];
+    EXPECT_EQ(fields["Stops"][0], json::parse(R"({"Place": "Line2/A", "Shift": "Reverse", "Wait": 2.5,
+                                                  "Marks": ["Line2/A", "Line2/B"]})"));
+    EXPECT_EQ(fields["Stops"][1],
+              json::parse(R"({"Place": null, "Shift": "Drive", "Wait": 1, "Marks": []})"));
+    EXPECT_EQ(fields["Home"]["Place"], "Line2/B");
+}
+
+TEST_F(SceneTest, ARecordTakesOnlyAListWithAFittingValueForEachField) {
+    Object* o = world.create_object("o");
+    auto* route = o->add_component<Route>();
+    const FieldDesc* home = route->type().field("Home");
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->kind, FieldKind::Record);
+    ASSERT_EQ(home->record_fields.size(), 4u);
+    EXPECT_EQ(home->record_fields[1].kind, FieldKind::Enum);
+    EXPECT_TRUE(home->set(*route, Value(Value::List{Value(), Value(7), Value(3.0f), Value(Value::List{})})));
+    EXPECT_EQ(route->Home.Shift, Gear::Reverse);
+    EXPECT_FLOAT_EQ(route->Home.Wait, 3);
+    // One value short, or a value that does not fit its field: refused, the record unchanged.
+    EXPECT_FALSE(home->set(*route, Value(Value::List{Value(), Value(0), Value(5.0f)})));
+    EXPECT_FALSE(home->set(*route, Value(Value::List{Value(), Value(1), Value(5.0f), Value(Value::List{})})));
+    EXPECT_FLOAT_EQ(route->Home.Wait, 3);
+    EXPECT_EQ(home->get(*route).as<Value::List>()->size(), 4u);
+}
+
 TEST_F(SceneTest, TemplateInstancedTwiceGivesIndependentCopies) {
     write("templates/Cart.json", R"({"template": {"name": "Cart",
         "components": [{"type": "Everything", "fields": {"Target": "Cart/Body", "Mark": "Cart/Body"}}],

@@ -68,9 +68,28 @@ struct Everything : Component {
     }
 };
 
+// A record with a reference, a named value, a ranged number and a list, for list-of-record fields.
+struct Stop {
+    Handle<Object> Place;
+    Gear Shift = Gear::Drive;
+    float Wait = 1;
+    std::vector<Handle<Marker>> Marks;
+    static void describe(DescribeRecord<Stop>& d) {
+        d.field("Place", &Stop::Place).field("Shift", &Stop::Shift);
+        d.field("Wait", &Stop::Wait).between(0, 60).field("Marks", &Stop::Marks);
+    }
+};
+
+struct Route : Component {
+    std::vector<Stop> Stops;
+    Stop Home;
+    static void describe(Describe<Route>& d) { d.field("Stops", &Route::Stops).field("Home", &Route::Home); }
+};
+
 inline void register_fixture_types() {
     TypeRegistry::global().add<Marker>("Marker");
     TypeRegistry::global().add<Everything>("Everything");
+    TypeRegistry::global().add<Route>("Route");
 }
 
 // The scene context with a content folder of its own, in frames of one physics step each.
