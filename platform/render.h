@@ -207,6 +207,21 @@ public:
     float intensity = 1;
 };
 
+// How a world's air looks: far things fade into `fog_color` from `fog_start` to `fog_end` metres in
+// front of a camera that clears to the sky (the end is held at the camera's far clip, so nothing is
+// cut off before it has faded), lit by the sun's light times `light_tint` and by `ambient`. Without
+// one, far things fade into the sky's horizon colour from 40 % of the far clip on. The first
+// enabled one in the scene counts.
+class Atmosphere : public Component {
+public:
+    static void describe(Describe<Atmosphere>& d);
+    Color fog_color{0.75f, 0.85f, 1.0f};
+    float fog_start = 100;
+    float fog_end = 800;
+    Color ambient{0.35f, 0.35f, 0.4f};
+    Color light_tint{1, 1, 1};
+};
+
 namespace render {
 
 // The scene's sky, drawn by cameras that clear to the sky. Null: the default blue gradient.

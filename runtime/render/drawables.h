@@ -19,6 +19,7 @@ struct Drawables {
     std::vector<Canvas*> canvases;
     std::vector<Camera*> cameras;  // lowest depth first
     Light* light = nullptr;
+    Atmosphere* atmosphere = nullptr;
     const Material* sky = nullptr;  // null: the default sky
     Color ambient{0.35f, 0.35f, 0.4f, 1};
 };

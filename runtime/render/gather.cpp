@@ -29,6 +29,7 @@ void walk(Object& o, Drawables& d) {
         take(c, d.canvases);
         take(c, d.cameras);
         if (!d.light) d.light = dynamic_cast<Light*>(c);
+        if (!d.atmosphere) d.atmosphere = dynamic_cast<Atmosphere*>(c);
     }
     for (Object* child : o.children()) walk(*child, d);
 }

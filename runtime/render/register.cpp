@@ -12,6 +12,7 @@ void register_render_types() {
     r.add<TextMesh>("TextMesh");
     r.add<ParticleEmitter>("ParticleEmitter");
     r.add<Light>("Light");
+    r.add<Atmosphere>("Atmosphere");
     r.add<Camera>("Camera");
     r.add<Canvas>("Canvas");
     r.add<UiRect>("UiRect");

@@ -57,6 +57,15 @@ void Light::describe(Describe<Light>& d) {
     d.field("Color", &Light::color).field("Intensity", &Light::intensity);
 }
 
+void Atmosphere::describe(Describe<Atmosphere>& d) {
+    d.field("Fogcolor", &Atmosphere::fog_color)
+        .field("Fogstart", &Atmosphere::fog_start)
+        .between(0, 1e6f)
+        .field("Fogend", &Atmosphere::fog_end)
+        .between(0, 1e6f);
+    d.field("Ambient", &Atmosphere::ambient).field("Lighttint", &Atmosphere::light_tint);
+}
+
 void ParticleEmitter::describe(Describe<ParticleEmitter>& d) {
     d.field("Emitting", &ParticleEmitter::emitting)
         .field("Rate", &ParticleEmitter::rate)

@@ -170,10 +170,16 @@ void draw_batched(GlDevice& device, std::vector<MeshDraw>& draws) {
 
 // Past the far clip a sky camera shows its sky: from 40 % of the way there on, what it draws fades
 // into the sky's horizon colour and is gone in it at the far clip, so nothing ends at a hard edge.
-void set_fog_for(GlDevice& device, const Camera& camera, const Material* sky) {
+// A world's atmosphere sets the fog's colour and distances instead, its end held at the far clip.
+void set_fog_for(GlDevice& device, const Camera& camera, const Material* sky, const Atmosphere* air) {
     static const Material fallback("Default sky");
     if (camera.clear_flags != ClearFlags::Sky || camera.orthographic) {
         device.set_fog({}, 0, 0);
+        return;
+    }
+    if (air) {
+        const float end = std::min(air->fog_end, camera.far_clip);
+        device.set_fog(air->fog_color, std::min(air->fog_start, end), end);
         return;
     }
     const Color horizon = (sky ? *sky : fallback).horizon_color;
@@ -198,8 +204,14 @@ void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
                       ? Color{d.light->color.r * d.light->intensity, d.light->color.g * d.light->intensity,
                               d.light->color.b * d.light->intensity}
                       : Color{0.8f, 0.8f, 0.75f};
-    device.set_view(view_projection, camera.object().position(), light_dir, light, d.ambient);
-    set_fog_for(device, camera, d.sky);
+    Color ambient = d.ambient;
+    if (d.atmosphere) {
+        const Color tint = d.atmosphere->light_tint;
+        light = {light.r * tint.r, light.g * tint.g, light.b * tint.b};
+        ambient = d.atmosphere->ambient;
+    }
+    device.set_view(view_projection, camera.object().position(), light_dir, light, ambient);
+    set_fog_for(device, camera, d.sky, d.atmosphere);
 
     View view(camera, view_projection, h);
     std::vector<MeshDraw> opaque, blended;

@@ -113,33 +113,85 @@ TEST_F(DrawingTest, SkyBehindOpaqueMeshesAndThroughSeeThroughOnes) {
 
 // Looking straight up and straight down shows the zenith and the ground of each kind of sky.
 // What a sky camera draws fades into the sky's horizon colour from 40 % of its far clip to the far
-// clip; a camera that clears to a colour, or an orthographic one, draws without fog.
+// clip; a camera that clears to a colour, or an orthographic one, draws without fog. An atmosphere
+// gives the fog its own colour and distances, its end held at the far clip.
 TEST_F(DrawingTest, SkyCamerasFadeFarMeshesIntoTheHorizon) {
     PF_NEED_GL();
+    struct Air {
+        bool present;
+        float start, end;
+    };
+    constexpr Air none{false, 0, 0};
     struct Case {
         float depth;  // of the box's front face, with the far clip at 100
         ClearFlags clear;
         bool orthographic;
-        float fog;  // the share of the horizon colour expected
-    } cases[] = {{10, ClearFlags::Sky, false, 0},    {30, ClearFlags::Sky, false, 0},
-                 {70, ClearFlags::Sky, false, 0.5f}, {97, ClearFlags::Sky, false, 0.95f},
-                 {97, ClearFlags::Color, false, 0},  {97, ClearFlags::Sky, true, 0}};
+        Air air;
+        float fog;  // the share of the fog colour expected
+    } cases[] = {{10, ClearFlags::Sky, false, none, 0},
+                 {30, ClearFlags::Sky, false, none, 0},
+                 {70, ClearFlags::Sky, false, none, 0.5f},
+                 {97, ClearFlags::Sky, false, none, 0.95f},
+                 {97, ClearFlags::Color, false, none, 0},
+                 {97, ClearFlags::Sky, true, none, 0},
+                 {15, ClearFlags::Sky, false, {true, 20, 60}, 0},
+                 {40, ClearFlags::Sky, false, {true, 20, 60}, 0.5f},
+                 {70, ClearFlags::Sky, false, {true, 20, 60}, 1},
+                 {50, ClearFlags::Sky, false, {true, 0, 400}, 0.5f},
+                 {40, ClearFlags::Color, false, {true, 20, 60}, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.depth << (c.orthographic ? " orthographic" : ""));
+        SCOPED_TRACE(testing::Message() << c.depth << (c.orthographic ? " orthographic" : "")
+                                        << (c.air.present ? " atmosphere" : ""));
         Camera* camera = add_camera({0, 0, 0}, c.orthographic);
         camera->far_clip = 100;
         camera->clear_flags = c.clear;
         camera->background_color = k_blue;
         camera->orthographic_size = 2;
         Material* sky = sky_of(k_blue);
-        sky->horizon_color = k_green;
+        // The fog colour is green: the sky's horizon, or the atmosphere's own over a blue horizon.
+        sky->horizon_color = c.air.present ? k_blue : k_green;
         render::set_sky(sky);
+        if (c.air.present) {
+            auto* air = world.create_object("Air")->add_component<Atmosphere>();
+            air->fog_color = k_green;
+            air->fog_start = c.air.start;
+            air->fog_end = c.air.end;
+        }
         MeshRenderer* box = add_box({0, 0, c.depth + 1}, k_red);
         box->object().set_local_scale({c.depth, c.depth, 2});
         frame();
         const Color p = centre();
         EXPECT_NEAR(p.g, c.fog, 0.06f);
         EXPECT_NEAR(p.r, 1 - c.fog, 0.06f);
+        world.clear_scene();
+    }
+}
+
+// An atmosphere sets the ambient light and tints the sun's.
+TEST_F(DrawingTest, AnAtmosphereSetsTheAmbientAndTintsTheSun) {
+    PF_NEED_GL();
+    struct Case {
+        const char* name;
+        Color tint, ambient;
+        Color expected;  // of a white lit box facing the sun
+    } cases[] = {{"sun only", {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},
+                 {"tinted sun", {1, 0.5f, 0}, {0, 0, 0}, {1, 0.5f, 0}},
+                 {"ambient only", {0, 0, 0}, {0.2f, 0.4f, 0.6f}, {0.2f, 0.4f, 0.6f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        add_camera({0, 0, -5});
+        render::set_sky(sky_of(k_blue));
+        Object* sun = world.create_object("Sun");
+        sun->add_component<Light>()->color = {1, 1, 1};  // shines along +z, at the box's face
+        auto* air = world.create_object("Air")->add_component<Atmosphere>();
+        air->light_tint = c.tint;
+        air->ambient = c.ambient;
+        add_box({0, 0, 0}, {1, 1, 1}, ShaderKind::Lit);
+        frame();
+        const Color p = centre();
+        EXPECT_NEAR(p.r, c.expected.r, 0.03f);
+        EXPECT_NEAR(p.g, c.expected.g, 0.03f);
+        EXPECT_NEAR(p.b, c.expected.b, 0.03f);
         world.clear_scene();
     }
 }
