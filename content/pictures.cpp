@@ -180,6 +180,17 @@ void register_game_pictures(pf::Resources& store) {
         store.register_procedural(pf::Material::asset_kind, name, [&store, n = std::string(name)] {
             return unlit(n, {1, 1, 1}, store.find<pf::Texture>(n));
         });
+    // The facade repeated over the faces of larger buildings: a tower and a low block.
+    struct Facade {
+        const char* name;
+        pf::Vec2 repeats;
+    };
+    for (Facade f : {Facade{"Windowtower", {2, 4}}, Facade{"Windowblock", {2, 1}}})
+        store.register_procedural(pf::Material::asset_kind, f.name, [&store, f] {
+            auto m = unlit(f.name, {1, 1, 1}, store.find<pf::Texture>("Windowlights"));
+            m->texture_scale = f.repeats;
+            return m;
+        });
 }
 
 }  // namespace game

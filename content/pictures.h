@@ -6,8 +6,8 @@
 // picture and a sky material of the same name; the results screen's star faces, a gold star
 // ("Completestar", earned) and a grey one ("Incompletestar"); for the scenery, the unlit materials
 // "Lampglow" (a lamp's light, in the renderer's colour), "Windowlights" (a night facade of lit and
-// dark windows over each face of a box) and "Billboardposter" (a bright poster), the last two with
-// pictures of the same names.
+// dark windows over each face of a box; "Windowtower" and "Windowblock" repeat it for larger
+// buildings) and "Billboardposter" (a bright poster), with pictures of the same names.
 
 #include <memory>
 #include <string>
