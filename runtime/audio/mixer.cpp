@@ -93,20 +93,56 @@ void AudioMixer::mix_source(const AudioSource& s, Voice& v, const Object* listen
     v.cursor = cursor;
 }
 
-void AudioMixer::render(float* stereo, int frames) {
-    std::fill(stereo, stereo + 2 * frames, 0.0f);
-    // A source may stop (and so leave nothing to do) while mixing; copy the list first.
-    std::vector<std::pair<AudioSource*, Voice*>> playing;
+// A source may stop (and so leave nothing to do) while mixing: the list is taken first.
+void AudioMixer::playing_sources(std::vector<std::pair<AudioSource*, Voice*>>& out) {
+    out.clear();
     for (AudioSource* s : sources_)
         if (auto it = voices_.find(s); it != voices_.end() && it->second.playing)
-            playing.emplace_back(s, &it->second);
+            out.emplace_back(s, &it->second);
+}
+
+void AudioMixer::render(float* stereo, int frames) {
+    std::fill(stereo, stereo + 2 * frames, 0.0f);
+    playing_sources(playing_);
     // The listener is looked for once a render, and only when a positional source plays: nothing moves
     // while the sound is mixed.
-    const bool positional =
-        std::any_of(playing.begin(), playing.end(), [](const auto& p) { return p.first->spatial_blend > 0; });
+    const bool positional = std::any_of(playing_.begin(), playing_.end(),
+                                        [](const auto& p) { return p.first->spatial_blend > 0; });
     const Object* listener = positional ? this->listener() : nullptr;
-    for (auto [s, v] : playing) mix_source(*s, *v, listener, stereo, frames);
+    for (auto [s, v] : playing_) mix_source(*s, *v, listener, stereo, frames);
     for (int i = 0; i < 2 * frames; ++i) stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
+}
+
+// The cursor takes the same steps as in `mix_source`, so a source ends or wraps on the same frame.
+void AudioMixer::advance(int frames) {
+    playing_sources(playing_);
+    for (auto [s, v] : playing_) {
+        const AudioClip* clip = s->clip.get();
+        if (!clip || clip->samples.empty()) {
+            v->playing = false;
+            continue;
+        }
+        const double length = double(clip->samples.size());
+        const double step = std::max(0.0f, s->pitch) * double(clip->sample_rate) / k_sample_rate;
+        double cursor = v->cursor;
+        bool ended = false;
+        for (int i = 0; i < frames; ++i) {
+            if (cursor >= length) {
+                if (!s->loop) {
+                    ended = true;
+                    break;
+                }
+                cursor = std::fmod(cursor, length);
+            }
+            cursor += step;
+        }
+        if (ended) {
+            v->cursor = 0;
+            v->playing = false;
+        } else {
+            v->cursor = cursor;
+        }
+    }
 }
 
 void AudioMixer::on_animate(float dt, float unscaled_dt) {
@@ -115,9 +151,13 @@ void AudioMixer::on_animate(float dt, float unscaled_dt) {
     if (device_) frames = device_->frames_wanted(frames);
     if (frames <= 0) return;
     owed_frames_ = std::max(0.0, owed_frames_ - frames);
+    if (!device_) {
+        advance(frames);
+        return;
+    }
     buffer_.resize(size_t(frames) * 2);
     render(buffer_.data(), frames);
-    if (device_) device_->queue(buffer_.data(), frames);
+    device_->queue(buffer_.data(), frames);
 }
 
 bool AudioMixer::open_device() {

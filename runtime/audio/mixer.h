@@ -1,8 +1,8 @@
 #pragma once
 // Our own mixer. Every frame it renders the sound of that frame's length from every playing source
 // (resampled by pitch, scaled by volume and distance to the listener) and hands it to the sound
-// device, if there is one. Headless, the same rendering runs and is thrown away, so sources end and
-// loop exactly as they would with a device.
+// device, if there is one. Without a device no sample is mixed: every playing source's place in its
+// clip moves on as the rendering would move it, so sources end and loop exactly as they would with one.
 
 #include <unordered_map>
 #include <vector>
@@ -40,7 +40,10 @@ public:
 
     // Renders `frames` stereo frames (interleaved left, right) and advances every playing source.
     void render(float* stereo, int frames);
-    // Per frame: renders the frame's worth of sound (unscaled time) and queues it on the device.
+    // Moves every playing source on by `frames` output frames, as `render` does, without mixing.
+    void advance(int frames);
+    // Per frame: renders the frame's worth of sound (unscaled time) and queues it on the device;
+    // without a device, advances the sources by as much.
     void on_animate(float dt, float unscaled_dt) override;
     // Opens the default sound device; false (and silence) where there is none.
     bool open_device();
@@ -53,12 +56,14 @@ private:
     // `listener`: where positional sources are heard from (null: nowhere, at full gain).
     void mix_source(const AudioSource& s, Voice& v, const Object* listener, float* stereo, int frames);
     float gain_of(const AudioSource& s, const Object* listener) const;
+    void playing_sources(std::vector<std::pair<AudioSource*, Voice*>>& out);
 
     World& world_;
     std::vector<AudioSource*> sources_;      // the enabled ones
     std::vector<AudioListener*> listeners_;  // the enabled ones
     std::unordered_map<const AudioSource*, Voice> voices_;
     std::vector<float> buffer_;
+    std::vector<std::pair<AudioSource*, Voice*>> playing_;
     double owed_frames_ = 0;
     AudioDevice* device_ = nullptr;
 };

@@ -142,5 +142,44 @@ TEST_F(MixerTest, HeadlessSourcesKeepTheirPlayState) {
     EXPECT_FALSE(s->is_playing());
 }
 
+// Without a device nothing is mixed, yet every source stands where the mixed rendering leaves it:
+// ended, wrapped or part-way, also when a render ends on the frame that passes the clip's end.
+TEST_F(MixerTest, AdvancingMovesSourcesAsRenderingDoes) {
+    struct Case {
+        const char* name;
+        float pitch;
+        bool loop;
+    };
+    AudioMixer& mixer = world.system<AudioMixer>();
+    for (Case c : {Case{"ends", 1.3f, false}, Case{"wraps", 0.7f, true}, Case{"held", 0, false}}) {
+        AudioSource* mixed = source(0.5f, 997);
+        AudioSource* advanced = source(0.5f, 997);
+        for (AudioSource* s : {mixed, advanced}) {
+            s->pitch = c.pitch;
+            s->loop = c.loop;
+            s->play();
+        }
+        // Each move is made with the other source held, so each source is moved one way only.
+        auto alone = [&](AudioSource* moved, auto&& move) {
+            AudioMixer::Voice& held = mixer.voice(moved == mixed ? *advanced : *mixed);
+            const bool was_playing = held.playing;
+            held.playing = false;
+            move();
+            held.playing = was_playing;
+        };
+        // At pitch 1.3 the clip's last sample is passed in frame 767, at 0.7 its end in frame 1425.
+        for (int frames : {311, 455, 1, 1, 657, 2, 1000}) {
+            std::vector<float> out(size_t(frames) * 2);
+            alone(mixed, [&] { mixer.render(out.data(), frames); });
+            alone(advanced, [&] { mixer.advance(frames); });
+            EXPECT_EQ(mixed->is_playing(), advanced->is_playing()) << c.name << " after " << frames;
+            EXPECT_EQ(mixer.voice(*mixed).cursor, mixer.voice(*advanced).cursor) << c.name;
+        }
+        EXPECT_EQ(mixed->is_playing(), c.loop || c.pitch == 0) << c.name;
+        world.destroy_immediately(&mixed->object());
+        world.destroy_immediately(&advanced->object());
+    }
+}
+
 }  // namespace
 }  // namespace pf
