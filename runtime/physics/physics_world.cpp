@@ -87,7 +87,7 @@ void PhysicsWorld::add(RigidBody& body) {
     p->tag.body = p.get();
     r.proxy = p.get();
     bodies_.push_back(std::move(p));
-    owners_dirty_ = joints_dirty_ = true;
+    owners_dirty_ = joints_dirty_ = query_sync_needed_ = true;
 }
 
 void PhysicsWorld::remove(RigidBody& body) {
@@ -107,7 +107,7 @@ void PhysicsWorld::remove(RigidBody& body) {
     p->record->angular_velocity = to_pf(p->rb ? p->rb->getAngularVelocity() : btVector3(0, 0, 0));
     p->record->proxy = nullptr;
     std::erase_if(bodies_, [p](const auto& owned) { return owned.get() == p; });
-    owners_dirty_ = joints_dirty_ = true;
+    owners_dirty_ = joints_dirty_ = query_sync_needed_ = true;
 }
 
 void PhysicsWorld::forget(RigidBody& body) {
@@ -126,7 +126,7 @@ void PhysicsWorld::add(Collider& collider) {
     at->second = p.get();
     colliders_by_id_[p->id] = p.get();
     colliders_.push_back(std::move(p));
-    groups_dirty_ = true;
+    groups_dirty_ = query_sync_needed_ = true;
 }
 
 void PhysicsWorld::remove(Collider& collider) {
@@ -142,7 +142,7 @@ void PhysicsWorld::remove(Collider& collider) {
     collider_proxies_.erase(at);
     colliders_by_id_.erase(p->id);
     std::erase_if(colliders_, [p](const auto& owned) { return owned.get() == p; });
-    groups_dirty_ = true;
+    groups_dirty_ = query_sync_needed_ = true;
 }
 
 RigidBody* PhysicsWorld::owner_of(const Collider& collider) const {
@@ -152,7 +152,9 @@ RigidBody* PhysicsWorld::owner_of(const Collider& collider) const {
 
 void PhysicsWorld::collider_edited(const Collider& collider) {
     auto at = collider_proxies_.find(&collider);
-    if (at != collider_proxies_.end()) look_again(*at->second);
+    if (at == collider_proxies_.end()) return;
+    look_again(*at->second);
+    query_sync_needed_ = true;
 }
 
 void PhysicsWorld::add(Joint& joint) {
@@ -163,7 +165,7 @@ void PhysicsWorld::add(Joint& joint) {
     p->id = next_id_++;
     at->second = p.get();
     joints_.push_back(std::move(p));
-    joints_dirty_ = true;
+    joints_dirty_ = query_sync_needed_ = true;
 }
 
 void PhysicsWorld::remove(Joint& joint) {
@@ -206,6 +208,7 @@ void PhysicsWorld::set_layer_collision(int a, int b, bool enabled) {
     set(a, b);
     set(b, a);
     refilter_layer_bits_ |= physics::layer_bit(a) | physics::layer_bit(b);
+    query_sync_needed_ = true;
 }
 
 bool PhysicsWorld::layer_collision(int a, int b) const {

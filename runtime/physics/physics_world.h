@@ -4,8 +4,8 @@
 // Components join and leave through add/remove (from their on_enable / on_disable). The physics
 // hears every write of an object's transform or layer, of a parent and of a collider's fields, and
 // notes which colliders and bodies it reaches; `sync` brings those up to date in the simulation
-// (and every collider of a body, every body and every joint). `sync` runs before every step and
-// every query.
+// (and every collider of a body, every body and every joint). `sync` runs before every step, and
+// before a query when something was written, came or went since the last one.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -136,6 +136,11 @@ private:
     bool groups_dirty_ = true;      // colliders came or went
     bool hierarchy_dirty_ = false;  // an object changed its parent
     bool maybe_dead_ = true;        // a destruction was requested
+    // Something a query sees may have changed since the last sync: an object was written from
+    // outside the physics, a component came, went or was edited, a parent changed.
+    bool query_sync_needed_ = true;
+    // Bullet's bounds of moving bodies date from before the last step until a query refreshes them.
+    bool bounds_stale_ = true;
 
     std::unordered_map<const Object*, Listeners> listeners_;
     std::vector<detail::ColliderProxy*> moving_colliders_;  // those of bodies

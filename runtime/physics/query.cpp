@@ -47,10 +47,14 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
                                                 uint32_t mask) {
     const float length = direction.length();
     if (length < 1e-12f || !(max_distance > 0)) return std::nullopt;
-    sync();
-    // Bullet's bounds of moving bodies date from the start of the last step.
-    for (auto& b : bodies_)
-        if (b->rb && b->rb->isInWorld()) dynamics_->updateSingleAabb(b->rb.get());
+    if (query_sync_needed_) sync();
+    // Bullet's bounds of moving bodies date from the start of the last step; they are brought to
+    // the bodies' poses once after each step, for all the queries up to the next.
+    if (bounds_stale_) {
+        for (auto& b : bodies_)
+            if (b->rb && b->rb->isInWorld()) dynamics_->updateSingleAabb(b->rb.get());
+        bounds_stale_ = false;
+    }
     const float reach = std::min(max_distance, k_longest_ray);
     const Vec3 to = origin + direction * (reach / length);
     NearestSolid callback(*this, mask);

@@ -25,6 +25,7 @@ void PhysicsWorld::on_physics_step(float dt) {
     sync();
     integrate(dt);
     dynamics_->stepSimulation(dt, 0, dt);
+    bounds_stale_ = true;
     write_back();
     rest_fallen_bodies();
     reports_.collect(*this, *dispatcher_);

@@ -59,6 +59,7 @@ void PhysicsWorld::sync() {
     joints_dirty_ = false;
     refilter_layers();
     if (tubes_dirty_) link_tubes();
+    query_sync_needed_ = false;
 }
 
 // Colliders of bodies are looked at in every sync; those without a body are ranked by their root
@@ -137,6 +138,8 @@ void PhysicsWorld::look_again(ColliderProxy& c) {
 void PhysicsWorld::object_written(const Object& object) {
     auto it = listeners_.find(&object);
     if (it == listeners_.end()) return;
+    // The physics' own writes of poses leave the simulation as it is.
+    if (!stepping_ && !posing_) query_sync_needed_ = true;
     for (auto [c, below_body] : it->second.colliders) {
         c->moved_in_body |= below_body;
         c->moved = true;
@@ -147,9 +150,9 @@ void PhysicsWorld::object_written(const Object& object) {
         if (b != posing_) b->moved = b->touched = true;
 }
 
-void PhysicsWorld::object_reparented(const Object&) { hierarchy_dirty_ = true; }
+void PhysicsWorld::object_reparented(const Object&) { hierarchy_dirty_ = query_sync_needed_ = true; }
 
-void PhysicsWorld::destroy_requested() { maybe_dead_ = true; }
+void PhysicsWorld::destroy_requested() { maybe_dead_ = query_sync_needed_ = true; }
 
 // Components whose destruction was requested leave at once, not at the end of the frame.
 void PhysicsWorld::drop_dead() {

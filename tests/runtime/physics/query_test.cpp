@@ -1,4 +1,6 @@
 // Ray casts and the layer collision matrix.
+#include <functional>
+
 #include "physics_fixture.h"
 
 namespace pf::test {
@@ -91,5 +93,55 @@ TEST_F(QueryTest, MeshColliderIsHitAndCarriesBodies) {
     EXPECT_NEAR(b->object().position().y, 1.5f, 0.05f);
 }
 
+// Rays cast one after another between the same two steps: each sees what changed since the one
+// before, and a step that moved a body is seen by the first ray after it.
+TEST_F(QueryTest, EveryRaySeesWhatChangedSinceTheLastOne) {
+    Object* wall = box("Wall", {0, 0, 5}, {4, 4, 1});
+    RigidBody* falling = body_on(ball("Ball", {10, 10, 0}));
+    Object* holder = world.create_object("Holder");
+    holder->set_position({0, 0, 2});
+    auto distance_ahead = [] {
+        auto hit = physics::raycast({0, 0, 0}, Vec3::forward(), 100);
+        return hit ? hit->distance : -1.0f;
+    };
+    auto height_below = [](float x) {
+        auto hit = physics::raycast({x, 30, 0}, Vec3::down(), 100);
+        return hit ? 30 - hit->distance : -100.0f;
+    };
+    EXPECT_NEAR(distance_ahead(), 4.5f, 1e-4f);
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        std::function<float()> measure;
+        std::function<float()> expected;
+    };
+    auto ball_top = [&] { return falling->object().position().y + 0.5f; };
+    const std::vector<Case> cases = {
+        {"moved",
+         [&] {
+             wall->set_position({0, 0, 8});
+         },
+         distance_ahead, [] { return 7.5f; }},
+        {"resized",
+         [&] {
+             wall->get_component<BoxCollider>()->set_size({4, 4, 3});
+         },
+         distance_ahead, [] { return 6.5f; }},
+        {"parented", [&] { wall->set_parent(holder, false); }, distance_ahead, [] { return 8.5f; }},
+        {"body placed",
+         [&] {
+             falling->object().set_position({10, 5, 0});
+         },
+         [&] { return height_below(10); }, [] { return 5.5f; }},
+        {"stepped", [&] { step(1); }, [&] { return height_below(10); }, ball_top},
+        {"disabled", [&] { wall->get_component<Collider>()->set_enabled(false); }, distance_ahead,
+         [] { return -1.0f; }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        EXPECT_NEAR(c.measure(), c.expected(), 1e-3f) << c.change;
+    }
+    EXPECT_LT(falling->object().position().y, 5.0f);
+}
 }  // namespace
 }  // namespace pf::test
