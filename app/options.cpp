@@ -99,6 +99,15 @@ struct Parser {
         if (flag == "--screenshot")
             return !(o.screenshot_file = v).empty() || (error = "--screenshot wants a file", false);
         if (flag == "--at") return seconds(flag, v, o.screenshot_at, true);
+        if (flag == "--autopilot-mistake") return autopilot_mistake(v);
+        return false;
+    }
+
+    bool autopilot_mistake(const std::string& v) {
+        o.autopilot = true;
+        if (v == "full-throttle") return (o.autopilot_mistake = game::AutopilotMistake::FullThrottle, true);
+        if (v == "wrong-branch") return (o.autopilot_mistake = game::AutopilotMistake::WrongBranch, true);
+        error = "--autopilot-mistake wants 'full-throttle' or 'wrong-branch', not '" + v + "'";
         return false;
     }
 
@@ -138,14 +147,29 @@ struct Parser {
 };
 
 bool takes_value(const std::string& flag) {
-    static const char* const flags[] = {"--scene",      "--frames",      "--seconds",
-                                        "--frame-time", "--level",       "--theme",
-                                        "--coaster",    "--level-index", "--offset",
-                                        "--save",       "--input",       "--dump",
-                                        "--dump-at",    "--log",         "--seed",
-                                        "--content",    "--validate",    "--size",
-                                        "--screenshot", "--at",          "--scene-resolution",
-                                        "--set"};
+    static const char* const flags[] = {"--scene",
+                                        "--frames",
+                                        "--seconds",
+                                        "--frame-time",
+                                        "--level",
+                                        "--theme",
+                                        "--coaster",
+                                        "--level-index",
+                                        "--offset",
+                                        "--save",
+                                        "--input",
+                                        "--dump",
+                                        "--dump-at",
+                                        "--log",
+                                        "--seed",
+                                        "--content",
+                                        "--validate",
+                                        "--size",
+                                        "--screenshot",
+                                        "--at",
+                                        "--scene-resolution",
+                                        "--set",
+                                        "--autopilot-mistake"};
     for (const char* f : flags)
         if (flag == f) return true;
     return false;
@@ -177,6 +201,8 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
             p.set_static(arg, "Menupage.Ismute", "true");
         else if (arg == "--bench")
             out.bench = true;
+        else if (arg == "--autopilot")
+            out.autopilot = true;
         else if (arg == "--fullscreen")
             out.full_screen = out.screen_mode_given = true;
         else if (arg == "--no-sound")
@@ -190,6 +216,8 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
     }
     if (out.frames && out.seconds) return error = "give --frames or --seconds, not both", false;
     if (!out.dump_at.empty() && out.dump_file.empty()) return error = "--dump-at needs --dump FILE", false;
+    if (out.autopilot && !out.input_file.empty())
+        return error = "--autopilot and --input both drive the pointer; give one of them", false;
     if (out.bench && !out.headless) return error = "--bench measures a headless run; add --headless", false;
     if (out.headless && !out.screenshot_file.empty())
         return error =
@@ -224,6 +252,12 @@ Running:
   --bench               after a headless run, print simulated seconds per wall second and the shares
                         of the physics step, game logic and the rest
   --content DIR         the content folder (scenes/, templates/)
+  --autopilot           the autopilot plays the level through the throttle and steer, as a player's
+                        pointer would, retries a failed level and ends the run once the level is won
+                        and its results are shown (in a window: a demo to watch)
+  --autopilot-mistake M the autopilot makes one mistake throughout and the run ends at the fail
+                        screen: 'full-throttle' (no slowing for curves and crests) or 'wrong-branch'
+                        (the other branch at every junction)
 
 Window:
   --size WxH            the window size in pixels (default 1280x720)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/static_settings.h"
+#include "autopilot/autopilot.h"
 
 namespace pf {
 
@@ -29,6 +30,8 @@ struct RunOptions {
     std::vector<StaticSetting> statics;
     std::string save_file;
     std::string input_file;
+    bool autopilot = false;  // the autopilot plays through the pointer
+    game::AutopilotMistake autopilot_mistake = game::AutopilotMistake::None;
     std::string dump_file;
     std::vector<double> dump_at;
     std::string log_file;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/input_script.h"
+#include "autopilot/autopilot.h"
 #include "autopilot/register.h"
 #include "camera_controls/register.h"
 #include "content/content.h"
@@ -130,7 +131,9 @@ bool write_dump(const std::string& path, Write&& write, std::ostream& err) {
 class Run {
 public:
     Run(const RunOptions& o, World& world, std::optional<ScriptPlayer> player, std::ostream& err)
-        : o_(o), world_(world), player_(std::move(player)), err_(err) {}
+        : o_(o), world_(world), player_(std::move(player)), err_(err) {
+        if (o.autopilot) autopilot_.emplace(o.autopilot_mistake);
+    }
 
     // Fixed frames, as fast as the machine allows, until `frames` are played or the game ends itself.
     int play_headless(long frames) {
@@ -182,7 +185,30 @@ private:
             player_.reset();
             return false;
         }
+        if (autopilot_) drive_by_autopilot();
         return true;
+    }
+
+    // The autopilot's pointer events go into the input queue as the mouse's would; a level it has
+    // won ends the run.
+    void drive_by_autopilot() {
+        pointer_events_.clear();
+        autopilot_->plan_frame(pointer_events_);
+        InputState& input = input_state();
+        for (const game::PointerEvent& e : pointer_events_) {
+            switch (e.kind) {
+                case game::PointerEvent::Kind::Press:
+                    input.queue(InputState::MouseButton{0, true, e.at});
+                    break;
+                case game::PointerEvent::Kind::Move:
+                    input.queue(InputState::MouseMove{e.at});
+                    break;
+                case game::PointerEvent::Kind::Release:
+                    input.queue(InputState::MouseButton{0, false, e.at});
+                    break;
+            }
+        }
+        if (autopilot_->done()) host::request_exit();
     }
 
     Store* store() { return o_.dump_file.empty() ? nullptr : &saved_progress(); }
@@ -205,6 +231,8 @@ private:
     const RunOptions& o_;
     World& world_;
     std::optional<ScriptPlayer> player_;
+    std::optional<game::Autopilot> autopilot_;
+    std::vector<game::PointerEvent> pointer_events_;
     std::ostream& err_;
     size_t next_dump_ = 0;
     StateDumps dumps_;

@@ -1,0 +1,564 @@
+#include "autopilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "autopilot/routehint.h"
+#include "camera_controls/controlsdrag.h"
+#include "level_ui/levelcomplete.h"
+#include "level_ui/uicontrol.h"
+#include "platform/camera.h"
+#include "platform/physics.h"
+#include "platform/screen_projection.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "ride/changetrack.h"
+#include "ride/computer_trains.h"
+#include "ride/engine.h"
+#include "ride/physics_layers.h"
+
+namespace game {
+
+namespace {
+
+// Beams of one track line meet end to start within this, running the same way.
+constexpr float k_joint_gap = 0.5f;
+constexpr float k_joint_alignment = 0.8f;
+// Farther than this from its beam, the lead car is looked for along the whole track again.
+constexpr float k_lost_distance = 6;
+// A station or hold counts as on the track ahead when it is this close to the line.
+constexpr float k_on_track = 4;
+// The driver reacts this long after it sees something: the gesture takes a few frames.
+constexpr float k_reaction_seconds = 0.25f;
+// Throttle handle heights above its rest, in the controls' units: past the top for full drive, a
+// touch of drive that neither pushes nor brakes, and past the bottom to brake.
+constexpr float k_drive_height = 2.3f;
+constexpr float k_coast_height = 0.05f;
+constexpr float k_brake_height = -0.4f;
+// The steer pushed this far beyond the zone that asks for a branch.
+constexpr float k_steer_past_zone = 0.6f;
+// A train standing this still this long while driven is held by the track.
+constexpr float k_standing_speed = 0.3f;
+constexpr float k_held_seconds = 0.5f;
+// The train's own start hold, after which standing still means a hold of the track.
+constexpr float k_after_start_hold = Engine::k_start_hold_seconds + 0.5f;
+// A station counts this long after its volume; the driver brakes until then.
+constexpr float k_station_brake_seconds = 3.5f;
+// A computer train closer than this to a point of the track occupies it; the player's train takes
+// this long to clear a point, and keeps this far back from a crossing it waits at.
+constexpr float k_crossing_reach = 5;
+constexpr float k_train_clear_seconds = 2.5f;
+constexpr float k_crossing_wait_back = 10;
+// Crossings are read this far ahead, in metres and in seconds.
+constexpr float k_crossing_look_ahead = 90;
+constexpr float k_crossing_horizon = 12;
+// The results are watched this long before the level is done; the fail screen this long before retry.
+constexpr double k_results_seconds = 3;
+constexpr double k_fail_screen_seconds = 2.5;
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+float horizontal_heading(pf::Vec3 f) { return std::atan2(f.x, f.z); }
+
+float pitch(pf::Vec3 f) { return std::asin(pf::clamp(f.y, -1.0f, 1.0f)); }
+
+// The smallest speed whose braking down to `limit` over `distance` starts now.
+float approach_speed(float limit, float distance, float reaction) {
+    float d = std::max(0.0f, distance - reaction);
+    return std::sqrt(limit * limit + 2 * Autopilot::k_braking * d);
+}
+
+bool active(const pf::Handle<pf::Object>& o) { return o && o->active_in_hierarchy(); }
+
+}  // namespace
+
+// ---- reading the level ----
+
+void Autopilot::read_level(Engine& engine) {
+    engine_ = &engine;
+    level_started_at_ = pf::time::now();
+    beams_.clear();
+    junctions_.clear();
+    stations_.clear();
+    holds_.clear();
+    movers_.clear();
+    beam_ = -1;
+    throttle_ = Throttle::Unknown;
+    gesture_ = Gesture::None;
+    steering_ = nullptr;
+    held_since_ = -1;
+    station_brake_until_ = -1;
+    fail_since_ = -1;
+    throttle_control_ = {};
+    steer_control_ = {};
+    if (UIcontrol* ui = UIcontrol::Obj.get()) {
+        if (ui->Verticalset) throttle_control_ = ui->Verticalset->get_component<Controlsdrag>();
+        if (ui->Horizontalset) steer_control_ = ui->Horizontalset->get_component<Controlsdrag>();
+    }
+
+    std::vector<pf::Object*> roots = pf::World::current().roots();
+    for (pf::Object* root : roots) {
+        if (!root->active_in_hierarchy()) continue;
+        for (Changetrack* j : root->get_components_in_children<Changetrack>()) {
+            Junction junction{j, j->object().get_component<Routehint>(), &j->object(), {}, {}};
+            if (auto* box = j->object().get_component<pf::BoxCollider>()) {
+                junction.half_size = box->size() * 0.5f;
+                junction.center = box->center();
+            }
+            junctions_.push_back(junction);
+        }
+        for (AIengine* t : root->get_components_in_children<AIengine>()) movers_.push_back({t, {}});
+        for (AIengine2* t : root->get_components_in_children<AIengine2>()) movers_.push_back({{}, t});
+        for (pf::BoxCollider* box : root->get_components_in_children<pf::BoxCollider>()) {
+            pf::Object& o = box->object();
+            if (o.compare_tag("Finishpoint")) stations_.push_back(&o);
+            if (o.name() == "Brakenow") holds_.push_back(&o);
+        }
+    }
+    read_track(roots);
+}
+
+// The track is read from its base beams, one between each pair of samples of the centre line. The
+// pieces a junction shows or hides count whether they are shown or not.
+void Autopilot::read_track(const std::vector<pf::Object*>& roots) {
+    auto add_piece = [&](pf::Object& piece) {
+        for (pf::Object* child : piece.children()) {
+            if (child->name() != "Base" || child->layer() != layers::k_track) continue;
+            auto* box = child->get_component<pf::BoxCollider>();
+            if (!box) continue;
+            Beam beam;
+            beam.piece = &piece;
+            beam.forward = child->forward();
+            float half = std::max(0.0f, box->size().z * 0.5f - 0.01f);
+            pf::Vec3 mid = child->position();
+            beam.a = mid - beam.forward * half;
+            beam.b = mid + beam.forward * half;
+            beam.length = 2 * half;
+            beams_.push_back(beam);
+        }
+    };
+    std::vector<const pf::Object*> added;
+    for (pf::Object* root : roots) {
+        if (!root->active_in_hierarchy()) continue;
+        for (pf::BoxCollider* box : root->get_components_in_children<pf::BoxCollider>()) {
+            pf::Object& o = box->object();
+            pf::Object* piece = o.parent();
+            if (o.name() != "Base" || !piece || !starts_with(piece->name(), "Piece")) continue;
+            if (std::find(added.begin(), added.end(), piece) != added.end()) continue;
+            added.push_back(piece);
+            add_piece(*piece);
+        }
+    }
+    for (const Junction& j : junctions_) {
+        if (!j.track) continue;
+        for (const auto* handle : {&j.track->Tracktobechanged, &j.track->Tracktobedisappear}) {
+            pf::Object* piece = handle->get();
+            if (!piece || std::find(added.begin(), added.end(), piece) != added.end()) continue;
+            added.push_back(piece);
+            add_piece(*piece);
+        }
+    }
+    for (Beam& from : beams_) {
+        int found = 0;
+        for (size_t k = 0; k < beams_.size() && found < 2; ++k) {
+            const Beam& to = beams_[k];
+            if (&to == &from) continue;
+            if (pf::distance(from.b, to.a) < k_joint_gap &&
+                pf::dot(from.forward, to.forward) > k_joint_alignment)
+                from.next[found++] = static_cast<int>(k);
+        }
+    }
+}
+
+// ---- where the train is and what lies ahead ----
+
+namespace {
+
+// How far along the beam the point lies, and how far off it.
+float along(pf::Vec3 a, pf::Vec3 forward, pf::Vec3 p) { return pf::dot(p - a, forward); }
+
+}  // namespace
+
+int Autopilot::nearest_beam(pf::Vec3 at) const {
+    int best = -1;
+    float best_distance = 0;
+    for (size_t k = 0; k < beams_.size(); ++k) {
+        const Beam& b = beams_[k];
+        if (!active(b.piece)) continue;
+        float t = pf::clamp(along(b.a, b.forward, at), 0.0f, b.length);
+        float d = pf::distance(at, b.a + b.forward * t);
+        if (best < 0 || d < best_distance) best = static_cast<int>(k), best_distance = d;
+    }
+    return best;
+}
+
+int Autopilot::follow(int beam, pf::Vec3 at) const {
+    if (beam < 0) return nearest_beam(at);
+    for (int steps = 0; steps < 8; ++steps) {
+        const Beam& b = beams_[beam];
+        if (along(b.a, b.forward, at) <= b.length) break;
+        int next = next_beam(beam);
+        if (next < 0) break;
+        beam = next;
+    }
+    const Beam& b = beams_[beam];
+    float t = pf::clamp(along(b.a, b.forward, at), 0.0f, b.length);
+    if (pf::distance(at, b.a + b.forward * t) > k_lost_distance || !active(b.piece)) return nearest_beam(at);
+    return beam;
+}
+
+// Whether the driver means to take `piece` where it leaves a junction: the branch when the hint says
+// so, the through piece otherwise; a mistake takes the other one.
+bool Autopilot::takes_branch(const pf::Object& piece) const {
+    for (const Junction& j : junctions_) {
+        if (!j.track) continue;
+        bool switch_over = j.hint && j.hint->take == Routehint::Way::Switch;
+        if (mistake_ == AutopilotMistake::WrongBranch) switch_over = !switch_over;
+        if (j.track->Tracktobechanged.get() == &piece) return switch_over;
+        if (j.track->Tracktobedisappear.get() == &piece) return !switch_over;
+    }
+    return piece.active_in_hierarchy();
+}
+
+int Autopilot::next_beam(int beam) const {
+    const Beam& b = beams_[beam];
+    if (b.next[1] < 0) return b.next[0];
+    const Beam& first = beams_[b.next[0]];
+    const Beam& second = beams_[b.next[1]];
+    if (first.piece == second.piece) return b.next[0];
+    bool take_first = first.piece && takes_branch(*first.piece);
+    bool take_second = second.piece && takes_branch(*second.piece);
+    if (take_first != take_second) return take_first ? b.next[0] : b.next[1];
+    return active(first.piece) || !active(second.piece) ? b.next[0] : b.next[1];
+}
+
+void Autopilot::walk_ahead(pf::Vec3 at) {
+    ahead_.clear();
+    ahead_start_.clear();
+    if (beam_ < 0) return;
+    const Beam& here = beams_[beam_];
+    float start = -pf::clamp(along(here.a, here.forward, at), 0.0f, here.length);
+    int beam = beam_;
+    while (beam >= 0 && start < k_look_ahead && ahead_.size() < beams_.size()) {
+        ahead_.push_back(beam);
+        ahead_start_.push_back(start);
+        start += beams_[beam].length;
+        beam = next_beam(beam);
+    }
+}
+
+float Autopilot::speed_allowed(const Engine& engine, pf::Vec3 at) {
+    const float reaction = speed_ * k_reaction_seconds;
+    float allowed = 1e9f;
+    auto limit = [&](float distance, float speed) {
+        allowed = std::min(allowed, approach_speed(speed, distance, reaction));
+    };
+    if (mistake_ != AutopilotMistake::FullThrottle) {
+        for (size_t k = 1; k < ahead_.size(); ++k) {
+            const Beam& before = beams_[ahead_[k - 1]];
+            const Beam& after = beams_[ahead_[k]];
+            float span = 0.5f * (before.length + after.length);
+            if (span < 0.05f) continue;
+            float turn = std::abs(pf::delta_angle(horizontal_heading(before.forward) * 57.29578f,
+                                                  horizontal_heading(after.forward) * 57.29578f)) /
+                         57.29578f;
+            float crest = pitch(before.forward) - pitch(after.forward);
+            float d = std::max(0.0f, ahead_start_[k]);
+            if (turn > 1e-4f) limit(d, std::sqrt(k_side_pull * span / turn));
+            if (crest > 1e-4f) limit(d, std::sqrt(k_lift_pull * span / crest));
+        }
+    }
+    // The end of the line ahead: a dead end.
+    if (!ahead_.empty()) {
+        float end = ahead_start_.back() + beams_[ahead_.back()].length;
+        if (end < k_look_ahead) limit(end - 4, 0);
+    }
+    auto on_track_ahead = [&](pf::Vec3 p) -> float {
+        for (size_t k = 0; k < ahead_.size(); ++k) {
+            const Beam& b = beams_[ahead_[k]];
+            float t = along(b.a, b.forward, p);
+            if (t < -0.5f || t > b.length + 0.5f) continue;
+            pf::Vec3 on = b.a + b.forward * pf::clamp(t, 0.0f, b.length);
+            if (pf::distance(on, p) < k_on_track) return ahead_start_[k] + pf::clamp(t, 0.0f, b.length);
+        }
+        return -1;
+    };
+    for (const auto& station : stations_)
+        if (active(station)) {
+            float d = on_track_ahead(station->position());
+            if (d >= 0) limit(d, k_station_speed);
+        }
+    for (const auto& hold : holds_)
+        if (active(hold)) {
+            float d = on_track_ahead(hold->position());
+            if (d >= 0) limit(d, k_hold_speed);
+        }
+    (void)engine;
+    return crossing_limit(at, allowed);
+}
+
+// A computer train that will be at a point of the track ahead while the player's train passes it
+// makes the driver wait short of that point.
+float Autopilot::crossing_limit(pf::Vec3 at, float allowed) {
+    (void)at;
+    const float plan_speed = std::max(speed_, 4.0f);
+    for (const Mover& m : movers_) {
+        pf::Vec3 positions[2];
+        pf::Vec3 velocity;
+        int count = 0;
+        if (m.driven) {
+            const auto& cars = m.driven->Myrigidbody;
+            if (cars.empty() || !cars.front() || !cars.back()) continue;
+            positions[0] = cars.front()->position();
+            positions[1] = cars.back()->position();
+            velocity = cars.front()->velocity();
+            count = 2;
+        } else if (m.sliding) {
+            const AIengine2& t = *m.sliding;
+            if (!t.object().active_in_hierarchy()) continue;
+            positions[0] = t.object().position();
+            count = 1;
+            pf::Vec3 to_end = t.Endpos - positions[0];
+            if (t.Isstart && to_end.length() > 0.01f) velocity = to_end.normalized() * t.Speed;
+        } else {
+            continue;
+        }
+        for (size_t k = 0; k < ahead_.size(); ++k) {
+            float d = ahead_start_[k];
+            if (d < 0) continue;
+            if (d > k_crossing_look_ahead) break;
+            const Beam& b = beams_[ahead_[k]];
+            pf::Vec3 p = b.a;
+            float arrive = d / plan_speed;
+            float leave = arrive + k_train_clear_seconds + (2 * k_crossing_reach) / plan_speed;
+            bool conflict = false;
+            for (int c = 0; c < count && !conflict; ++c) {
+                pf::Vec3 q = positions[c];
+                pf::Vec3 offset = p - q;
+                offset.y = 0;
+                float speed = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
+                if (speed < 0.3f) {
+                    conflict = offset.length() < k_crossing_reach && m.sliding;
+                    continue;
+                }
+                pf::Vec3 dir{velocity.x / speed, 0, velocity.z / speed};
+                float t_closest = pf::dot(offset, dir) / speed;
+                pf::Vec3 miss = offset - dir * (t_closest * speed);
+                float miss_distance = miss.length();
+                if (miss_distance > k_crossing_reach) continue;
+                float half =
+                    std::sqrt(k_crossing_reach * k_crossing_reach - miss_distance * miss_distance) / speed;
+                float from = t_closest - half, to = t_closest + half;
+                if (to < 0 || from > k_crossing_horizon) continue;
+                conflict = from < leave && to > arrive - 1;
+            }
+            if (conflict) {
+                allowed = std::min(allowed,
+                                   approach_speed(0, d - k_crossing_wait_back, speed_ * k_reaction_seconds));
+                break;
+            }
+        }
+    }
+    return allowed;
+}
+
+Autopilot::Junction* Autopilot::junction_to_steer(pf::Vec3 at) {
+    for (Junction& j : junctions_) {
+        if (!j.track || !active(j.volume)) continue;
+        pf::Object* branch = j.track->Tracktobechanged.get();
+        if (!branch || branch->active_in_hierarchy() || !takes_branch(*branch)) continue;
+        pf::Vec3 local = j.volume->inverse_transform_point(at) - j.center;
+        if (std::abs(local.x) <= j.half_size.x + 1 && std::abs(local.y) <= j.half_size.y + 2 &&
+            std::abs(local.z) <= j.half_size.z + 1)
+            return &j;
+    }
+    return nullptr;
+}
+
+Autopilot::Throttle Autopilot::wanted_throttle(const Engine& engine, pf::Vec3 at) {
+    const double now = pf::time::now();
+    if (now < station_brake_until_) return Throttle::Brake;
+    if (engine.Isstop) return throttle_ == Throttle::Unknown ? Throttle::Brake : throttle_;
+    // Held by the track: braking lets go of the hold.
+    if (throttle_ == Throttle::Drive && speed_ < k_standing_speed &&
+        now > level_started_at_ + k_after_start_hold) {
+        if (held_since_ < 0) held_since_ = now;
+        if (now - held_since_ > k_held_seconds) {
+            held_since_ = -1;
+            return Throttle::Brake;
+        }
+    } else {
+        held_since_ = -1;
+    }
+    allowed_ = speed_allowed(engine, at);
+    if (speed_ > allowed_ + 1) return Throttle::Brake;
+    if (speed_ > allowed_ - 1)
+        return throttle_ == Throttle::Brake || throttle_ == Throttle::Unknown ? Throttle::Coast : throttle_;
+    return Throttle::Drive;
+}
+
+// ---- the pointer ----
+
+bool Autopilot::screen_point(const Controlsdrag& control, pf::Vec3 world, pf::Vec2& out) const {
+    if (!control.Cam) return false;
+    const pf::Object& camera = control.Cam->object();
+    if (pf::has_world_to_screen()) {
+        auto seen = pf::world_to_screen(camera, world);
+        if (!seen) return false;
+        out = *seen;
+        return true;
+    }
+    pf::Vec3 p = control.Cam->world_to_screen_point(world);
+    out = {p.x, p.y};
+    return true;
+}
+
+void Autopilot::press_throttle(Throttle t, std::vector<PointerEvent>& out) {
+    const Controlsdrag* control = throttle_control_.get();
+    if (!control || !control->Button) return;
+    pf::Vec2 at;
+    if (!screen_point(*control, control->Button->position(), at)) return;
+    out.push_back({PointerEvent::Kind::Press, at});
+    pointer_ = at;
+    gesture_ = Gesture::Throttle;
+    gesture_throttle_ = t;
+    gesture_frame_ = 0;
+}
+
+void Autopilot::release_pointer(std::vector<PointerEvent>& out) {
+    if (gesture_ != Gesture::None) out.push_back({PointerEvent::Kind::Release, pointer_});
+    gesture_ = Gesture::None;
+    steering_ = nullptr;
+}
+
+void Autopilot::continue_gesture(std::vector<PointerEvent>& out) {
+    ++gesture_frame_;
+    if (gesture_ == Gesture::Throttle) {
+        const Controlsdrag* control = throttle_control_.get();
+        if (!control || !control->Button) return release_pointer(out);
+        if (gesture_frame_ == 1) {
+            float height = gesture_throttle_ == Throttle::Drive   ? k_drive_height
+                           : gesture_throttle_ == Throttle::Coast ? k_coast_height
+                                                                  : k_brake_height;
+            pf::Vec3 target = control->Button->position();
+            target.y = control->Initialpos.y + height;
+            pf::Vec2 at;
+            if (!screen_point(*control, target, at)) return release_pointer(out);
+            out.push_back({PointerEvent::Kind::Move, at});
+            pointer_ = at;
+            return;
+        }
+        throttle_ = gesture_throttle_;
+        last_gesture_at_ = pf::time::now();
+        return release_pointer(out);
+    }
+    if (gesture_ == Gesture::Button) return release_pointer(out);
+}
+
+bool Autopilot::handle_fail_screen(std::vector<PointerEvent>& out) {
+    UIcontrol* ui = UIcontrol::Obj.get();
+    if (!ui || !active(ui->Levelfailset)) {
+        fail_since_ = -1;
+        return false;
+    }
+    const double now = pf::time::unscaled_now();
+    if (fail_since_ < 0) fail_since_ = now;
+    if (gesture_ != Gesture::None && gesture_ != Gesture::Button) release_pointer(out);
+    if (gesture_ == Gesture::Button) {
+        continue_gesture(out);
+        return true;
+    }
+    if (now - fail_since_ < k_fail_screen_seconds) return true;
+    if (mistake_ != AutopilotMistake::None) {
+        done_ = true;  // the mistake has shown what it does
+        return true;
+    }
+    pf::Object* retry = ui->Levelfailset->find_child("Canvasset/Retrybutton");
+    auto* rect = retry ? retry->get_component<pf::UiRect>() : nullptr;
+    if (!rect) return true;
+    pointer_ = rect->screen_rect().center();
+    out.push_back({PointerEvent::Kind::Press, pointer_});
+    gesture_ = Gesture::Button;
+    gesture_frame_ = 0;
+    fail_since_ = now + 1e9;  // once per showing
+    return true;
+}
+
+// ---- every frame ----
+
+void Autopilot::plan_frame(std::vector<PointerEvent>& out) {
+    if (done_) return;
+    if (Levelcomplete::obj) {
+        if (gesture_ != Gesture::None) release_pointer(out);
+        const double now = pf::time::unscaled_now();
+        if (results_since_ < 0) results_since_ = now;
+        if (now - results_since_ >= k_results_seconds) done_ = true;
+        return;
+    }
+    results_since_ = -1;
+    Engine* engine = Engine::Obj.get();
+    if (!engine) return;
+    if (engine != engine_.get()) read_level(*engine);
+    if (handle_fail_screen(out)) return;
+    drive(*engine, out);
+}
+
+void Autopilot::drive(Engine& engine, std::vector<PointerEvent>& out) {
+    if (engine.Myrigidbody.empty() || !engine.Myrigidbody[0]) return;
+    const pf::RigidBody& lead = *engine.Myrigidbody[0];
+    const pf::Vec3 at = lead.position();
+    speed_ = lead.velocity().length();
+    beam_ = beams_.empty() ? -1 : follow(beam_, at);
+    walk_ahead(at);
+
+    // A station the lead car has just entered has put its volume away.
+    int stations_left = 0;
+    for (const auto& s : stations_) stations_left += active(s) ? 1 : 0;
+    if (stations_left < stations_seen_) station_brake_until_ = pf::time::now() + k_station_brake_seconds;
+    stations_seen_ = stations_left;
+
+    const bool controls_shown = throttle_control_ && throttle_control_->object().active_in_hierarchy();
+    if (!controls_shown || engine.Iscrashed) {
+        if (gesture_ != Gesture::None) release_pointer(out);
+        if (!controls_shown) throttle_ = Throttle::Unknown;
+        return;
+    }
+
+    Junction* junction = junction_to_steer(at);
+    if (gesture_ == Gesture::Steer) {
+        if (junction != steering_) return release_pointer(out);
+        // The grab is taken where the steer was pressed; the drag follows a frame later.
+        if (++gesture_frame_ == 1) {
+            out.push_back({PointerEvent::Kind::Move, steer_to_});
+            pointer_ = steer_to_;
+        }
+        return;
+    }
+    if (gesture_ != Gesture::None) return continue_gesture(out);
+
+    if (junction && steer_control_ && steer_control_->Button) {
+        const Controlsdrag& steer = *steer_control_;
+        pf::Object* grip = steer.object().find_child("Horizontaltrack");
+        pf::Vec2 press_at, drag_to;
+        bool right = junction->track->Getdirection == Changetrack::Directiontype::Right;
+        pf::Vec3 target = steer.Button->position();
+        target.x = right ? Controlsdrag::k_steer_right_zone + k_steer_past_zone
+                         : Controlsdrag::k_steer_left_zone - k_steer_past_zone;
+        if (grip && screen_point(steer, grip->position(), press_at) && screen_point(steer, target, drag_to)) {
+            out.push_back({PointerEvent::Kind::Press, press_at});
+            pointer_ = press_at;
+            steer_to_ = drag_to;
+            gesture_ = Gesture::Steer;
+            gesture_frame_ = 0;
+            steering_ = junction;
+            return;
+        }
+    }
+
+    Throttle want = wanted_throttle(engine, at);
+    if (want != throttle_) press_throttle(want, out);
+}
+
+}  // namespace game
