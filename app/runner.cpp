@@ -14,6 +14,7 @@
 #include "camera_controls/register.h"
 #include "content/content.h"
 #include "content/game_statics.h"
+#include "level_ui/levelcomplete.h"
 #include "level_ui/register.h"
 #include "menus/menupage.h"
 #include "menus/register.h"
@@ -148,6 +149,22 @@ public:
         return finish_dumps() ? k_exit_ok : k_exit_bad_input;
     }
     long frames_played() const { return played_; }
+    // What the autopilot made of the level, as a line of its own; empty without the autopilot.
+    std::string autopilot_line() const {
+        if (!autopilot_) return {};
+        char line[200];
+        if (!autopilot_->won())
+            std::snprintf(line, sizeof line, "autopilot: the level was not won");
+        else
+            std::snprintf(line, sizeof line,
+                          "autopilot: the level was won in %.1f s of its %.0f s, %.1f s left",
+                          Levelcomplete::Gametimer - Levelcomplete::Finishtimer, Levelcomplete::Gametimer,
+                          Levelcomplete::Finishtimer);
+        std::string text = line;
+        std::snprintf(line, sizeof line, "; it slowed for %d curves or crests and came to %d junctions",
+                      autopilot_->bends_slowed_for(), autopilot_->junctions_met());
+        return text + line;
+    }
 
     // Real frames until the window closes (or the run's time is up, or the screenshot is taken).
     int play_in_window() {
@@ -303,6 +320,7 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (run.frames_played() < frames) out << "; the game ended itself there, of " << frames << " planned";
     out << '\n';
     if (o.bench) out << bench_line(scene, world, wall) << '\n';
+    if (o.autopilot) out << run.autopilot_line() << '\n';
     return code;
 }
 

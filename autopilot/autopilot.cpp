@@ -6,6 +6,7 @@
 
 #include "autopilot/routehint.h"
 #include "camera_controls/controlsdrag.h"
+#include "level_ui/helplevel.h"
 #include "level_ui/levelcomplete.h"
 #include "level_ui/uicontrol.h"
 #include "platform/camera.h"
@@ -57,6 +58,8 @@ constexpr float k_crossing_horizon = 12;
 // The results are watched this long before the level is done; the fail screen this long before retry.
 constexpr double k_results_seconds = 3;
 constexpr double k_fail_screen_seconds = 2.5;
+// Unscaled seconds between two throttle gestures.
+constexpr double k_gesture_gap_seconds = 0.3;
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -85,6 +88,8 @@ void Autopilot::read_level(Engine& engine) {
     holds_.clear();
     movers_.clear();
     beam_ = -1;
+    bends_slowed_for_ = 0;
+    junctions_met_ = 0;
     throttle_ = Throttle::Unknown;
     gesture_ = Gesture::None;
     steering_ = nullptr;
@@ -252,6 +257,7 @@ void Autopilot::walk_ahead(pf::Vec3 at) {
 float Autopilot::speed_allowed(const Engine& engine, pf::Vec3 at) {
     const float reaction = speed_ * k_reaction_seconds;
     float allowed = 1e9f;
+    bend_allowed_ = allowed;
     auto limit = [&](float distance, float speed) {
         allowed = std::min(allowed, approach_speed(speed, distance, reaction));
     };
@@ -269,6 +275,7 @@ float Autopilot::speed_allowed(const Engine& engine, pf::Vec3 at) {
             if (turn > 1e-4f) limit(d, std::sqrt(k_side_pull * span / turn));
             if (crest > 1e-4f) limit(d, std::sqrt(k_lift_pull * span / crest));
         }
+        bend_allowed_ = allowed;
     }
     // The end of the line ahead: a dead end.
     if (!ahead_.empty()) {
@@ -364,15 +371,19 @@ float Autopilot::crossing_limit(pf::Vec3 at, float allowed) {
     return allowed;
 }
 
+bool Autopilot::inside(const Junction& j, pf::Vec3 at) {
+    pf::Vec3 local = j.volume->inverse_transform_point(at) - j.center;
+    return std::abs(local.x) <= j.half_size.x + 1 && std::abs(local.y) <= j.half_size.y + 2 &&
+           std::abs(local.z) <= j.half_size.z + 1;
+}
+
 Autopilot::Junction* Autopilot::junction_to_steer(pf::Vec3 at) {
     for (Junction& j : junctions_) {
-        if (!j.track || !active(j.volume)) continue;
+        if (!j.track || !active(j.volume) || !inside(j, at)) continue;
+        if (!j.met) ++junctions_met_;
+        j.met = true;
         pf::Object* branch = j.track->Tracktobechanged.get();
-        if (!branch || branch->active_in_hierarchy() || !takes_branch(*branch)) continue;
-        pf::Vec3 local = j.volume->inverse_transform_point(at) - j.center;
-        if (std::abs(local.x) <= j.half_size.x + 1 && std::abs(local.y) <= j.half_size.y + 2 &&
-            std::abs(local.z) <= j.half_size.z + 1)
-            return &j;
+        if (branch && !branch->active_in_hierarchy() && takes_branch(*branch)) return &j;
     }
     return nullptr;
 }
@@ -450,11 +461,16 @@ void Autopilot::continue_gesture(std::vector<PointerEvent>& out) {
             pointer_ = at;
             return;
         }
-        throttle_ = gesture_throttle_;
-        last_gesture_at_ = pf::time::now();
+        last_gesture_at_ = pf::time::unscaled_now();
         return release_pointer(out);
     }
     if (gesture_ == Gesture::Button) return release_pointer(out);
+}
+
+bool Autopilot::steers_right(const Junction& j) const {
+    bool right = j.track->Getdirection == Changetrack::Directiontype::Right;
+    pf::Object* branch = j.track->Tracktobechanged.get();
+    return branch && !takes_branch(*branch) ? !right : right;
 }
 
 bool Autopilot::handle_fail_screen(std::vector<PointerEvent>& out) {
@@ -494,6 +510,7 @@ void Autopilot::plan_frame(std::vector<PointerEvent>& out) {
         if (gesture_ != Gesture::None) release_pointer(out);
         const double now = pf::time::unscaled_now();
         if (results_since_ < 0) results_since_ = now;
+        won_ = true;
         if (now - results_since_ >= k_results_seconds) done_ = true;
         return;
     }
@@ -526,7 +543,24 @@ void Autopilot::drive(Engine& engine, std::vector<PointerEvent>& out) {
         return;
     }
 
+    // The throttle is where its handle stands.
+    if (throttle_control_->Button) {
+        float height = throttle_control_->Button->position().y - throttle_control_->Initialpos.y;
+        throttle_ = height <= 0 ? Throttle::Brake : height < 0.5f ? Throttle::Coast : Throttle::Drive;
+    }
+
     Junction* junction = junction_to_steer(at);
+    Throttle lesson = Throttle::Unknown;
+    bool steer_lesson = false;  // the hint teaches the steer toward the junction's branch
+    if (Helplevel* help = Helplevel::Obj.get()) {
+        // A tutorial hint asks for one move and may stand the game still until it is made.
+        if (active(help->Accelobj)) lesson = Throttle::Drive;
+        if (active(help->Deaccelobj)) lesson = Throttle::Brake;
+        if (active(help->Turnobj) && !junction) {
+            junction = next_junction(at);
+            steer_lesson = true;
+        }
+    }
     if (gesture_ == Gesture::Steer) {
         if (junction != steering_) return release_pointer(out);
         // The grab is taken where the steer was pressed; the drag follows a frame later.
@@ -542,7 +576,10 @@ void Autopilot::drive(Engine& engine, std::vector<PointerEvent>& out) {
         const Controlsdrag& steer = *steer_control_;
         pf::Object* grip = steer.object().find_child("Horizontaltrack");
         pf::Vec2 press_at, drag_to;
-        bool right = junction->track->Getdirection == Changetrack::Directiontype::Right;
+        // The steer lesson asks for a push toward the branch; the wrong-branch mistake pushes away.
+        bool right = steer_lesson ? (junction->track->Getdirection == Changetrack::Directiontype::Right) !=
+                                        (mistake_ == AutopilotMistake::WrongBranch)
+                                  : steers_right(*junction);
         pf::Vec3 target = steer.Button->position();
         target.x = right ? Controlsdrag::k_steer_right_zone + k_steer_past_zone
                          : Controlsdrag::k_steer_left_zone - k_steer_past_zone;
@@ -557,8 +594,29 @@ void Autopilot::drive(Engine& engine, std::vector<PointerEvent>& out) {
         }
     }
 
+    const double now = pf::time::unscaled_now();
+    if (lesson != Throttle::Unknown) {
+        // The lesson's move is made again until its hint goes away.
+        if (now - last_gesture_at_ >= k_gesture_gap_seconds) press_throttle(lesson, out);
+        return;
+    }
     Throttle want = wanted_throttle(engine, at);
-    if (want != throttle_) press_throttle(want, out);
+    if (want != throttle_ && now - last_gesture_at_ >= k_gesture_gap_seconds) {
+        if (throttle_ == Throttle::Drive && bend_allowed_ <= allowed_) ++bends_slowed_for_;
+        press_throttle(want, out);
+    }
+}
+
+// The junction nearest ahead on the track, for a hint that asks to steer before the train is there.
+Autopilot::Junction* Autopilot::next_junction(pf::Vec3 at) {
+    Junction* best = nullptr;
+    float best_distance = 0;
+    for (Junction& j : junctions_) {
+        if (!j.track || !active(j.volume)) continue;
+        float d = pf::distance(j.volume->position(), at);
+        if (!best || d < best_distance) best = &j, best_distance = d;
+    }
+    return best;
 }
 
 }  // namespace game

@@ -56,10 +56,16 @@ public:
     void plan_frame(std::vector<PointerEvent>& out);
     // The level was won and the results have been on the screen for a while: there is nothing left to do.
     bool done() const { return done_; }
+    // The results of a won level were reached.
+    bool won() const { return won_; }
 
     // What it made of the track ahead in the last frame (for tests and the demo's reading).
     float speed() const { return speed_; }
     float allowed_speed() const { return allowed_; }
+    // Since the level's train appeared: how often the driver slowed down for a curve or a crest, and
+    // how many junctions the lead car has come to.
+    int bends_slowed_for() const { return bends_slowed_for_; }
+    int junctions_met() const { return junctions_met_; }
 
 private:
     enum class Throttle { Unknown, Brake, Coast, Drive };
@@ -76,6 +82,7 @@ private:
         pf::Handle<Routehint> hint;
         pf::Handle<pf::Object> volume;
         pf::Vec3 half_size, center;
+        bool met = false;  // the lead car has been inside the volume
     };
     struct Mover {
         pf::Handle<AIengine> driven;
@@ -96,6 +103,9 @@ private:
     float speed_allowed(const Engine& engine, pf::Vec3 at);
     float crossing_limit(pf::Vec3 at, float allowed_so_far);
     Junction* junction_to_steer(pf::Vec3 at);
+    Junction* next_junction(pf::Vec3 at);
+    static bool inside(const Junction& j, pf::Vec3 at);
+    bool steers_right(const Junction& j) const;
     Throttle wanted_throttle(const Engine& engine, pf::Vec3 at);
 
     void drive(Engine& engine, std::vector<PointerEvent>& out);
@@ -107,6 +117,7 @@ private:
 
     AutopilotMistake mistake_;
     bool done_ = false;
+    bool won_ = false;
     double results_since_ = -1;
     double fail_since_ = -1;
 
@@ -141,6 +152,9 @@ private:
 
     float speed_ = 0;
     float allowed_ = 0;
+    float bend_allowed_ = 0;
+    int bends_slowed_for_ = 0;
+    int junctions_met_ = 0;
 };
 
 }  // namespace game
