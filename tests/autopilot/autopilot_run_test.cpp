@@ -17,7 +17,6 @@ TEST_F(AppTest, TheSameAutopilotRideTwiceGivesTheSameStateExactly) {
         ASSERT_EQ(r.code, 0) << r.err;
         ends.push_back(json::parse(read(dump)));
     }
-    json lead = object_in(ends[0], "Mainengine15/Cart1/Body");
     EXPECT_TRUE(ends[0]["objects"] == ends[1]["objects"]);
 }
 
