@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/delayed_call.h"
 #include "content/pictures.h"
 #include "content/pointer_drag.h"
 #include "content/sounds.h"
@@ -36,6 +37,7 @@ void register_content_types() {
     pf::register_render_types();
     pf::register_audio_types();
     pf::register_animation_types();
+    pf::TypeRegistry::global().add<DelayedCall>("DelayedCall");
     pf::TypeRegistry::global().add<PointerDrag>("PointerDrag");
     pf::TypeRegistry::global().add<TriggerCounter>("TriggerCounter");
 }

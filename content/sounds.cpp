@@ -94,6 +94,18 @@ std::vector<float> fail_jingle() {
     });
 }
 
+// Four rising notes, the last held: a level won.
+std::vector<float> complete_jingle() {
+    return render(1.6f, [](float t, Noise&) {
+        const int notes[] = {3, 7, 10, 15};
+        int i = std::min(3, int(t / 0.2f));
+        float local = t - i * 0.2f;
+        float f = note(float(notes[i]));
+        float e = std::exp(-(i == 3 ? 2.0f : 6.0f) * local) * std::min(1.0f, local / 0.01f);
+        return e * 0.35f * (std::sin(k_tau * f * t) + 0.3f * std::sin(k_tau * 2 * f * t));
+    });
+}
+
 // A short high tick that dies within a few hundredths of a second.
 std::vector<float> click() {
     return render(0.06f,
@@ -115,13 +127,15 @@ struct Sound {
 };
 
 // The coaster's clips (the Mainengine templates), the HUD's (its template hands out the passengers'
-// two), then the menu's.
+// two), the menu's, then the results scene's.
 constexpr Sound k_sounds[] = {
-    {"Coasterengine", engine_hum}, {"Coasterbrake1", brake},  {"Coasterbrake2", brake},
-    {"Coasterwindup", wind},       {"Coasterwindside", wind}, {"Coastercrash", crash},
-    {"Coasterfall", fall},         {"Playbg", level_music},   {"Levelfail", fail_jingle},
-    {"Passengerscream", scream},   {"Passengercrash", crash}, {"Menumusic", menu_music},
-    {"Menuclick", click},
+    {"Coasterengine", engine_hum}, {"Coasterbrake1", brake},
+    {"Coasterbrake2", brake},      {"Coasterwindup", wind},
+    {"Coasterwindside", wind},     {"Coastercrash", crash},
+    {"Coasterfall", fall},         {"Playbg", level_music},
+    {"Levelfail", fail_jingle},    {"Passengerscream", scream},
+    {"Passengercrash", crash},     {"Menumusic", menu_music},
+    {"Menuclick", click},          {"Levelcomplete", complete_jingle},
 };
 
 }  // namespace

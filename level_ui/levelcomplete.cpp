@@ -129,14 +129,14 @@ void Levelcomplete::Checkstars() { Showstars(game::star_number(Gametimer, Finish
 void Levelcomplete::Showstars(int Number) {
     game::add_to_stored(pf::saved_progress(), k_collected_stars_key, Number + 1);
     for (size_t i = 0; i < Stars.size(); ++i) {
-        pf::Image* star = Stars[i].get();
+        pf::SpriteRenderer* star = Stars[i].get();
         if (!star) continue;
         if (static_cast<int>(i) <= Number) {
-            star->picture = Completestar;
+            star->sprite = Completestar;
             pf::tween::rotate_add(&star->object(),
                                   {{"z", 360.0f}, {"time", 1.0f}, {"delay", 0.5f}, {"easetype", "linear"}});
         } else {
-            star->picture = Incompletestar;
+            star->sprite = Incompletestar;
             star->object().set_active(false);
         }
     }
@@ -233,6 +233,10 @@ void Levelcomplete::click_targets(std::string name) {
     if (name == "RateNo") {
         invoke("Gotomenu", 0.5f);
         if (Ratepopup::obj) Ratepopup::obj->Ratepopupdown();
+    }
+    if (name == "Rateyes") {
+        click_sound();
+        if (Ratepopup::obj) Ratepopup::obj->rate_now();
     }
     if (name == "Exityes") {
         pf::time::set_scale(1);

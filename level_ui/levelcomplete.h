@@ -32,7 +32,9 @@ public:
     pf::Handle<pf::Object> Levelcompletegrp;  // the results panel, with the completion sound
     pf::Handle<pf::Object> Quitpage;
     std::vector<pf::Handle<pf::Object>> Allobjs;  // start transparent; fade out in Levelcompletedown
-    std::vector<pf::Handle<pf::Image>> Stars;     // the star slots, in order
+    // The star slots, in order: pictures in the results panel, so that they go with it and the
+    // popups in front of it cover them.
+    std::vector<pf::Handle<pf::SpriteRenderer>> Stars;
     pf::Handle<pf::Texture> Completestar, Incompletestar;
     std::vector<float> AssignScore;  // the coin reward of level n at index n - 1
     pf::Handle<pf::TextMesh> Assignscoretext, Assigntotalscoretext, Assigntotalcashtext, Availablestarstext;

@@ -2,6 +2,7 @@
 
 #include "level_ui/uiresolutionset.h"
 #include "platform/describe.h"
+#include "platform/log.h"
 #include "platform/tween.h"
 
 namespace game {
@@ -42,6 +43,7 @@ void close_popup(pf::Object& popup, const std::vector<pf::Handle<pf::Object>>& e
 void Ratepopup::describe(pf::Describe<Ratepopup>& d) {
     d.field("Allobjs", &Ratepopup::Allobjs).field("Israteshow", &Ratepopup::Israteshow);
     d.method("Ratepopupopen", &Ratepopup::Ratepopupopen).method("Ratepopupdown", &Ratepopup::Ratepopupdown);
+    d.method("rate_now", &Ratepopup::rate_now);
 }
 
 void Ratepopup::awake() {
@@ -61,6 +63,11 @@ void Ratepopup::Ratepopupopen() {
 void Ratepopup::Ratepopupdown() {
     game::close_popup(object(), Allobjs, UIResolutionSet::newPosX(game::k_popup_parked_y));
     Israteshow = false;
+}
+
+void Ratepopup::rate_now() {
+    pf::log("Rate: this platform has no store page to open");
+    Ratepopupdown();
 }
 
 void Shareunlcokpopup::describe(pf::Describe<Shareunlcokpopup>& d) {

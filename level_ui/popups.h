@@ -35,6 +35,9 @@ public:
     void on_destroy() override;
     void Ratepopupopen();
     void Ratepopupdown();
+    // The popup's rate button: a desktop has no store page to open, so it says so in the log and
+    // closes the popup.
+    void rate_now();
 };
 
 class Shareunlcokpopup : public pf::Component {

@@ -118,7 +118,7 @@ TEST_F(AppTest, AWonLevelShowsItsResultsAndTheStoreHoldsTheCredits) {
     json dumps = json::parse(read(dump));
     const json& results = dumps[0];
     EXPECT_EQ(results["scene"]["name"], "Levelcomplete");
-    for (const char* star : {"Starset/Star1", "Starset/Star2", "Starset/Star3"})
+    for (const char* star : {"Levelcompletegrp/Star1", "Levelcompletegrp/Star2", "Levelcompletegrp/Star3"})
         EXPECT_TRUE(active(results, star)) << star;
     const json& values = results["store"]["values"];
     EXPECT_EQ(values["Collectedstars"], 3) << "finished with more than half the time left";

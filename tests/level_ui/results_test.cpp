@@ -38,7 +38,7 @@ protected:
     pf::Camera* camera = nullptr;
     pf::Object* panel = nullptr;
     pf::Object* quit_page = nullptr;
-    std::vector<pf::Image*> stars;
+    std::vector<pf::SpriteRenderer*> stars;
     std::vector<pf::Image*> faded;
     pf::TextMesh *reward_text = nullptr, *level_coins_text = nullptr, *cash_text = nullptr,
                  *stars_text = nullptr;
@@ -63,11 +63,9 @@ protected:
         completion->clip = world.system<pf::Resources>().find<pf::AudioClip>("Menuclick");
         pf::Object* canvas = world.create_object("Starset");
         canvas->add_component<pf::Canvas>();
-        for (int i = 0; i < 3; ++i) {
-            pf::Object* star = world.create_object("Star" + std::to_string(i + 1), canvas);
-            star->add_component<pf::UiRect>();
-            stars.push_back(star->add_component<pf::Image>());
-        }
+        for (int i = 0; i < 3; ++i)
+            stars.push_back(world.create_object("Star" + std::to_string(i + 1), panel)
+                                ->add_component<pf::SpriteRenderer>());
         for (int i = 0; i < 2; ++i) {
             pf::Object* element = world.create_object("Element" + std::to_string(i), canvas);
             element->add_component<pf::UiRect>();
@@ -87,7 +85,7 @@ protected:
         results->Cam = camera;
         results->Levelcompletegrp = panel;
         results->Quitpage = quit_page;
-        for (pf::Image* s : stars) results->Stars.emplace_back(s);
+        for (pf::SpriteRenderer* s : stars) results->Stars.emplace_back(s);
         for (pf::Image* e : faded) results->Allobjs.emplace_back(&e->object());
         results->Completestar = world.system<pf::Resources>().find<pf::Texture>("Completestar");
         results->Incompletestar = world.system<pf::Resources>().find<pf::Texture>("Incompletestar");
@@ -136,7 +134,7 @@ TEST_P(ResultsStars, TheTimeLeftDecidesTheStarsWhichAddToTheStoredTotal) {
     EXPECT_EQ(stars_text->text, std::to_string(4 + c.stars));
     for (int i = 0; i < 3; ++i) {
         const bool earned = i < c.stars;
-        EXPECT_EQ(stars[i]->picture, earned ? results->Completestar : results->Incompletestar) << i;
+        EXPECT_EQ(stars[i]->sprite, earned ? results->Completestar : results->Incompletestar) << i;
         EXPECT_EQ(stars[i]->object().active_self(), earned) << i;
     }
 }
@@ -271,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ResultsButtons,
                                            ButtonCase{"Share", true, -1}, ButtonCase{"Shareyesbtn", true, -1},
                                            ButtonCase{"Exitno", false, -1},
                                            ButtonCase{"Sharenobtn", false, -1},
+                                           ButtonCase{"Rateyes", true, -1},
                                            ButtonCase{"Somethingelse", false, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -458,6 +457,22 @@ TEST_F(Results, RateNoClosesTheRatePopupAndReachesTheMenuHalfASecondLater) {
     EXPECT_NE(world.find("Arrived"), nullptr);
 }
 
+TEST_F(Results, RateyesSaysThereIsNoStorePageAndClosesTheRatePopup) {
+    std::vector<pf::Image*> elements;
+    auto* rate = make_popup<Ratepopup>(world, "Rate", elements);
+    pf::Object* yes = button("Rateyes", 0);
+    begin();
+    UIResolutionSet::Multiplier = 1;
+    rate->Ratepopupopen();
+    run(1);
+    tap(*yes);
+    EXPECT_EQ(logged_count("Rate: this platform has no store page to open"), 1);
+    EXPECT_FALSE(rate->Israteshow);
+    run(1.2f);
+    EXPECT_FLOAT_EQ(rate->object().position().y, 15);
+    EXPECT_EQ(world.find("Arrived"), nullptr) << "the results stay";
+}
+
 TEST_F(Results, SharenobtnClosesTheShareUnlockPopup) {
     std::vector<pf::Image*> elements;
     auto* share = make_popup<Shareunlcokpopup>(world, "Shareunlock", elements);
@@ -533,6 +548,9 @@ TEST(ResultsScene, TheShippedSceneCreditsTheLevelAndItsHomeButtonReachesTheMenu)
     ASSERT_TRUE(r.Cam && r.Levelcompletegrp && r.Quitpage && r.Btnsound && r.Completestar &&
                 r.Incompletestar);
     ASSERT_TRUE(r.Assignscoretext && r.Assigntotalscoretext && r.Assigntotalcashtext && r.Availablestarstext);
+    auto* completion = r.Levelcompletegrp->get_component<pf::AudioSource>();
+    ASSERT_TRUE(completion && completion->clip);
+    EXPECT_EQ(completion->clip->name(), "Levelcomplete");
     EXPECT_EQ(pf::saved_progress().get_int("Collectedstars"), 3);
     EXPECT_EQ(pf::saved_progress().get_int("Levelsunlocked1"), 1);
     EXPECT_EQ(pf::saved_progress().get_int("Totalcash"), static_cast<int>(std::ceil(r.AssignScore[24])));
@@ -546,6 +564,32 @@ TEST(ResultsScene, TheShippedSceneCreditsTheLevelAndItsHomeButtonReachesTheMenu)
     context.run(0.2f);
     EXPECT_EQ(pf::scene::active().name, "Loading");
     EXPECT_EQ(LoadingNew::Levelname, "Menupage");
+}
+
+// At level 4 the shipped scene makes the share offer on its own once the stars have spun in: the
+// panel slides away and the popup opens in front of the stars, which stay in the panel behind it.
+TEST(ResultsScene, TheShippedSceneOffersTheShareAtLevelFourOnceTheStarsAreIn) {
+    test_support::SceneContext context;
+    context.world.system<pf::Resources>().set_content_root(HUD_CONTENT_DIR);
+    auto& flow = context.world.system<pf::SceneFlow>();
+    flow.set_build_list({"Levelcomplete", "Loading"});
+    Menupage::Levelselected = 4;
+    ASSERT_TRUE(flow.load_now("Levelcomplete"));
+    context.step();
+    ASSERT_TRUE(Levelcomplete::obj && Shareunlcokpopup::obj);
+    Levelcomplete& r = *Levelcomplete::obj;
+    pf::Object& popup = Shareunlcokpopup::obj->object();
+    context.run(1.4f);
+    EXPECT_FLOAT_EQ(r.Levelcompletegrp->local_position().y, 0) << "the stars are still spinning in";
+    EXPECT_NE(pf::saved_progress().get_string("Sharepopuplevel4"), "True");
+    context.run(1);
+    EXPECT_EQ(pf::saved_progress().get_string("Sharepopuplevel4"), "True");
+    EXPECT_FLOAT_EQ(r.Levelcompletegrp->local_position().y, 1500);
+    EXPECT_FLOAT_EQ(popup.position().y, UIResolutionSet::newPosX(-1));
+    for (auto& star : r.Stars) {
+        EXPECT_TRUE(star->object().is_child_of(*r.Levelcompletegrp)) << star->object().name();
+        EXPECT_GT(star->object().position().z, popup.position().z) << "behind the popups";
+    }
 }
 
 }  // namespace
