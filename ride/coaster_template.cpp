@@ -28,6 +28,9 @@ const Vec3 k_body_size{1.0f, 0.5f, 2.2f};
 const Vec3 k_body_offset{0, 0.2f, 0};  // the body's box above its centre of mass
 constexpr float k_axle_offset = 0.75f;
 const pf::Color k_wheel_color{0.2f, 0.2f, 0.2f};
+const pf::Color k_chassis_color{0.24f, 0.24f, 0.27f};
+const pf::Color k_seat_color{0.14f, 0.14f, 0.16f};
+const pf::Color k_hub_color{0.55f, 0.55f, 0.58f};
 const pf::Color k_computer_lead_color{0.95f, 0.55f, 0.05f};
 const pf::Color k_computer_trailer_color{0.35f, 0.35f, 0.38f};
 
@@ -41,12 +44,50 @@ Object* make(Object& parent, const std::string& name, Vec3 position, Vec3 euler 
     return o;
 }
 
-void draw(Object& parent, pf::MeshShape shape, Vec3 position, Vec3 size, pf::Color color) {
-    Object* o = make(parent, "Model", position);
+pf::MeshRenderer* draw(Object& parent, pf::MeshShape shape, Vec3 position, Vec3 size, pf::Color color,
+                       Vec3 euler = {}) {
+    Object* o = make(parent, "Model", position, euler);
     o->set_local_scale(size);
     auto* r = o->add_component<pf::MeshRenderer>();
     r->shape = shape;
     r->color = color;
+    return r;
+}
+
+// The look of a car around its body's centre of mass: a low chassis, a rounded tub over it with a
+// band in the trim colour, and on the lead car a rounded nose with two lamps. The tub fills the
+// body's collision box.
+void draw_car_body(Object& car, pf::Color body, pf::Color trim, bool lead) {
+    const Vec3 centre = k_body_offset;
+    draw(car, pf::MeshShape::Box, centre + Vec3{0, -0.17f, 0}, {0.62f, 0.16f, 1.9f}, k_chassis_color);
+    // A capsule on its side: 2.2 m long, 1 m wide, 0.56 m high; the riders sit in it.
+    draw(car, pf::MeshShape::Capsule, centre + Vec3{0, 0.02f, 0}, {k_body_size.x, k_body_size.z / 2, 0.56f},
+         body, {90, 0, 0});
+    draw(car, pf::MeshShape::Box, centre + Vec3{0, 0.06f, 0}, {1.02f, 0.07f, 1.5f}, trim);
+    if (!lead) return;
+    draw(car, pf::MeshShape::Sphere, centre + Vec3{0, 0.12f, 0.95f}, {0.92f, 0.42f, 0.6f}, trim);
+    for (float x : {-0.28f, 0.28f}) {
+        pf::MeshRenderer* lamp = draw(car, pf::MeshShape::Sphere, centre + Vec3{x, 0.12f, 1.22f},
+                                      {0.16f, 0.12f, 0.08f}, {1, 1, 1});
+        lamp->set_material(0, pf::Handle<pf::Material>(pf::resources().find<pf::Material>("Lampglow")));
+    }
+}
+
+// A seat back behind each seat marker, rising out of the tub.
+void draw_seats(Object& car, int count) {
+    for (int s = 0; s < count; ++s) {
+        const float x = (s % 2 == 0 ? -0.25f : 0.25f);
+        const float z = 0.5f - 0.8f * static_cast<float>(s / 2);
+        draw(car, pf::MeshShape::Box, {x, 0.58f, z - 0.24f}, {0.38f, 0.44f, 0.07f}, k_seat_color,
+             {-10, 0, 0});
+    }
+}
+
+// A wheel standing on its axle across the track, with a lighter hub.
+void draw_wheel(Object& parent, Vec3 position) {
+    const float d = 2 * track::k_wheel_radius;
+    draw(parent, pf::MeshShape::Cylinder, position, {d, 0.05f, d}, k_wheel_color, {0, 0, 90});
+    draw(parent, pf::MeshShape::Cylinder, position, {d * 0.45f, 0.065f, d * 0.45f}, k_hub_color, {0, 0, 90});
 }
 
 pf::AudioSource* sound(Object& parent, const std::string& name, pf::AudioClip* with, bool loop,
@@ -77,8 +118,7 @@ void add_wheels(Object& holder, pf::RigidBody& car, int number) {
         ball->set_radius(track::k_wheel_radius);
         ball->set_friction(0);
         wheel->add_component<pf::BallJoint>()->set_connected_body(&car);
-        const float d = 2 * track::k_wheel_radius;
-        draw(*wheel, pf::MeshShape::Sphere, {}, {d, d, d}, k_wheel_color);
+        draw_wheel(*wheel, {});
     }
 }
 
@@ -118,7 +158,6 @@ void add_lead_car_parts(Object& root, Object& car, Engine& engine, const Shape& 
     make(car, "Requirecampos", {0, 2.6f, -7.5f}, {12, 0, 0});
     make(car, "Camview2", {0, 1.4f, 0.2f}, {5, 0, 0});
     make(car, "Pickposition", {7, 2.5f, 0}, {10, -90, 0});
-    draw(car, pf::MeshShape::Box, {0, 0.55f, 1.0f}, {0.9f, 0.3f, 0.25f}, shape.trim_color);
     engine.Enginesound = sound(car, "Enginesound", clip("Coasterengine"), true, 0.7f);
     engine.Brakesound = sound(car, "Brakesound", nullptr, false, 0);
     engine.Airsound = sound(car, "Airsound", nullptr, false, 0.6f);
@@ -154,7 +193,8 @@ Object& add_car(Object& root, int index, const Shape& shape, Engine& engine, pf:
     box->set_center(k_body_offset);
     auto* ref = car->add_component<Engineref>();
     ref->Isengine = lead;
-    draw(*car, pf::MeshShape::Box, k_body_offset, k_body_size, lead ? shape.lead_color : shape.trailer_color);
+    draw_car_body(*car, lead ? shape.lead_color : shape.trailer_color, shape.trim_color, lead);
+    draw_seats(*car, shape.seats[index]);
     add_seats(*car, shape.seats[index], *ref);
     add_track_check(*car);
     add_wheels(*holder, *rb, number);
@@ -182,8 +222,7 @@ pf::RigidBody* add_computer_car(Object& root, int index, pf::RigidBody* front) {
     auto* box = car->add_component<pf::BoxCollider>();
     box->set_size(k_body_size);
     box->set_center(k_body_offset);
-    draw(*car, pf::MeshShape::Box, k_body_offset, k_body_size,
-         lead ? k_computer_lead_color : k_computer_trailer_color);
+    draw_car_body(*car, lead ? k_computer_lead_color : k_computer_trailer_color, k_chassis_color, lead);
     add_wheels(*holder, *rb, number);
     if (front) add_coupling(*holder, *rb, *front, number);
     for (pf::RigidBody* part : holder->get_components_in_children<pf::RigidBody>(true))
@@ -298,19 +337,12 @@ void build_model(Object& root, const Shape& shape) {
     for (int i = 0; i < kept; ++i) {
         Object* car = root.world().create_object("Car" + std::to_string(i + 1), &root);
         car->set_local_position({0, k_body_lift + 0.2f, middle - k_car_spacing * static_cast<float>(i)});
-        draw(*car, pf::MeshShape::Box, k_body_offset, k_body_size,
-             i == 0 ? shape.lead_color : shape.trailer_color);
-        if (i == 0) draw(*car, pf::MeshShape::Box, {0, 0.55f, 1.0f}, {0.9f, 0.3f, 0.25f}, shape.trim_color);
-        const float d = 2 * track::k_wheel_radius;
+        draw_car_body(*car, i == 0 ? shape.lead_color : shape.trailer_color, shape.trim_color, i == 0);
+        draw_seats(*car, shape.seats[static_cast<size_t>(i)]);
         for (int k = 0; k < 4; ++k) {
             const float x = (k % 2 == 0 ? -1 : 1) * track::k_rail_half_gauge;
             const float z = (k < 2 ? 1 : -1) * k_axle_offset;
-            draw(*car, pf::MeshShape::Sphere, {x, -k_body_lift, z}, {d, d, d}, k_wheel_color);
-        }
-        for (int seat = 0; seat < shape.seats[static_cast<size_t>(i)]; ++seat) {
-            const float x = (seat % 2 == 0 ? -0.25f : 0.25f);
-            const float z = 0.5f - 0.8f * static_cast<float>(seat / 2);
-            draw(*car, pf::MeshShape::Box, {x, 0.55f, z}, {0.35f, 0.25f, 0.35f}, k_wheel_color);
+            draw_wheel(*car, {x, -k_body_lift, z});
         }
     }
 }
