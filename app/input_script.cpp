@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "app/options.h"
 #include "menus/exit_popup.h"
 #include "platform/describe.h"
 #include "platform/screen_projection.h"
@@ -25,6 +26,7 @@ std::optional<ScriptEvent::Type> type_named(const std::string& s) {
     if (s == "key_down") return T::KeyDown;
     if (s == "key_up") return T::KeyUp;
     if (s == "message") return T::Message;
+    if (s == "sensors") return T::Sensors;
     return std::nullopt;
 }
 
@@ -77,10 +79,25 @@ std::string read_event(const json& j, ScriptEvent& e) {
     if (!j.contains("at") || !json_to_double(j["at"], e.at) || e.at < 0) return "\"at\" must be seconds >= 0";
     auto type =
         j.contains("type") && j["type"].is_string() ? type_named(j["type"].get<std::string>()) : std::nullopt;
-    if (!type) return "\"type\" must be press, move, release, touch, key_down, key_up or message";
+    if (!type) return "\"type\" must be press, move, release, touch, key_down, key_up, message or sensors";
     e.type = *type;
+    if (j.contains("frame")) {
+        int frame = 0;
+        if (!json_to_int(j["frame"], frame) || frame < 0 || frame > k_max_frames)
+            return "\"frame\" must be a frame number from 0 to " + std::to_string(k_max_frames);
+        e.frame = frame;
+    }
     using T = ScriptEvent::Type;
     if (e.type == T::Message) return read_message(j, e);
+    if (e.type == T::Sensors) {
+        float a[3], r[3];
+        if (!j.contains("acceleration") || !number_list(j["acceleration"], 3, a) ||
+            !j.contains("rotation_rate") || !number_list(j["rotation_rate"], 3, r))
+            return "a sensors event needs \"acceleration\" and \"rotation_rate\", lists of 3 numbers";
+        e.acceleration = {a[0], a[1], a[2]};
+        e.rotation_rate = {r[0], r[1], r[2]};
+        return {};
+    }
     if (e.type == T::KeyDown || e.type == T::KeyUp) {
         if (!j.contains("key") || !j["key"].is_string()) return "a key event needs \"key\"";
         e.key = j["key"].get<std::string>();
@@ -125,7 +142,42 @@ std::string read_event(const json& j, ScriptEvent& e) {
     return {};
 }
 
+// Runs of [count, seconds]. A window's first frame may last no time at all.
+std::string read_frame_times(const json& j, std::vector<FrameRun>& out) {
+    if (!j.is_array()) return "expected a list of [count, seconds]";
+    long total = 0;
+    for (const json& run : j) {
+        FrameRun r;
+        int count = 0;
+        double seconds = 0;
+        if (!run.is_array() || run.size() != 2 || !json_to_int(run[0], count) || count < 1 ||
+            !json_to_double(run[1], seconds) || !(seconds >= 0) || !(seconds <= k_max_frame_time))
+            return "each entry must be [count >= 1, seconds from 0 to " + std::to_string(k_max_frame_time) +
+                   "]";
+        total += count;
+        if (total > k_max_frames) return "more than " + std::to_string(k_max_frames) + " frames";
+        r.count = count;
+        r.seconds = static_cast<float>(seconds);
+        out.push_back(r);
+    }
+    return {};
+}
+
 }  // namespace
+
+long InputScript::recorded_frames() const {
+    long total = 0;
+    for (const FrameRun& r : frame_times) total += r.count;
+    return total;
+}
+
+float InputScript::frame_seconds(long frame, float otherwise) const {
+    for (const FrameRun& r : frame_times) {
+        if (frame < r.count) return r.seconds;
+        frame -= r.count;
+    }
+    return otherwise;
+}
 
 std::optional<InputScript> parse_input_script(const std::string& text, std::string& error) {
     auto parsed = parse_json(text, error);
@@ -145,6 +197,20 @@ std::optional<InputScript> parse_input_script(const std::string& text, std::stri
             return std::nullopt;
         }
         script.screen = {screen[0], screen[1]};
+    }
+    if (doc.contains("frame_times")) {
+        std::string why = read_frame_times(doc["frame_times"], script.frame_times);
+        if (!why.empty()) {
+            error = "\"frame_times\": " + why;
+            return std::nullopt;
+        }
+    }
+    if (doc.contains("recorded")) {
+        if (!doc["recorded"].is_object()) {
+            error = "\"recorded\" must be an object";
+            return std::nullopt;
+        }
+        script.recorded = doc["recorded"];
     }
     for (size_t i = 0; i < doc["events"].size(); ++i) {
         ScriptEvent e;
@@ -168,8 +234,14 @@ std::optional<InputScript> load_input_script(const std::string& path, std::strin
 }
 
 bool ScriptPlayer::queue_due(double now, std::string& error) {
-    while (next_ < script_.events.size() && script_.events[next_].at <= now + 1e-9) {
+    const long frame = frame_++;
+    auto due = [&](const ScriptEvent& e) { return e.frame ? *e.frame <= frame : e.at <= now + 1e-9; };
+    while (next_ < script_.events.size() && due(script_.events[next_])) {
         const ScriptEvent& e = script_.events[next_++];
+        if (e.type == ScriptEvent::Type::Sensors) {
+            input_state().queue(InputState::Sensors{e.acceleration, e.rotation_rate});
+            continue;
+        }
         if (e.type == ScriptEvent::Type::Message) {
             if (!deliver(e, error)) return false;
             continue;
@@ -198,6 +270,7 @@ std::optional<Vec2> ScriptPlayer::position_of(const ScriptEvent& e, std::string&
     };
     if (e.point) {
         Vec2 real = input_state().screen_size_;
+        if (real == script_.screen) return e.point;  // exactly where it was recorded
         return Vec2{e.point->x * real.x / script_.screen.x, e.point->y * real.y / script_.screen.y};
     }
     if (e.object.empty()) return last_pointer_;  // a release where the pointer is
@@ -241,6 +314,7 @@ std::optional<InputState::Event> ScriptPlayer::to_input(const ScriptEvent& e, Ve
         case T::KeyUp:
             return InputState::KeyEvent{e.key, false};
         case T::Message:
+        case T::Sensors:
             break;
     }
     return std::nullopt;

@@ -21,7 +21,16 @@
 // A message is what the host sends the game: a method of the host-message receiver (`WebViewHandler`)
 // called by name with one string argument ("argument", empty when left out), delivered just before
 // the frame it is due in. Escape is the back key.
+//
+// A recorded ride (--record) is a script too. Its events also name the frame they came in
+// ("frame": 0 is the run's first frame), which then decides when they are due instead of "at"; a
+// "sensors" event carries the motion sensors' reading ("acceleration", "rotation_rate"); and the
+// lengths of the frames played, as runs of equal frames ("frame_times": [[count, seconds], ...]),
+// which a headless replay steps in place of --frame-time, on the recorded screen. The run it came
+// from is noted under "recorded" (scene, seed, settings, the saved progress it began with); --replay
+// starts from that, while --input leaves the start to the command line.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +40,9 @@
 namespace pf {
 
 struct ScriptEvent {
-    enum class Type { Press, Move, Release, Touch, KeyDown, KeyUp, Message };
+    enum class Type { Press, Move, Release, Touch, KeyDown, KeyUp, Message, Sensors };
     double at = 0;
+    std::optional<long> frame;  // due at the start of this frame of the run, when given
     Type type = Type::Press;
     int button = 0;
     int finger = 0;
@@ -44,6 +54,13 @@ struct ScriptEvent {
     std::optional<Vec2> point;
     std::string object, camera;
     Vec3 offset;
+    Vec3 acceleration, rotation_rate;  // a sensors reading
+};
+
+// `count` frames of `seconds` each.
+struct FrameRun {
+    long count = 0;
+    float seconds = 0;
 };
 
 // The largest screen side a script may state, in pixels.
@@ -51,7 +68,13 @@ constexpr float k_max_script_screen = 100000;
 
 struct InputScript {
     Vec2 screen{1280, 720};
-    std::vector<ScriptEvent> events;  // in time order
+    std::vector<ScriptEvent> events;    // in time order
+    std::vector<FrameRun> frame_times;  // a recording's frames; empty otherwise
+    nlohmann::json recorded;            // a recording's start (see above); null otherwise
+
+    long recorded_frames() const;
+    // The length of frame `frame` of a recording, or `otherwise` past its end.
+    float frame_seconds(long frame, float otherwise) const;
 };
 
 // Parses a script; on failure returns nothing and sets `error` (naming the event).
@@ -62,9 +85,11 @@ std::optional<InputScript> load_input_script(const std::string& path, std::strin
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(InputScript script) : script_(std::move(script)) {}
-    // False, with `error` set, when an event names an object or camera that cannot be aimed at, or
-    // a message comes while no receiver runs.
+    // Queues the events due at the start of the next frame, played at `now`; called once a frame,
+    // the first call being the run's frame 0. False, with `error` set, when an event names an object
+    // or camera that cannot be aimed at, or a message comes while no receiver runs.
     bool queue_due(double now, std::string& error);
+    const InputScript& script() const { return script_; }
     bool finished() const { return next_ >= script_.events.size(); }
 
 private:
@@ -74,6 +99,7 @@ private:
 
     InputScript script_;
     size_t next_ = 0;
+    long frame_ = 0;  // the frame the next call queues for
     Vec2 last_pointer_;
     std::string anchor_object_;  // the object the last press or touch began on
     Vec3 anchor_position_;

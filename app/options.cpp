@@ -88,6 +88,8 @@ struct Parser {
         if (flag == "--offset") return set_static(flag, "Menupage.Leveloffset", v);
         if (flag == "--save") return file(flag, v, o.save_file);
         if (flag == "--input") return file(flag, v, o.input_file);
+        if (flag == "--record") return file(flag, v, o.record_file);
+        if (flag == "--replay") return file(flag, v, o.replay_file);
         if (flag == "--dump") return file(flag, v, o.dump_file);
         if (flag == "--dump-at") return dump_at(v);
         if (flag == "--log") return file(flag, v, o.log_file);
@@ -169,7 +171,9 @@ bool takes_value(const std::string& flag) {
                                         "--at",
                                         "--scene-resolution",
                                         "--set",
-                                        "--autopilot-mistake"};
+                                        "--autopilot-mistake",
+                                        "--record",
+                                        "--replay"};
     for (const char* f : flags)
         if (flag == f) return true;
     return false;
@@ -219,6 +223,12 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
     if (out.autopilot && !out.input_file.empty())
         return error = "--autopilot and --input both drive the pointer; give one of them", false;
     if (out.bench && !out.headless) return error = "--bench measures a headless run; add --headless", false;
+    if (!out.replay_file.empty() &&
+        (out.headless || !out.input_file.empty() || !out.record_file.empty() || out.autopilot))
+        return error =
+                   "--replay plays a recording in a window, by itself: leave out --headless, --input, "
+                   "--record and --autopilot (--input FILE replays it headless)",
+               false;
     if (out.headless && !out.screenshot_file.empty())
         return error =
                    "--screenshot needs the window; leave out --headless (it draws off screen without a "
@@ -283,6 +293,10 @@ Choices that cross scenes, set before the first scene opens (a later one of the 
 Files:
   --save FILE           the saved-progress store (default under $XDG_DATA_HOME/coaster)
   --input FILE          a timed input script (JSON: pointer, touch and key events, host messages)
+  --record FILE         write the run's input as an input script that --input replays exactly (with
+                        the same flags and saved progress)
+  --replay FILE         play a recording back in a window from where it began, on a copy of the
+                        saved progress it began with: 1 and 2 play at 1x and 2x, space pauses
   --dump FILE           write a JSON dump of every object, the store and the time scale at the end
   --dump-at T           dump at T seconds instead (repeatable, in time order; FILE then holds a list
                         of dumps)

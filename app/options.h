@@ -32,6 +32,8 @@ struct RunOptions {
     std::string input_file;
     bool autopilot = false;  // the autopilot plays through the pointer
     game::AutopilotMistake autopilot_mistake = game::AutopilotMistake::None;
+    std::string record_file;
+    std::string replay_file;
     std::string dump_file;
     std::vector<double> dump_at;
     std::string log_file;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/input_script.h"
+#include "app/ride_recording.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/register.h"
 #include "camera_controls/register.h"
@@ -25,6 +26,7 @@
 #include "platform/store.h"
 #include "platform/window.h"
 #include "ride/register.h"
+#include "runtime/render/screen_state.h"
 #include "runtime/scene/scene_flow.h"
 #include "runtime/scene/state_dump.h"
 
@@ -131,22 +133,29 @@ bool write_dump(const std::string& path, Write&& write, std::ostream& err) {
 
 class Run {
 public:
-    Run(const RunOptions& o, World& world, std::optional<ScriptPlayer> player, std::ostream& err)
-        : o_(o), world_(world), player_(std::move(player)), err_(err) {
+    Run(const RunOptions& o, World& world, std::optional<ScriptPlayer> player,
+        std::optional<RideRecorder> recorder, std::ostream& err)
+        : o_(o), world_(world), player_(std::move(player)), recorder_(std::move(recorder)), err_(err) {
         if (o.autopilot) autopilot_.emplace(o.autopilot_mistake);
+        if (const InputScript* r = recording()) replayed_frames_ = r->recorded_frames();
     }
 
-    // Fixed frames, as fast as the machine allows, until `frames` are played or the game ends itself.
+    // Frames as fast as the machine allows, until `frames` are played or the game ends itself: of the
+    // fixed frame time, or of the lengths a recording played them at (on its screen).
     int play_headless(long frames) {
         if (!has_world_to_screen())
             use_cameras_for_screen_points();  // unless the embedding program chose one
+        if (const InputScript* r = recording()) use_screen(r->screen);
         const double dt = o_.frame_time;
         for (played_ = 0; played_ < frames && !host::exit_requested(); ++played_) {
-            if (!before_frame(played_ * dt)) return k_exit_bad_input;
-            world_.step(static_cast<float>(dt));
+            const float seconds = frame_seconds(played_);
+            const double now = recording() ? world_.clock().unscaled_time : played_ * dt;
+            if (!before_frame(now)) return finish(k_exit_bad_input);
+            world_.step(seconds);
+            after_frame(played_, now, seconds);
         }
-        take_due_dumps(played_ * dt + 1e-9);
-        return finish_dumps() ? k_exit_ok : k_exit_bad_input;
+        take_due_dumps((recording() ? world_.clock().unscaled_time : played_ * dt) + 1e-9);
+        return finish(finish_dumps() ? k_exit_ok : k_exit_bad_input);
     }
     long frames_played() const { return played_; }
     // What the autopilot made of the level, as a line of its own; empty without the autopilot.
@@ -166,6 +175,17 @@ public:
         return text + line;
     }
 
+    // The frames a headless run of `seconds` plays: of a recording's lengths while it lasts.
+    long frames_for(double seconds) const {
+        const InputScript* r = recording();
+        if (!r) return static_cast<long>(std::ceil(seconds / o_.frame_time - 1e-6));
+        long frames = 0;
+        for (double t = 0; t + 1e-9 < seconds && frames < k_max_frames; ++frames)
+            t += r->frame_seconds(frames, static_cast<float>(o_.frame_time));
+        return frames;
+    }
+    long recorded_frames() const { return replayed_frames_; }
+
     // Real frames until the window closes (or the run's time is up, or the screenshot is taken).
     int play_in_window() {
         WindowOptions w;
@@ -180,8 +200,15 @@ public:
         if (o_.frames) w.run_seconds = static_cast<float>(*o_.frames * o_.frame_time);
         if (o_.seconds) w.run_seconds = static_cast<float>(*o_.seconds);
         bool script_failed = false;
+        long frame = 0;
+        double frame_began = 0;
         w.before_frame = [&](World& world) {
-            if (!script_failed && !before_frame(world.clock().unscaled_time)) script_failed = true;
+            frame_began = world.clock().unscaled_time;
+            if (frame == 0 && recorder_) recorder_->set_screen(input_state().screen_size_);
+            if (!script_failed && !before_frame(frame_began)) script_failed = true;
+        };
+        w.after_frame = [&](World& world) {
+            after_frame(frame++, frame_began, world.clock().unscaled_delta);
         };
         int window_code = run_window(world_, w);
         if (window_code != 0) {
@@ -189,11 +216,88 @@ public:
             return k_exit_failed;
         }
         take_due_dumps(world_.clock().unscaled_time + 1e-9);
-        return finish_dumps() && !script_failed ? k_exit_ok : k_exit_bad_input;
+        return finish(finish_dumps() && !script_failed ? k_exit_ok : k_exit_bad_input);
+    }
+
+    // A recording played back in a window: its frames at their own lengths, as many as the shown
+    // frames' real time allows at the chosen speed; keys 1 and 2 choose 1x and 2x, space pauses.
+    int play_back_in_window() {
+        const InputScript& r = *recording();
+        WindowOptions w;
+        w.title = "Coaster: replay";
+        w.width = static_cast<int>(r.screen.x);
+        w.height = static_cast<int>(r.screen.y);
+        w.keep_screen_mode = true;
+        w.sound = o_.sound && !Menupage::Ismute;
+        w.scene_resolution = o_.scene_resolution;
+        w.screenshot_path = o_.screenshot_file;
+        w.screenshot_at = static_cast<float>(o_.screenshot_at);
+        w.game_input = false;
+        float speed = 1;
+        bool paused = false;
+        w.on_key = [&](const std::string& key) {
+            if (key == "1") speed = 1, paused = false;
+            if (key == "2") speed = 2, paused = false;
+            if (key == "space") paused = !paused;
+        };
+        bool script_failed = false;
+        double owed = 0;  // real seconds of playback not stepped yet
+        w.play_frame = [&](World& world, float real_seconds) {
+            if (paused) return;
+            if (played_ >= replayed_frames_) {
+                world.step(real_seconds);  // past the recording the game plays on by itself
+                return;
+            }
+            owed += real_seconds * speed;
+            // A screenshot run steps exactly one recorded frame per shown frame.
+            if (!o_.screenshot_file.empty()) owed = r.frame_seconds(played_, 0);
+            while (played_ < replayed_frames_ && owed + 1e-9 >= r.frame_seconds(played_, 0)) {
+                const float seconds = r.frame_seconds(played_, 0);
+                if (!script_failed && !before_frame(world.clock().unscaled_time)) script_failed = true;
+                world.step(seconds);
+                owed -= seconds;
+                ++played_;
+            }
+        };
+        if (run_window(world_, w) != 0) {
+            err_ << "coaster: the window could not be opened (see the log)\n";
+            return k_exit_failed;
+        }
+        return script_failed ? k_exit_bad_input : k_exit_ok;
     }
 
 private:
-    // Dumps and scripted input due at `now` (unscaled seconds); false when the script cannot go on.
+    const InputScript* recording() const {
+        return player_ && !player_->script().frame_times.empty() ? &player_->script() : nullptr;
+    }
+
+    float frame_seconds(long frame) const {
+        const InputScript* r = recording();
+        return r ? r->frame_seconds(frame, static_cast<float>(o_.frame_time))
+                 : static_cast<float>(o_.frame_time);
+    }
+
+    static void use_screen(Vec2 size) {
+        screen_state().width = static_cast<int>(size.x);
+        screen_state().height = static_cast<int>(size.y);
+        input_state().set_screen_size(size);
+    }
+
+    void after_frame(long frame, double began, float seconds) {
+        if (recorder_) recorder_->frame_played(frame, began, seconds, input_state().applied());
+    }
+
+    // Writes the recording, if one is kept; a run whose recording cannot be written fails.
+    int finish(int code) {
+        if (!recorder_ || o_.record_file.empty()) return code;
+        std::string error;
+        if (recorder_->write(o_.record_file, error)) return code;
+        err_ << "coaster: " << error << '\n';
+        return k_exit_bad_input;
+    }
+
+    // Dumps and scripted input due at the frame played at `now` (unscaled seconds); false when the
+    // script cannot go on.
     bool before_frame(double now) {
         take_due_dumps(now);
         std::string error;
@@ -250,7 +354,9 @@ private:
     std::optional<ScriptPlayer> player_;
     std::optional<game::Autopilot> autopilot_;
     std::vector<game::PointerEvent> pointer_events_;
+    std::optional<RideRecorder> recorder_;
     std::ostream& err_;
+    long replayed_frames_ = 0;
     size_t next_dump_ = 0;
     StateDumps dumps_;
     long played_ = 0;
@@ -279,8 +385,49 @@ void register_game() {
     game::register_autopilot_components();
 }
 
-int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
-    if (o.help) return out << usage_text(), k_exit_ok;
+namespace {
+
+// The run a recording began as: its scene, seed and settings, on an in-memory copy of the saved
+// progress it began with, so that playing it back leaves the player's own progress alone.
+bool replay_options(const RunOptions& o, RunOptions& replay, std::ostream& err) {
+    std::string error;
+    auto script = load_input_script(o.replay_file, error);
+    if (script && (script->frame_times.empty() || !script->recorded.is_object()))
+        error = o.replay_file + ": not a recording (--record makes one); --input plays other scripts";
+    if (!error.empty()) return err << "coaster: " << error << '\n', false;
+    const nlohmann::json& start = script->recorded;
+    replay = o;
+    replay.input_file = o.replay_file;
+    replay.save_file.clear();
+    if (!start.contains("scene") || !start["scene"].is_string())
+        return err << "coaster: " << o.replay_file << ": the recording names no scene\n", false;
+    replay.scene = start["scene"].get<std::string>();
+    if (start.contains("seed")) {
+        if (!start["seed"].is_number_unsigned() || start["seed"].get<unsigned long long>() > 4294967295ULL)
+            return err << "coaster: " << o.replay_file << ": the recording's seed is not a seed\n", false;
+        replay.seed = static_cast<unsigned>(start["seed"].get<unsigned long long>());
+    }
+    replay.statics.clear();
+    for (const auto& text : start.value("settings", nlohmann::json::array())) {
+        auto setting = text.is_string() ? read_static_setting(text.get<std::string>(), error) : std::nullopt;
+        if (!setting)
+            return err << "coaster: " << o.replay_file << ": a recorded setting: " << error << '\n', false;
+        replay.statics.push_back(std::move(*setting));
+    }
+    Store progress = Store::in_memory();
+    if (!restore_progress(start.value("progress", nlohmann::json::object()), progress, error))
+        return err << "coaster: " << o.replay_file << ": " << error << '\n', false;
+    use_saved_progress(std::move(progress));
+    return true;
+}
+
+std::vector<std::string> settings_text(const std::vector<StaticSetting>& settings) {
+    std::vector<std::string> texts;
+    for (const StaticSetting& s : settings) texts.push_back(setting_text(s));
+    return texts;
+}
+
+int run_with(const RunOptions& o, bool replay, std::ostream& out, std::ostream& err) {
     if (!o.log_file.empty() && !set_log_file(o.log_file))
         return err << "coaster: cannot write the log to " << o.log_file << '\n', k_exit_bad_input;
     if (o.seed) random::seed(*o.seed);
@@ -297,21 +444,28 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
     bool script_ok = false;
     std::optional<ScriptPlayer> player = load_script(o.input_file, script_ok, err);
     if (!script_ok) return k_exit_bad_input;
+    const bool recording = player && !player->script().frame_times.empty();
     long frames = headless_frame_count(o);
     bool timed = o.headless || o.frames || o.seconds;
     for (double t : o.dump_at)
-        if (timed && t > frames * o.frame_time + 1e-9)
+        if (timed && !recording && t > frames * o.frame_time + 1e-9)
             return err << "coaster: --dump-at " << t << " is after the run ends\n", k_exit_bad_input;
 
     if (!o.save_file.empty()) use_saved_progress(Store(o.save_file));
+    std::optional<RideRecorder> recorder;
     set_statics(o.statics);
     SceneFlow& flow = world.system<SceneFlow>();
     std::string scene = start_scene(o, flow, root, err);
     if (scene.empty()) return k_exit_bad_input;
+    if (!o.record_file.empty())
+        recorder.emplace(RecordingStart{scene, o.seed, settings_text(o.statics)}, saved_progress(),
+                         input_state().screen_size_);
     if (!flow.load_now(scene))
         return err << "coaster: scene '" << scene << "' could not be loaded\n", k_exit_bad_input;
-    Run run(o, world, std::move(player), err);
+    Run run(o, world, std::move(player), std::move(recorder), err);
+    if (replay) return run.play_back_in_window();
     if (!o.headless) return run.play_in_window();
+    if (recording && !o.frames) frames = o.seconds ? run.frames_for(*o.seconds) : run.recorded_frames();
     auto began = std::chrono::steady_clock::now();
     int code = run.play_headless(frames);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -322,6 +476,16 @@ int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (o.bench) out << bench_line(scene, world, wall) << '\n';
     if (o.autopilot) out << run.autopilot_line() << '\n';
     return code;
+}
+
+}  // namespace
+
+int run_coaster(const RunOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.help) return out << usage_text(), k_exit_ok;
+    if (o.replay_file.empty()) return run_with(o, false, out, err);
+    RunOptions replay;
+    if (!replay_options(o, replay, err)) return k_exit_bad_input;
+    return run_with(replay, true, out, err);
 }
 
 }  // namespace pf

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace pf {
 
@@ -144,6 +145,20 @@ std::string settable_statics_help() {
         text += padded("    " + std::string(s.name), 34) + padded(wanted_briefly(s), 12) +
                 std::string(s.meaning) + "\n";
     return text;
+}
+
+std::string setting_text(const StaticSetting& setting) {
+    struct Text {
+        std::string operator()(int v) const { return std::to_string(v); }
+        std::string operator()(bool v) const { return v ? "true" : "false"; }
+        std::string operator()(const std::string& v) const { return v; }
+        std::string operator()(Vec3 v) const {
+            char line[96];
+            std::snprintf(line, sizeof line, "%.9g,%.9g,%.9g", v.x, v.y, v.z);
+            return line;
+        }
+    };
+    return std::string(setting.target->name) + "=" + std::visit(Text{}, setting.value);
 }
 
 }  // namespace pf

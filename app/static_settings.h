@@ -25,6 +25,8 @@ std::optional<StaticSetting> read_static_setting(std::string_view text, std::str
 std::optional<StaticSetting> read_static_value(std::string_view flag, std::string_view name,
                                                std::string_view value, std::string& error);
 void apply(const StaticSetting& setting);
+// The setting as --set reads it back: "NAME=VALUE".
+std::string setting_text(const StaticSetting& setting);
 
 // The --help lines of every settable static, with its type and range.
 std::string settable_statics_help();

@@ -31,8 +31,16 @@ struct WindowOptions {
     float scene_resolution = 0;
     // Stop after this many unscaled seconds (0: run until the window is closed).
     float run_seconds = 0;
-    // Called once a frame before the world steps (e.g. to feed a scripted input).
+    // Called once a frame before the world steps (e.g. to feed a scripted input), and after it.
     std::function<void(World&)> before_frame;
+    std::function<void(World&)> after_frame;
+    // Plays a shown frame that took `real_seconds` in place of one world step of that length (a
+    // playback may step several frames of its own lengths, or none); `before_frame` and
+    // `after_frame` are then left to it.
+    std::function<void(World&, float real_seconds)> play_frame;
+    // False: the mouse, touches and keys do not reach the game; keys pressed go to `on_key` by name.
+    bool game_input = true;
+    std::function<void(const std::string& key)> on_key;
 };
 
 // Parses "WxH" (e.g. "1280x720"); false on anything else, leaving the options unchanged.

@@ -20,6 +20,7 @@ void InputState::on_frame_begin() {
         t.delta_position = {};
     }
     for (const Event& e : queued_) apply(e);
+    applied_.swap(queued_);
     queued_.clear();
 }
 

@@ -41,6 +41,8 @@ public:
     using Event = std::variant<MouseButton, MouseMove, TouchEvent, KeyEvent, Sensors>;
 
     void queue(Event e) { queued_.push_back(std::move(e)); }
+    // The events the latest frame began with, in the order they were applied.
+    const std::vector<Event>& applied() const { return applied_; }
     void set_screen_size(Vec2 size) { screen_size_ = size; }
     void on_frame_begin() override;
 
@@ -59,6 +61,7 @@ public:
 private:
     void apply(const Event& e);
     std::vector<Event> queued_;
+    std::vector<Event> applied_;
 };
 
 // The input state of the current world (created on first use).

@@ -118,7 +118,10 @@ bool WindowRun::handle_events() {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) return false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) track_size();
-        input_->feed(e, {float(screen_state().width), float(screen_state().height)});
+        if (options_.game_input)
+            input_->feed(e, {float(screen_state().width), float(screen_state().height)});
+        else if (e.type == SDL_KEYDOWN && !e.key.repeat && options_.on_key)
+            options_.on_key(key_name(e.key.keysym.sym));
     }
     return true;
 }
@@ -181,8 +184,13 @@ int WindowRun::run() {
         float dt = fixed ? 1.0f / 60.0f : std::min(0.1f, std::chrono::duration<float>(start - last).count());
         last = start;
         follow_screen_settings();
-        if (options_.before_frame) options_.before_frame(world_);
-        world_.step(dt);
+        if (options_.play_frame) {
+            options_.play_frame(world_, dt);
+        } else {
+            if (options_.before_frame) options_.before_frame(world_);
+            world_.step(dt);
+            if (options_.after_frame) options_.after_frame(world_);
+        }
         double now = world_.clock().unscaled_time;
         if (fixed && now + 1e-6 >= options_.screenshot_at) {
             result = take_screenshot() ? 0 : 1;

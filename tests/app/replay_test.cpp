@@ -1,0 +1,97 @@
+// Recording a ride and playing it again: a recording replayed with --input ends in the same state,
+// byte for byte, whether it was recorded headless or in a window; --replay plays one back in a
+// window from where it began.
+
+#include "app_fixture.h"
+
+namespace pf::test {
+namespace {
+
+using nlohmann::json;
+
+// Quit, retry (a scene reload in the middle), ride on again.
+TEST_F(AppTest, AHeadlessRecordingReplaysToTheSameState) {
+    const std::string flags = "--scene Testcourse --coaster 0 --seconds 30 --seed 3 --save " + file("p.db");
+    ASSERT_EQ(launch(flags + " --input " + std::string(COASTER_TEST_SCRIPTS) +
+                     "/quit_and_retry.json --record " + file("ride.json") + " --dump " + file("first.json"))
+                  .code,
+              0);
+    std::filesystem::remove(file("p.db"));
+    Ran replay = launch(flags + " --input " + file("ride.json") + " --dump " + file("second.json"));
+    ASSERT_EQ(replay.code, 0) << replay.err;
+    EXPECT_TRUE(read(file("first.json")) == read(file("second.json"))) << "the dumps differ";
+
+    json recording = json::parse(read(file("ride.json")));
+    EXPECT_EQ(recording["recorded"]["scene"], "Testcourse");
+    EXPECT_EQ(recording["recorded"]["seed"], 3);
+    EXPECT_EQ(recording["recorded"]["settings"], json::array({"Menupage.Engineselected=0"}));
+    EXPECT_EQ(recording["frame_times"], json::parse("[[1800, 0.01666666753590107]]"));
+    EXPECT_GT(recording["events"].size(), 6u);
+}
+
+// A window's frames last as long as they really took; the recording keeps each length, so the
+// headless replay steps the same frames.
+TEST_F(AppTest, AWindowRecordingReplaysHeadlessExactly) {
+    const std::string script = write("drag.json", R"({"screen": [320, 200], "events": [
+        {"at": 0.3, "type": "press", "x": 100, "y": 50}, {"at": 0.5, "type": "move", "x": 140, "y": 90},
+        {"at": 0.7, "type": "release", "x": 140, "y": 90}, {"at": 0.9, "type": "key_down", "key": "escape"},
+        {"at": 1.0, "type": "key_up", "key": "escape"}]})");
+    const std::string flags = "--scene Testcourse --coaster 0 --seed 5 --save " + file("p.db");
+    Ran window = launch_as_is(flags + " --no-sound --size 320x200 --seconds 1.5 --input " + script +
+                              " --record " + file("ride.json") + " --dump " + file("first.json"));
+    if (window.code == 1) GTEST_SKIP() << "no GL context on this machine: " << window.err;
+    ASSERT_EQ(window.code, 0) << window.err;
+    std::filesystem::remove(file("p.db"));
+    Ran replay = launch(flags + " --input " + file("ride.json") + " --dump " + file("second.json"));
+    ASSERT_EQ(replay.code, 0) << replay.err;
+    EXPECT_TRUE(read(file("first.json")) == read(file("second.json"))) << "the dumps differ";
+    json recording = json::parse(read(file("ride.json")));
+    EXPECT_EQ(recording["screen"], json::parse("[320, 200]"));
+    EXPECT_EQ(recording["events"].size(), 5u);
+}
+
+TEST_F(AppTest, ReplayPlaysARecordingBackInAWindow) {
+    ASSERT_EQ(launch("--scene Testcourse --coaster 0 --seconds 3 --save " + file("p.db") + " --record " +
+                     file("ride.json"))
+                  .code,
+              0);
+    Ran r = launch_as_is("--replay " + file("ride.json") + " --no-sound --screenshot " + file("shot.png") +
+                         " --at 2");
+    if (r.code == 1) GTEST_SKIP() << "no GL context on this machine: " << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(read(file("shot.png")).substr(1, 3), "PNG");
+}
+
+TEST_F(AppTest, BadRecordingsAndReplayFlagsAreAClearError) {
+    const std::string plain = write("plain.json", R"({"events": []})");
+    const struct {
+        std::string args, says;
+    } cases[] = {
+        {"--headless --replay " + plain, "--replay plays a recording in a window, by itself"},
+        {"--replay " + plain + " --input " + plain, "--replay plays a recording in a window, by itself"},
+        {"--replay " + plain, "not a recording (--record makes one)"},
+        {"--headless --input " + write("a.json", R"({"events": [], "frame_times": [[0, 0.02]]})"),
+         "\"frame_times\": each entry must be [count >= 1"},
+        {"--headless --input " + write("b.json", R"({"events": [], "frame_times": [[5, 7]]})"),
+         "\"frame_times\": each entry must be [count >= 1"},
+        {"--headless --input " +
+             write("c.json", R"({"events": [{"at": 0, "frame": -1, "type": "press", "x": 1, "y": 1}]})"),
+         "\"frame\" must be a frame number"},
+        {"--headless --input " + write("d.json", R"({"events": [{"at": 0, "type": "sensors"}]})"),
+         "a sensors event needs \"acceleration\" and \"rotation_rate\""},
+        {"--replay " +
+             write("e.json", R"({"events": [], "frame_times": [[5, 0.02]], "recorded": {"scene": 4}})"),
+         "the recording names no scene"},
+        {"--replay " + write("f.json", R"({"events": [], "frame_times": [[5, 0.02]],
+             "recorded": {"scene": "Testcourse", "progress": {"Coins": 1.5}}})"),
+         "the saved key 'Coins' holds neither text nor a 32-bit whole number"},
+    };
+    for (const auto& c : cases) {
+        Ran r = launch_as_is(c.args + " --save " + file("p.db"));
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace pf::test
