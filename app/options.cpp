@@ -90,6 +90,7 @@ struct Parser {
         if (flag == "--input") return file(flag, v, o.input_file);
         if (flag == "--record") return file(flag, v, o.record_file);
         if (flag == "--replay") return file(flag, v, o.replay_file);
+        if (flag == "--report") return file(flag, v, o.report_file);
         if (flag == "--dump") return file(flag, v, o.dump_file);
         if (flag == "--dump-at") return dump_at(v);
         if (flag == "--log") return file(flag, v, o.log_file);
@@ -173,7 +174,8 @@ bool takes_value(const std::string& flag) {
                                         "--set",
                                         "--autopilot-mistake",
                                         "--record",
-                                        "--replay"};
+                                        "--replay",
+                                        "--report"};
     for (const char* f : flags)
         if (flag == f) return true;
     return false;
@@ -295,6 +297,8 @@ Files:
   --input FILE          a timed input script (JSON: pointer, touch and key events, host messages)
   --record FILE         write the run's input as an input script that --input replays exactly (with
                         the same flags and saved progress)
+  --report FILE         write a ride report: once a second the lead car's place, speed and pull in g
+                        and the camera view, and the stations, save points, junctions and the end
   --replay FILE         play a recording back in a window from where it began, on a copy of the
                         saved progress it began with: 1 and 2 play at 1x and 2x, space pauses
   --dump FILE           write a JSON dump of every object, the store and the time scale at the end

@@ -34,6 +34,7 @@ struct RunOptions {
     game::AutopilotMistake autopilot_mistake = game::AutopilotMistake::None;
     std::string record_file;
     std::string replay_file;
+    std::string report_file;
     std::string dump_file;
     std::vector<double> dump_at;
     std::string log_file;

@@ -10,6 +10,7 @@
 
 #include "app/input_script.h"
 #include "app/ride_recording.h"
+#include "app/ride_report.h"
 #include "autopilot/autopilot.h"
 #include "autopilot/register.h"
 #include "camera_controls/register.h"
@@ -22,6 +23,7 @@
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/scene.h"
 #include "platform/screen_projection.h"
 #include "platform/store.h"
 #include "platform/window.h"
@@ -138,6 +140,7 @@ public:
         : o_(o), world_(world), player_(std::move(player)), recorder_(std::move(recorder)), err_(err) {
         if (o.autopilot) autopilot_.emplace(o.autopilot_mistake);
         if (const InputScript* r = recording()) replayed_frames_ = r->recorded_frames();
+        if (!o.report_file.empty()) report_.emplace(scene::active().name);
     }
 
     // Frames as fast as the machine allows, until `frames` are played or the game ends itself: of the
@@ -285,15 +288,17 @@ private:
 
     void after_frame(long frame, double began, float seconds) {
         if (recorder_) recorder_->frame_played(frame, began, seconds, input_state().applied());
+        if (report_) report_->frame_played(world_.clock().unscaled_time);
     }
 
-    // Writes the recording, if one is kept; a run whose recording cannot be written fails.
+    // Writes the recording and the report, if kept; a run whose files cannot be written fails.
     int finish(int code) {
-        if (!recorder_ || o_.record_file.empty()) return code;
         std::string error;
-        if (recorder_->write(o_.record_file, error)) return code;
-        err_ << "coaster: " << error << '\n';
-        return k_exit_bad_input;
+        if (recorder_ && !o_.record_file.empty() && !recorder_->write(o_.record_file, error))
+            code = k_exit_bad_input;
+        if (report_ && !report_->write(o_.report_file, error)) code = k_exit_bad_input;
+        if (!error.empty()) err_ << "coaster: " << error << '\n';
+        return code;
     }
 
     // Dumps and scripted input due at the frame played at `now` (unscaled seconds); false when the
@@ -355,6 +360,7 @@ private:
     std::optional<game::Autopilot> autopilot_;
     std::vector<game::PointerEvent> pointer_events_;
     std::optional<RideRecorder> recorder_;
+    std::optional<RideReport> report_;
     std::ostream& err_;
     long replayed_frames_ = 0;
     size_t next_dump_ = 0;

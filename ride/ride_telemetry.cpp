@@ -60,6 +60,18 @@ void RideTelemetry::remember(const Ridereading& r) {
     if (memory_used_ < k_memory_steps) ++memory_used_;
 }
 
+void RideTelemetry::on_trigger_enter(pf::Collider& other) {
+    const pf::Object& volume = other.object();
+    const char* kind = volume.compare_tag("Finishpoint")   ? "station"
+                       : volume.compare_tag("Savepoint")   ? "save point"
+                       : volume.compare_tag("Changetrack") ? "junction"
+                                                           : nullptr;
+    if (!kind) return;
+    // A station is named by the station, not by its finish volume.
+    const bool station = volume.compare_tag("Finishpoint") && volume.parent();
+    marks_.push_back({pf::time::unscaled_now(), kind, station ? volume.parent()->name() : volume.name()});
+}
+
 Ridereading RideTelemetry::hardest_sideways(float seconds) const {
     Ridereading best = smoothed_;
     for (size_t i = 0; i < memory_used_; ++i) {

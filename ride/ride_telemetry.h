@@ -7,10 +7,13 @@
 // jolt of the wheels in the rail grooves does not show.
 //
 // It also keeps the last few seconds of readings, so a derailment found by the once-a-second
-// off-track check can still be told by the pull that caused it.
+// off-track check can still be told by the pull that caused it, and notes each station, save point
+// and junction volume the lead car enters, for the ride report.
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -22,6 +25,13 @@ struct Ridereading {
     float time = 0;   // game seconds
     float speed = 0;  // metres per second
     pf::Vec3 g{0, 1, 0};
+};
+
+// A level volume the lead car entered.
+struct Ridemark {
+    float time = 0;      // unscaled seconds since the run began
+    std::string kind;    // "station", "save point" or "junction"
+    std::string volume;  // the volume's name
 };
 
 class RideTelemetry : public pf::Component {
@@ -46,8 +56,11 @@ public:
     Ridereading lightest(float seconds) const;
     float peak_sideways() const { return peak_sideways_; }  // the strongest of the whole ride, in g
 
+    const std::vector<Ridemark>& marks() const { return marks_; }
+
     void awake() override;
     void fixed_update() override;
+    void on_trigger_enter(pf::Collider& other) override;
 
 private:
     static constexpr size_t k_window_steps = 10;
@@ -64,6 +77,7 @@ private:
     size_t memory_used_ = 0, memory_next_ = 0;
     Ridereading smoothed_;
     float peak_sideways_ = 0;
+    std::vector<Ridemark> marks_;
 };
 
 }  // namespace game
