@@ -272,7 +272,7 @@ Running:
                         (the other branch at every junction)
 
 Window:
-  --size WxH            the window size in pixels (default 1280x720)
+  --size WxH            the window size in pixels (default 1280x720); a headless run's screen size
   --fullscreen          full screen
   --scene-resolution F  draw the 3D scene at F (0.25 to 1) of the window's resolution, the interface
                         always sharp; 'auto' (the default) draws coarser while frames run long

@@ -133,6 +133,13 @@ bool write_dump(const std::string& path, Write&& write, std::ostream& err) {
     return false;
 }
 
+// The screen the game sees, and the input's, of that size.
+void use_screen(Vec2 size) {
+    screen_state().width = static_cast<int>(size.x);
+    screen_state().height = static_cast<int>(size.y);
+    input_state().set_screen_size(size);
+}
+
 class Run {
 public:
     Run(const RunOptions& o, World& world, std::optional<ScriptPlayer> player,
@@ -278,12 +285,6 @@ private:
         const InputScript* r = recording();
         return r ? r->frame_seconds(frame, static_cast<float>(o_.frame_time))
                  : static_cast<float>(o_.frame_time);
-    }
-
-    static void use_screen(Vec2 size) {
-        screen_state().width = static_cast<int>(size.x);
-        screen_state().height = static_cast<int>(size.y);
-        input_state().set_screen_size(size);
     }
 
     void after_frame(long frame, double began, float seconds) {
@@ -460,6 +461,13 @@ int run_with(const RunOptions& o, bool replay, std::ostream& out, std::ostream& 
     if (!o.save_file.empty()) use_saved_progress(Store(o.save_file));
     std::optional<RideRecorder> recorder;
     set_statics(o.statics);
+    // The first scene wakes on the screen it is shown on, so that its interface adapts to that shape:
+    // the recorded screen for a recording played headless or back in a window, else the run's size
+    // (a window reports its own size once open).
+    if (recording && (o.headless || replay))
+        use_screen(player->script().screen);
+    else
+        use_screen({static_cast<float>(o.width), static_cast<float>(o.height)});
     SceneFlow& flow = world.system<SceneFlow>();
     std::string scene = start_scene(o, flow, root, err);
     if (scene.empty()) return k_exit_bad_input;

@@ -146,6 +146,23 @@ TEST_F(AppTest, MenuChoicesHoldForTheirOwnRun) {
     }
 }
 
+// The first scene wakes on the screen of the run's size, and its interface adapts to that shape.
+TEST_F(AppTest, TheFirstSceneAdaptsToTheScreenOfTheRunsSize) {
+    struct Case {
+        const char* size;
+        float home_x;  // the results' home button, at -2.3 on the 16:9 design
+    } cases[] = {{"1280x720", -2.3f}, {"1024x768", -2.3f * 1.333f / 1.778f}};
+    for (const Case& c : cases) {
+        std::string dump = file("dump.json");
+        Ran r = launch(std::string("--scene Levelcomplete --seconds 0.5 --size ") + c.size + " --save " +
+                       file("p.db") + " --dump " + dump);
+        ASSERT_EQ(r.code, 0) << r.err;
+        json home = object_in(json::parse(read(dump)), "Levelcompletegrp/Home");
+        ASSERT_FALSE(home.is_null());
+        EXPECT_NEAR(home["position"][0].get<float>(), c.home_x, 1e-4f) << c.size;
+    }
+}
+
 TEST_F(AppTest, ScriptNamingAnAbsentObjectStopsTheRun) {
     RunOptions o;
     o.headless = true;

@@ -7,6 +7,8 @@
 
 #include "level_ui/uiresolutionset.h"
 #include "platform/camera.h"
+#include "platform/resources.h"
+#include "runtime/scene/scene_flow.h"
 #include "tests/support/scene_context.h"
 
 namespace {
@@ -161,6 +163,105 @@ TEST_F(Adaptation, AdjustToScreenMovesXAndScalesByItsFlags) {
         EXPECT_NEAR(o->local_scale().y, c.scale.y, 1e-4f) << label;
         EXPECT_EQ(o->local_scale().z, c.scale.z) << label;
     }
+}
+
+// ---- the shipped interface scenes on screens of other shapes ----
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+
+// The multiplier of a `width` x `height` screen against the 1280 x 720 design.
+float multiplier_of(const Shape& s) {
+    return game::round_ratio(float(s.width) / float(s.height)) / game::round_ratio(1280.0f / 720);
+}
+
+class ShippedScenes : public test_support::SceneTest, public ::testing::WithParamInterface<Shape> {
+protected:
+    ShippedScenes() {
+        UIResolutionSet::Multiplier = 0;
+        world.system<pf::Resources>().set_content_root(HUD_CONTENT_DIR);
+        world.system<pf::SceneFlow>().set_build_list({"Levelcomplete", "Loading"});
+    }
+    // The object at `path` from a root, active or not.
+    pf::Object& at(const std::string& path) {
+        const size_t slash = path.find('/');
+        const std::string root = path.substr(0, slash);
+        for (pf::Object* r : world.roots()) {
+            if (r->name() != root) continue;
+            pf::Object* o = slash == std::string::npos ? r : r->find_child(path.substr(slash + 1));
+            if (o) return *o;
+        }
+        ADD_FAILURE() << "no object " << path;
+        return *world.create_object("Missing");
+    }
+    float x_of(const char* path) { return at(path).position().x; }
+};
+
+// The HUD's corner buttons and throttle keep their place relative to the screen's width; the steer
+// keeps its own, since its handle moves between fixed bounds.
+TEST_P(ShippedScenes, TheHudKeepsItsLayoutAcrossTheScreen) {
+    const Shape shape = GetParam();
+    set_screen_size(shape.width, shape.height);
+    pf::Object* source = world.system<pf::Resources>().find_template("Hud");
+    ASSERT_TRUE(source);
+    world.instantiate(*source);
+    step();
+    const float m = multiplier_of(shape);
+    EXPECT_NEAR(UIResolutionSet::Multiplier, m, 1e-5f);
+    struct Placed {
+        const char* path;
+        float design_x;
+    } placed[] = {{"Hud/Pause", 5.8f},
+                  {"Hud/Controlset/Camview", -5.6f},
+                  {"Hud/Controlset/Camminus", -5.6f},
+                  {"Hud/Verticalset/Verticalbutton", 5.5f},
+                  {"Hud/Verticalset/Brakelabel", 4.4f}};
+    for (const Placed& p : placed) EXPECT_NEAR(x_of(p.path), p.design_x * m, 1e-4f) << p.path;
+    EXPECT_FLOAT_EQ(x_of("Hud/Horizontalset/Horizontalbutton"), -4.375f);
+}
+
+// The results panel, its parts and the popups in front of it narrow and widen with the screen.
+TEST_P(ShippedScenes, TheResultsPanelTakesTheSameShareOfTheScreen) {
+    const Shape shape = GetParam();
+    set_screen_size(shape.width, shape.height);
+    ASSERT_TRUE(world.system<pf::SceneFlow>().load_now("Levelcomplete"));
+    step();
+    const float m = multiplier_of(shape);
+    EXPECT_NEAR(at("Levelcompletegrp/Panel").local_scale().x, 11 * m, 1e-4f);
+    EXPECT_NEAR(x_of("Levelcompletegrp/Home"), -2.3f * m, 1e-4f);
+    EXPECT_NEAR(at("Levelcompletegrp/Home").local_scale().y, 1.4f * m, 1e-4f);
+    EXPECT_NEAR(x_of("Levelcompletegrp/Star3"), 2.1f * m, 1e-4f);
+    EXPECT_NEAR(x_of("Levelcompletegrp/Assignscoretext"), 2.2f * m, 1e-4f);
+    EXPECT_NEAR(at("Ratepopup/Back").local_scale().x, 9 * m, 1e-4f);
+    EXPECT_NEAR(x_of("Shareunlcokpopup/Sharenobtn"), 2 * m, 1e-4f);
+    EXPECT_NEAR(at("Quitpage/Quitpanel").local_scale().x, 9 * m, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShippedScenes,
+                         ::testing::Values(Shape{"Design", 1280, 720}, Shape{"FourByThree", 1024, 768},
+                                           Shape{"WidePhone", 2340, 1080}, Shape{"TallPhone", 1080, 2340},
+                                           Shape{"Cinema", 2560, 1080}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A screen that changes while a scene is open leaves that scene as it was adapted; the next scene
+// adapts to the new shape, and the popups park by the new multiplier.
+TEST_F(ShippedScenes, AfterAResizeTheNextSceneAdaptsToTheNewShape) {
+    set_screen_size(1280, 720);
+    auto& flow = world.system<pf::SceneFlow>();
+    ASSERT_TRUE(flow.load_now("Levelcomplete"));
+    step();
+    EXPECT_FLOAT_EQ(x_of("Levelcompletegrp/Home"), -2.3f);
+    set_screen_size(1024, 768);
+    run(0.5f);
+    EXPECT_FLOAT_EQ(x_of("Levelcompletegrp/Home"), -2.3f) << "once per scene";
+    ASSERT_TRUE(flow.load_now("Levelcomplete"));
+    step();
+    const float m = multiplier_of({"", 1024, 768});
+    EXPECT_NEAR(UIResolutionSet::Multiplier, m, 1e-5f);
+    EXPECT_NEAR(x_of("Levelcompletegrp/Home"), -2.3f * m, 1e-4f);
+    EXPECT_NEAR(UIResolutionSet::newPosX(15), 15 * m, 1e-4f);
 }
 
 }  // namespace
