@@ -239,6 +239,19 @@ TEST_P(ShippedScenes, TheResultsPanelTakesTheSameShareOfTheScreen) {
     EXPECT_NEAR(at("Quitpage/Quitpanel").local_scale().x, 9 * m, 1e-4f);
 }
 
+// The menu's garage show room, seen through the perspective camera beside the garage's panel, and
+// its share popup keep their place relative to the screen's width.
+TEST_P(ShippedScenes, TheMenusShowRoomAndSharePopupKeepTheirPlace) {
+    const Shape shape = GetParam();
+    set_screen_size(shape.width, shape.height);
+    world.system<pf::SceneFlow>().set_build_list({"Menupage", "Loading"});
+    ASSERT_TRUE(world.system<pf::SceneFlow>().load_now("Menupage"));
+    step();
+    const float m = multiplier_of(shape);
+    EXPECT_NEAR(x_of("Garage/Showroom"), -5.6f * m, 1e-4f);
+    EXPECT_NEAR(x_of("Sharepopup"), -3.4f * m, 1e-4f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ShippedScenes,
                          ::testing::Values(Shape{"Design", 1280, 720}, Shape{"FourByThree", 1024, 768},
                                            Shape{"WidePhone", 2340, 1080}, Shape{"TallPhone", 1080, 2340},
