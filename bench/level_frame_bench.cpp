@@ -1,15 +1,17 @@
-// Frames of the test level as a player sees them, at 1280 x 720: the ride camera over the sky, the
-// ground, the track and the train, with the HUD on top; the level is ridden through its whole course
-// by the same input script as the end-to-end ride test. Each frame is the whole frame: game logic,
-// physics, drawing, the copy to the window and the wait until the picture is done.
+// Frames of a level as a player sees them, at 1280 x 720: the ride camera over the sky, the world,
+// the track and the train, with the HUD on top. Each frame is the whole frame: game logic, physics,
+// drawing, the copy to the window and the wait until the picture is done.
 //
-// BM_TestLevelFrame/S/P starts measuring S seconds into the ride (the first seconds are ridden
-// without drawing) and draws 3 s of frames from there, the 3D scene at P % of the window's
-// resolution. BM_FirstFrameInWindow is the time from
-// loading the level to its first picture shown in a new window.
+// BM_TestLevelFrame/S/P rides the test level (scene "Testcourse") through its whole course by the
+// same input script as the end-to-end ride test; it starts measuring S seconds into the ride (the
+// first seconds are ridden without drawing) and draws 3 s of frames from there, the 3D scene at P %
+// of the window's resolution. BM_ThemeLevelFrame/T/L/S rides level content L of theme scene T, in
+// its theme's world, driven by the autopilot, and measures 3 s from S seconds on at full resolution.
+// BM_FirstFrameInWindow is the time from loading the test level to its first picture shown in a new
+// window.
 //
 // The two-core figure: LP_NUM_THREADS=2 taskset -c 2,3 build/bench/coaster_bench
-//   --benchmark_filter=TestLevel  (under xvfb-run for a real X window).
+//   --benchmark_filter=LevelFrame  (under xvfb-run for a real X window).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 
 #include "app/input_script.h"
 #include "app/runner.h"
+#include "autopilot/autopilot.h"
 #include "content/content.h"
 #include "menus/menupage.h"
 #include "platform/window.h"
@@ -40,10 +43,12 @@ constexpr int k_width = 1280, k_height = 720;
 constexpr float k_frame_time = 1.0f / 60;
 constexpr int k_measured_frames = 180;
 
-// The test level, loaded and ridden by the script; drawn only once a device is attached.
+// The test level ridden by the script, or a theme level driven by the autopilot; drawn only once a
+// device is attached.
 class RiddenLevel {
 public:
-    RiddenLevel() {
+    // Theme 0 is the test level.
+    explicit RiddenLevel(int theme = 0, int level_index = 0) {
         game::register_content(world_, game::default_content_root());
         register_game();
         Menupage::reset_statics();
@@ -52,11 +57,19 @@ public:
         world_.system<InputState>().set_screen_size({float(k_width), float(k_height)});
         use_cameras_for_screen_points();
         std::string error;
-        if (auto script = load_input_script(COASTER_RIDE_SCRIPT, error))
+        std::string scene = "Testcourse";
+        if (theme > 0) {
+            Menupage::Themeselected = theme;
+            Menupage::LevelIndex = level_index;
+            scene = game::theme_scene_name(theme);
+            autopilot_.emplace();
+        } else if (auto script = load_input_script(COASTER_RIDE_SCRIPT, error)) {
             player_.emplace(std::move(*script));
-        else
+        } else {
             error_ = error;
-        if (!world_.system<SceneFlow>().load_now("Testcourse")) error_ = "the test level could not be loaded";
+        }
+        if (!world_.system<SceneFlow>().load_now(scene))
+            error_ = "the scene " + scene + " could not be loaded";
     }
     ~RiddenLevel() { world_.system<RenderSystem>().attach(nullptr); }
 
@@ -69,6 +82,7 @@ public:
             error_ = error;
             player_.reset();
         }
+        if (autopilot_) drive();
         world_.step(k_frame_time);
     }
     void ride_until(double seconds) {
@@ -76,8 +90,23 @@ public:
     }
 
 private:
+    // The autopilot's pointer events go into the input queue as the mouse's would.
+    void drive() {
+        events_.clear();
+        autopilot_->plan_frame(events_);
+        InputState& input = world_.system<InputState>();
+        for (const game::PointerEvent& e : events_) {
+            if (e.kind == game::PointerEvent::Kind::Move)
+                input.queue(InputState::MouseMove{e.at});
+            else
+                input.queue(InputState::MouseButton{0, e.kind == game::PointerEvent::Kind::Press, e.at});
+        }
+    }
+
     World world_;
     std::optional<ScriptPlayer> player_;
+    std::optional<game::Autopilot> autopilot_;
+    std::vector<game::PointerEvent> events_;
     std::string error_;
 };
 
@@ -95,16 +124,17 @@ void show(GlDevice& device, GlContext& context) {
     glFinish();
 }
 
-void BM_TestLevelFrame(benchmark::State& state) {
+// Rides `level` to `second` without drawing, then draws and measures a frame per iteration.
+void measure_frames(benchmark::State& state, std::unique_ptr<RiddenLevel> level, double second,
+                    float scene_resolution) {
     std::string why;
     auto context = GlContext::create({k_width, k_height, true}, why);
     if (!context) return state.SkipWithError(("no OpenGL context: " + why).c_str());
     GlDevice device;
     device.draw_into_window(true);
-    auto level = std::make_unique<RiddenLevel>();
     if (!level->error().empty()) return state.SkipWithError(level->error().c_str());
-    device.set_scene_resolution(float(state.range(1)) / 100);
-    level->ride_until(double(state.range(0)));
+    device.set_scene_resolution(scene_resolution);
+    level->ride_until(second);
     level->world().system<RenderSystem>().attach(&device);
     level->frame();
     show(device, *context);
@@ -119,6 +149,11 @@ void BM_TestLevelFrame(benchmark::State& state) {
     state.counters["cpu_ms_per_frame"] = 1000 * cpu / double(state.iterations());
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_TestLevelFrame(benchmark::State& state) {
+    measure_frames(state, std::make_unique<RiddenLevel>(), double(state.range(0)),
+                   float(state.range(1)) / 100);
+}
 BENCHMARK(BM_TestLevelFrame)
     ->ArgNames({"ride_second", "scene_percent"})
     ->Args({3, 100})
@@ -128,6 +163,17 @@ BENCHMARK(BM_TestLevelFrame)
     ->Args({65, 100})
     ->Args({40, 70})
     ->Args({40, 50})
+    ->Iterations(k_measured_frames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ThemeLevelFrame(benchmark::State& state) {
+    measure_frames(state, std::make_unique<RiddenLevel>(int(state.range(0)), int(state.range(1))),
+                   double(state.range(2)), 1);
+}
+BENCHMARK(BM_ThemeLevelFrame)
+    ->ArgNames({"theme", "level_index", "ride_second"})
+    ->ArgsProduct({{1, 2, 3, 4}, {0}, {12, 40}})
     ->Iterations(k_measured_frames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
