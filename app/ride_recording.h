@@ -28,6 +28,9 @@ public:
     // Frame `frame` began at `now` (unscaled seconds) with `applied` and lasted `seconds`.
     void frame_played(long frame, double now, float seconds, const std::vector<InputState::Event>& applied);
     void set_screen(Vec2 screen) { screen_ = screen; }
+    // The latest ride began in frame `frame` (its level scene opened then): a playback gets there
+    // without waiting.
+    void mark_ride_start(long frame) { start_["ride_from_frame"] = frame; }
 
     nlohmann::json to_json() const;
     // False, with `error` set, when the file cannot be written.

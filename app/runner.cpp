@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 #include "app/input_script.h"
@@ -27,7 +28,9 @@
 #include "platform/screen_projection.h"
 #include "platform/store.h"
 #include "platform/window.h"
+#include "ride/engine.h"
 #include "ride/register.h"
+#include "runtime/core/host_bridge.h"
 #include "runtime/render/screen_state.h"
 #include "runtime/scene/scene_flow.h"
 #include "runtime/scene/state_dump.h"
@@ -146,8 +149,16 @@ public:
         std::optional<RideRecorder> recorder, std::ostream& err)
         : o_(o), world_(world), player_(std::move(player)), recorder_(std::move(recorder)), err_(err) {
         if (o.autopilot) autopilot_.emplace(o.autopilot_mistake);
-        if (const InputScript* r = recording()) replayed_frames_ = r->recorded_frames();
+        if (const InputScript* r = recording()) {
+            replayed_frames_ = r->recorded_frames();
+            const nlohmann::json& from = r->recorded.is_object()
+                                             ? r->recorded.value("ride_from_frame", nlohmann::json(0))
+                                             : nlohmann::json(0);
+            if (from.is_number_integer())
+                ride_from_ = std::clamp<long>(from.get<long>(), 0, replayed_frames_);
+        }
         if (!o.report_file.empty()) report_.emplace(scene::active().name);
+        if (recorder_) host::set_ride_saver([this](std::string& why) { return save_ride(why); });
     }
 
     // Frames as fast as the machine allows, until `frames` are played or the game ends itself: of the
@@ -161,11 +172,15 @@ public:
             const float seconds = frame_seconds(played_);
             const double now = recording() ? world_.clock().unscaled_time : played_ * dt;
             if (!before_frame(now)) return finish(k_exit_bad_input);
+            frame_in_progress_ = {played_, now};
             world_.step(seconds);
             after_frame(played_, now, seconds);
         }
         take_due_dumps((recording() ? world_.clock().unscaled_time : played_ * dt) + 1e-9);
         return finish(finish_dumps() ? k_exit_ok : k_exit_bad_input);
+    }
+    ~Run() {
+        if (recorder_) host::set_ride_saver({});
     }
     long frames_played() const { return played_; }
     // What the autopilot made of the level, as a line of its own; empty without the autopilot.
@@ -216,6 +231,7 @@ public:
             frame_began = world.clock().unscaled_time;
             if (frame == 0 && recorder_) recorder_->set_screen(input_state().screen_size_);
             if (!script_failed && !before_frame(frame_began)) script_failed = true;
+            frame_in_progress_ = {frame, frame_began};
         };
         w.after_frame = [&](World& world) {
             after_frame(frame++, frame_began, world.clock().unscaled_delta);
@@ -259,6 +275,12 @@ public:
                 return;
             }
             owed += real_seconds * speed;
+            // Up to the ride the recording was kept for, nothing is waited for.
+            while (played_ < ride_from_) {
+                if (!script_failed && !before_frame(world.clock().unscaled_time)) script_failed = true;
+                world.step(r.frame_seconds(played_, 0));
+                ++played_;
+            }
             // A screenshot run steps exactly one recorded frame per shown frame.
             if (!o_.screenshot_file.empty()) owed = r.frame_seconds(played_, 0);
             while (played_ < replayed_frames_ && owed + 1e-9 >= r.frame_seconds(played_, 0)) {
@@ -288,8 +310,40 @@ private:
     }
 
     void after_frame(long frame, double began, float seconds) {
-        if (recorder_) recorder_->frame_played(frame, began, seconds, input_state().applied());
+        frame_in_progress_.reset();
+        if (recorder_) {
+            recorder_->frame_played(frame, began, seconds, input_state().applied());
+            // A level scene (one with the player's train) that opened in this frame starts a ride.
+            const std::string scene = scene::active().name;
+            if (scene != scene_) {
+                scene_ = scene;
+                if (Engine::Obj) recorder_->mark_ride_start(frame);
+            }
+        }
         if (report_) report_->frame_played(world_.clock().unscaled_time);
+    }
+
+    // The recording so far, as a new file in the replays folder beside the saved progress.
+    std::optional<std::string> save_ride(std::string& why) {
+        std::error_code ec;
+        const std::filesystem::path folder = Store::default_path().parent_path() / "replays";
+        std::filesystem::create_directories(folder, ec);
+        if (ec)
+            return why = "cannot make the folder " + folder.string() + " (" + ec.message() + ")",
+                   std::nullopt;
+        char stamp[32];
+        const std::time_t now = std::time(nullptr);
+        std::strftime(stamp, sizeof stamp, "ride-%Y%m%d-%H%M%S", std::localtime(&now));
+        std::filesystem::path file = folder / (std::string(stamp) + ".json");
+        for (int n = 2; std::filesystem::exists(file, ec); ++n)
+            file = folder / (std::string(stamp) + "-" + std::to_string(n) + ".json");
+        // The frame being played counts too: its input (the tap on the button) has been applied.
+        RideRecorder recording = *recorder_;
+        if (frame_in_progress_)
+            recording.frame_played(frame_in_progress_->frame, frame_in_progress_->began,
+                                   world_.clock().unscaled_delta, input_state().applied());
+        if (!recording.write(file.string(), why)) return std::nullopt;
+        return file.string();
     }
 
     // Writes the recording and the report, if kept; a run whose files cannot be written fails.
@@ -362,8 +416,15 @@ private:
     std::vector<game::PointerEvent> pointer_events_;
     std::optional<RideRecorder> recorder_;
     std::optional<RideReport> report_;
+    std::string scene_;  // the scene active after the latest frame
+    struct FramePlaying {
+        long frame;
+        double began;
+    };
+    std::optional<FramePlaying> frame_in_progress_;  // between before_frame and after_frame
     std::ostream& err_;
     long replayed_frames_ = 0;
+    long ride_from_ = 0;  // a recording's frame where its ride began
     size_t next_dump_ = 0;
     StateDumps dumps_;
     long played_ = 0;
@@ -471,7 +532,8 @@ int run_with(const RunOptions& o, bool replay, std::ostream& out, std::ostream& 
     SceneFlow& flow = world.system<SceneFlow>();
     std::string scene = start_scene(o, flow, root, err);
     if (scene.empty()) return k_exit_bad_input;
-    if (!o.record_file.empty())
+    // A window run always keeps its input, so the fail and results screens can save the ride.
+    if (!o.record_file.empty() || (!o.headless && !replay))
         recorder.emplace(RecordingStart{scene, o.seed, settings_text(o.statics)}, saved_progress(),
                          input_state().screen_size_);
     if (!flow.load_now(scene))

@@ -7,6 +7,7 @@
 #include "camera_controls/touch_state.h"
 #include "level_ui/level_table.h"
 #include "level_ui/popups.h"
+#include "level_ui/replay_saving.h"
 #include "level_ui/uicontrol.h"
 #include "menus/levelselectionpage.h"
 #include "menus/loading_new.h"
@@ -69,6 +70,7 @@ void Levelcomplete::describe(pf::Describe<Levelcomplete>& d) {
         .field("Btnsound", &Levelcomplete::Btnsound)
         .field("Scoretobeassign", &Levelcomplete::Scoretobeassign)
         .field("Totalscoretobeassign", &Levelcomplete::Totalscoretobeassign);
+    d.field("replay_note", &Levelcomplete::replay_note).method("save_replay", &Levelcomplete::save_replay);
     d.method("Checkstars", &Levelcomplete::Checkstars)
         .method("Showstars", &Levelcomplete::Showstars)
         .method("Levelcompleteup", &Levelcomplete::Levelcompleteup)
@@ -251,3 +253,5 @@ void Levelcomplete::click_targets(std::string name) {
         if (Shareunlcokpopup::obj) Shareunlcokpopup::obj->Shareunlockdown();
     }
 }
+
+void Levelcomplete::save_replay() { game::save_replay(replay_note.get()); }

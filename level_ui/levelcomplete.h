@@ -65,6 +65,9 @@ public:
     static constexpr int k_share_offer_coaster_limit = 10;
     void Gotomenu();
     void HomeButtonClicked();
+    // Keeps the ride just won as a replay; says where on `replay_note`.
+    void save_replay();
+    pf::Handle<pf::Text> replay_note;
     void Checkrate() {}
     void shownow() {}
     void watchvideoRewardclicked() {}

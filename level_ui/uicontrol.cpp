@@ -58,6 +58,7 @@ void UIcontrol::describe(pf::Describe<UIcontrol>& d) {
 
     d.method("Initialcontrols", &UIcontrol::Initialcontrols).method("Settimer", &UIcontrol::Settimer);
     d.method("Stoptimer", &UIcontrol::Stoptimer).method("Showlevelfailnow", &UIcontrol::Showlevelfailnow);
+    d.method("save_replay", &UIcontrol::save_replay).field("replay_note", &UIcontrol::replay_note);
     d.method("Savepointreached", &UIcontrol::Savepointreached);
     d.method("Muteall", &UIcontrol::Muteall).method("Unmuteall", &UIcontrol::Unmuteall);
     d.method("Muteallwithoutex", &UIcontrol::Muteallwithoutex);

@@ -105,6 +105,9 @@ public:
     // Interface buttons.
     void Levelfailhomeclicked();
     void Levelfailretryclicked();
+    // The fail screen's button that keeps the ride as a replay; says where on `replay_note`.
+    void save_replay();
+    pf::Handle<pf::Text> replay_note;
     void Pausehomeclicked();
     void Pauseretryclicked();
     void PauseResuemclicked();

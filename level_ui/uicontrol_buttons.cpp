@@ -5,6 +5,7 @@
 #include "camera_controls/camfollow.h"
 #include "level_ui/helplevel.h"
 #include "level_ui/level_flow.h"
+#include "level_ui/replay_saving.h"
 #include "level_ui/uicontrol.h"
 #include "menus/menupage.h"
 #include "platform/host.h"
@@ -186,6 +187,8 @@ void UIcontrol::Levelfailhomeclicked() {
     pf::time::set_scale(1);
     game::go_through_loading("Menupage");
 }
+
+void UIcontrol::save_replay() { game::save_replay(replay_note.get()); }
 
 void UIcontrol::Levelfailretryclicked() {
     pf::log("Retry clicked...");

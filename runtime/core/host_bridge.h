@@ -4,6 +4,8 @@
 // headless runs, nothing is opened.
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace pf::host {
@@ -12,5 +14,9 @@ namespace pf::host {
 using UrlOpener = std::function<bool(std::string_view url)>;
 // Installs `opener` (empty: none) and returns the one before.
 UrlOpener set_url_opener(UrlOpener opener);
+
+// What stands behind pf::host::save_ride: the program's recorder of the run, when it keeps one.
+using RideSaver = std::function<std::optional<std::string>(std::string& why)>;
+RideSaver set_ride_saver(RideSaver saver);
 
 }  // namespace pf::host

@@ -18,6 +18,7 @@ void reset_process_state() {
     render::set_motion_blur_amount(0);
     host::clear_exit_request();
     host::set_url_opener({});
+    host::set_ride_saver({});
     set_world_to_screen({});
     reset_particle_scatter();
     set_log_file("");

@@ -93,5 +93,30 @@ TEST_F(AppTest, BadRecordingsAndReplayFlagsAreAClearError) {
     }
 }
 
+// The results scene's button keeps the run so far in the replays folder beside the saved progress, as
+// a recording that --replay plays.
+TEST_F(AppTest, TheSaveReplayButtonKeepsTheRunInTheReplaysFolder) {
+    const std::string script = write("tap.json", R"({"events": [
+        {"at": 0.5, "type": "press", "object": "Starset/Replaybutton"},
+        {"at": 0.6, "type": "release", "object": "Starset/Replaybutton"}]})");
+    set_environment("XDG_DATA_HOME", file("data"));
+    Ran r = launch_as_is("--scene Levelcomplete --no-sound --size 320x200 --seconds 1 --save " +
+                         file("p.db") + " --input " + script + " --dump " + file("dump.json"));
+    if (r.code == 1) GTEST_SKIP() << "no GL context on this machine: " << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(file("data") + "/coaster/replays"))
+        saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    json note = object_in(json::parse(read(file("dump.json"))), "Starset/Replaynote");
+    std::string text;
+    for (const auto& c : note["components"])
+        if (c["type"] == "Text") text = c["fields"]["Text"];
+    EXPECT_EQ(text, "Replay saved: " + saved[0].string());
+    json recording = json::parse(read(saved[0].string()));
+    EXPECT_EQ(recording["recorded"]["scene"], "Levelcomplete");
+    EXPECT_EQ(recording["events"].size(), 2u) << "the press and release came before the save";
+}
+
 }  // namespace
 }  // namespace pf::test
