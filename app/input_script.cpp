@@ -27,6 +27,7 @@ std::optional<ScriptEvent::Type> type_named(const std::string& s) {
     if (s == "key_up") return T::KeyUp;
     if (s == "message") return T::Message;
     if (s == "sensors") return T::Sensors;
+    if (s == "scroll") return T::Scroll;
     return std::nullopt;
 }
 
@@ -79,7 +80,8 @@ std::string read_event(const json& j, ScriptEvent& e) {
     if (!j.contains("at") || !json_to_double(j["at"], e.at) || e.at < 0) return "\"at\" must be seconds >= 0";
     auto type =
         j.contains("type") && j["type"].is_string() ? type_named(j["type"].get<std::string>()) : std::nullopt;
-    if (!type) return "\"type\" must be press, move, release, touch, key_down, key_up, message or sensors";
+    if (!type)
+        return "\"type\" must be press, move, release, touch, key_down, key_up, message, sensors or scroll";
     e.type = *type;
     if (j.contains("frame")) {
         int frame = 0;
@@ -96,6 +98,10 @@ std::string read_event(const json& j, ScriptEvent& e) {
             return "a sensors event needs \"acceleration\" and \"rotation_rate\", lists of 3 numbers";
         e.acceleration = {a[0], a[1], a[2]};
         e.rotation_rate = {r[0], r[1], r[2]};
+        return {};
+    }
+    if (e.type == T::Scroll) {
+        if (!float_key(j, "notches", e.notches)) return "a scroll needs \"notches\", a number";
         return {};
     }
     if (e.type == T::KeyDown || e.type == T::KeyUp) {
@@ -246,6 +252,10 @@ bool ScriptPlayer::queue_due(double now, std::string& error) {
             if (!deliver(e, error)) return false;
             continue;
         }
+        if (e.type == ScriptEvent::Type::Scroll) {
+            input_state().queue(InputState::MouseScroll{{0, e.notches}});
+            continue;
+        }
         std::optional<Vec2> at = position_of(e, error);
         if (!at) return false;
         if (auto event = to_input(e, *at)) input_state().queue(std::move(*event));
@@ -315,6 +325,7 @@ std::optional<InputState::Event> ScriptPlayer::to_input(const ScriptEvent& e, Ve
             return InputState::KeyEvent{e.key, false};
         case T::Message:
         case T::Sensors:
+        case T::Scroll:
             break;
     }
     return std::nullopt;

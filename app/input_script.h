@@ -8,6 +8,7 @@
 //      {"at": 0.7, "type": "release"},
 //      {"at": 1.0, "type": "touch", "finger": 0, "phase": "began", "x": 10, "y": 10},
 //      {"at": 2.0, "type": "key_down", "key": "escape"}, {"at": 2.1, "type": "key_up", "key": "escape"},
+//      {"at": 2.5, "type": "scroll", "notches": -3},
 //      {"at": 3.0, "type": "message", "method": "OpenLink", "argument": "com.example.app"}]}
 //
 // "at" is seconds from the start of the run. Positions are pixels of the stated screen, origin bottom
@@ -20,7 +21,8 @@
 //
 // A message is what the host sends the game: a method of the host-message receiver (`WebViewHandler`)
 // called by name with one string argument ("argument", empty when left out), delivered just before
-// the frame it is due in. Escape is the back key.
+// the frame it is due in. Escape is the back key. A scroll turns the mouse wheel by "notches" (above
+// 0 away from the player, scrolling up) where the pointer is.
 //
 // A recorded ride (--record) is a script too. Its events also name the frame they came in
 // ("frame": 0 is the run's first frame), which then decides when they are due instead of "at"; a
@@ -40,7 +42,7 @@
 namespace pf {
 
 struct ScriptEvent {
-    enum class Type { Press, Move, Release, Touch, KeyDown, KeyUp, Message, Sensors };
+    enum class Type { Press, Move, Release, Touch, KeyDown, KeyUp, Message, Sensors, Scroll };
     double at = 0;
     std::optional<long> frame;  // due at the start of this frame of the run, when given
     Type type = Type::Press;
@@ -49,6 +51,7 @@ struct ScriptEvent {
     input::TouchPhase phase = input::TouchPhase::Began;
     std::string key;
     std::string method, argument;  // a message
+    float notches = 0;             // a scroll
     // A screen point, an object seen through a camera, or a widget (an object and no camera); a
     // release may have none.
     std::optional<Vec2> point;

@@ -294,7 +294,7 @@ Choices that cross scenes, set before the first scene opens (a later one of the 
 
 Files:
   --save FILE           the saved-progress store (default under $XDG_DATA_HOME/coaster)
-  --input FILE          a timed input script (JSON: pointer, touch and key events, host messages)
+  --input FILE          a timed input script (JSON: pointer, touch, wheel and key events, host messages)
   --record FILE         write the run's input as an input script that --input replays exactly (with
                         the same flags and saved progress)
   --report FILE         write a ride report: once a second the lead car's place, speed and pull in g

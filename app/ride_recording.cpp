@@ -55,6 +55,9 @@ json script_event(const InputState::Event& event, long frame, double now) {
         e["type"] = "sensors";
         e["acceleration"] = list(s->acceleration);
         e["rotation_rate"] = list(s->rotation_rate);
+    } else if (auto* w = std::get_if<InputState::MouseScroll>(&event)) {
+        e["type"] = "scroll";
+        e["notches"] = w->notches.y;
     }
     return e;
 }

@@ -6,6 +6,7 @@
 #include "menus/menupage.h"
 #include "menus/page_buttons.h"
 #include "menus/ride_readout_switch.h"
+#include "menus/scroll_grid.h"
 #include "menus/sharepopup.h"
 #include "menus/startup.h"
 #include "menus/themeselection.h"
@@ -34,6 +35,7 @@ void register_menus_components() {
     types.add<Levelselectionpage>("Levelselectionpage");
     types.add<Themebutton>("Themebutton");
     types.add<Levelbutton>("Levelbutton");
+    types.add<ScrollGrid>("ScrollGrid");
     types.add<RideReadoutSwitch>("RideReadoutSwitch");
 }
 

@@ -24,6 +24,9 @@ bool mouse_button(int button);       // held
 bool mouse_button_down(int button);  // went down this frame
 bool mouse_button_up(int button);    // went up this frame
 Vec2 mouse_position();
+// How far the mouse wheel turned this frame, in notches: y > 0 away from the player (scroll up),
+// x > 0 to the right.
+Vec2 mouse_scroll();
 
 int touch_count();
 Touch touch(int index);

@@ -9,6 +9,7 @@ InputState& input_state() { return World::current().system<InputState>(); }
 void InputState::on_frame_begin() {
     std::fill(std::begin(mouse_down), std::end(mouse_down), false);
     std::fill(std::begin(mouse_up), std::end(mouse_up), false);
+    mouse_scroll = {};
     keys_down.clear();
     keys_up.clear();
     // Touches that ended last frame are gone; the others stand still until an event moves them.
@@ -58,6 +59,8 @@ void InputState::apply(const Event& e) {
             keys_up.insert(k->name);
             keys_held.erase(k->name);
         }
+    } else if (auto* w = std::get_if<MouseScroll>(&e)) {
+        mouse_scroll = mouse_scroll + w->notches;
     } else if (auto* s = std::get_if<Sensors>(&e)) {
         acceleration = s->acceleration;
         rotation_rate = s->rotation_rate;
@@ -76,6 +79,7 @@ bool mouse_button(int b) { return valid(b) && input_state().mouse_held[b]; }
 bool mouse_button_down(int b) { return valid(b) && input_state().mouse_down[b]; }
 bool mouse_button_up(int b) { return valid(b) && input_state().mouse_up[b]; }
 Vec2 mouse_position() { return input_state().mouse_position; }
+Vec2 mouse_scroll() { return input_state().mouse_scroll; }
 int touch_count() { return static_cast<int>(input_state().touches.size()); }
 Touch touch(int index) {
     const auto& t = input_state().touches;

@@ -38,7 +38,10 @@ public:
         Vec3 acceleration;
         Vec3 rotation_rate;
     };
-    using Event = std::variant<MouseButton, MouseMove, TouchEvent, KeyEvent, Sensors>;
+    struct MouseScroll {
+        Vec2 notches;
+    };
+    using Event = std::variant<MouseButton, MouseMove, TouchEvent, KeyEvent, Sensors, MouseScroll>;
 
     void queue(Event e) { queued_.push_back(std::move(e)); }
     // The events the latest frame began with, in the order they were applied.
@@ -51,6 +54,7 @@ public:
     bool mouse_down[3] = {};
     bool mouse_up[3] = {};
     Vec2 mouse_position;
+    Vec2 mouse_scroll;  // this frame's wheel turns, summed
     std::vector<input::Touch> touches;
     std::unordered_set<std::string> keys_held, keys_down, keys_up;
     Vec3 acceleration, rotation_rate;

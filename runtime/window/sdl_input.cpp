@@ -49,6 +49,11 @@ void SdlInput::feed(const SDL_Event& e, Vec2 window) {
         case SDL_MOUSEMOTION:
             input_.queue(InputState::MouseMove{{float(e.motion.x), window.y - float(e.motion.y)}});
             break;
+        case SDL_MOUSEWHEEL: {
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            input_.queue(InputState::MouseScroll{{flip * float(e.wheel.x), flip * float(e.wheel.y)}});
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:

@@ -180,11 +180,12 @@ struct InputScript : test_support::SceneTest {
     InputScript() : SceneTest(0.05f) {}
 };
 
-TEST_F(InputScript, TouchesAndKeysReachTheInputStateAtTheirFrame) {
+TEST_F(InputScript, TouchesKeysAndTheWheelReachTheInputStateAtTheirFrame) {
     std::string error;
     auto script = parse_input_script(R"({"screen": [640, 360], "events": [
         {"at": 0.05, "type": "touch", "finger": 3, "phase": "began", "x": 10, "y": 20},
         {"at": 0.05, "type": "key_down", "key": "escape"},
+        {"at": 0.05, "type": "scroll", "notches": -2}, {"at": 0.05, "type": "scroll", "notches": 0.5},
         {"at": 0.1, "type": "touch", "finger": 3, "phase": "ended", "x": 10, "y": 20}]})",
                                      error);
     ASSERT_TRUE(script) << error;
@@ -201,7 +202,9 @@ TEST_F(InputScript, TouchesAndKeysReachTheInputStateAtTheirFrame) {
     EXPECT_EQ(input::touch(0).phase, input::TouchPhase::Began);
     EXPECT_EQ(input::touch(0).position, (Vec2{20, 40}));
     EXPECT_TRUE(input::key_down("escape"));
+    EXPECT_EQ(input::mouse_scroll(), (Vec2{0, -1.5f})) << "the turns of one frame add up";
     frame(0.1);
+    EXPECT_EQ(input::mouse_scroll(), Vec2{}) << "for that frame only";
     EXPECT_EQ(input::touch(0).phase, input::TouchPhase::Ended);
     EXPECT_FALSE(input::key_down("escape"));
     EXPECT_TRUE(input::key("escape"));
@@ -253,6 +256,7 @@ TEST_F(InputScript, BadEventsAreNamed) {
         {R"({"at": 1, "type": "poke", "x": 1, "y": 1})", "\"type\" must be"},
         {R"({"at": 1, "type": "touch", "x": 1, "y": 1})", "a touch needs \"phase\""},
         {R"({"at": 1, "type": "key_down"})", "needs \"key\""},
+        {R"({"at": 1, "type": "scroll", "notches": "up"})", "a scroll needs \"notches\""},
         {R"({"at": 1, "type": "move", "x": 1})", "must both be numbers"},
         {R"({"at": 1, "type": "move", "camera": "C"})", "\"object\" (and \"camera\", when given) must name"},
         {R"({"at": 1, "type": "move", "object": "A", "camera": 2})",
