@@ -29,6 +29,29 @@ TEST_F(AppTest, AHeadlessRecordingReplaysToTheSameState) {
     EXPECT_GT(recording["events"].size(), 6u);
 }
 
+// The wheel is recorded too: the level list scrolled by it replays to the same place.
+TEST_F(AppTest, ARecordedWheelScrollsTheReplayAlike) {
+    const std::string script = write("wheel.json", R"({"screen": [1600, 500], "events": [
+        {"at": 0.2, "type": "press", "object": "Menu/Play"}, {"at": 0.3, "type": "release"},
+        {"at": 0.8, "type": "press", "object": "Themepage/Panel/Allthemes/Theme1"},
+        {"at": 0.9, "type": "release"},
+        {"at": 1.5, "type": "scroll", "notches": -1}]})");
+    const std::string flags = "--scene Menupage --seconds 2 --save " + file("p.db");
+    ASSERT_EQ(launch(flags + " --input " + script + " --record " + file("ride.json") + " --dump " +
+                     file("first.json"))
+                  .code,
+              0);
+    std::filesystem::remove(file("p.db"));
+    Ran replay = launch(flags + " --input " + file("ride.json") + " --dump " + file("second.json"));
+    ASSERT_EQ(replay.code, 0) << replay.err;
+    EXPECT_TRUE(read(file("first.json")) == read(file("second.json"))) << "the dumps differ";
+    const json recording = json::parse(read(file("ride.json")));
+    bool scrolled = false;
+    for (const json& e : recording["events"])
+        scrolled = scrolled || (e["type"] == "scroll" && e["notches"] == -1);
+    EXPECT_TRUE(scrolled);
+}
+
 // A window's frames last as long as they really took; the recording keeps each length, so the
 // headless replay steps the same frames.
 TEST_F(AppTest, AWindowRecordingReplaysHeadlessExactly) {
