@@ -71,6 +71,54 @@ TEST_F(SetupTest, TheStoreTemplateFollowsTheContract) {
     EXPECT_TRUE(on_rails(*e, 0.01f));
 }
 
+// A train's look is drawn parts that neither collide nor move on their own: each body of every
+// coaster and of the computer train is drawn, a box body over the whole of its box and a wheel as
+// wide as its ball.
+TEST_F(SetupTest, EachBodyIsDrawnOverItsColliderByPartsWithoutPhysics) {
+    std::vector<pf::Object*> trains;
+    for (const auto& c : game::coaster::coasters()) {
+        trains.push_back(world.create_template("Looks"));
+        game::coaster::build_train(*trains.back(), c.shape);
+    }
+    trains.push_back(world.create_template("Computerlooks"));
+    game::coaster::build_computer_train(*trains.back(), {});
+    for (size_t t = 0; t < trains.size(); ++t)
+        for (pf::RigidBody* rb : trains[t]->get_components_in_children<pf::RigidBody>(true)) {
+            const pf::Object& body = rb->object();
+            SCOPED_TRACE(testing::Message() << "train " << t + 1 << " " << body.name());
+            pf::Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+            int parts = 0;
+            for (pf::Object* part : body.children()) {
+                auto* drawn = part->get_component<pf::MeshRenderer>();
+                if (!drawn || part->name() != "Model") continue;
+                ++parts;
+                EXPECT_TRUE(part->get_components_in_children<pf::Collider>(true).empty());
+                EXPECT_TRUE(part->get_components_in_children<pf::RigidBody>(true).empty());
+                for (const pf::Vertex& v : drawn->resolved_mesh()->vertices) {
+                    const pf::Vec3 p = body.inverse_transform_point(part->transform_point(v.position));
+                    for (int axis = 0; axis < 3; ++axis) {
+                        low[axis] = std::min(low[axis], p[axis]);
+                        high[axis] = std::max(high[axis], p[axis]);
+                    }
+                }
+            }
+            ASSERT_GT(parts, 0);
+            if (auto* box = body.get_component<pf::BoxCollider>()) {
+                const pf::Vec3 from = box->center() - box->size() * 0.5f,
+                               to = box->center() + box->size() * 0.5f;
+                for (int axis : {0, 2}) {
+                    EXPECT_LE(low[axis], from[axis] + 0.05f) << axis;
+                    EXPECT_GE(high[axis], to[axis] - 0.05f) << axis;
+                    EXPECT_GE(low[axis], from[axis] - 0.5f) << axis;
+                    EXPECT_LE(high[axis], to[axis] + 0.5f) << axis;
+                }
+            } else if (auto* ball = body.get_component<pf::SphereCollider>()) {
+                for (int axis : {1, 2})
+                    EXPECT_NEAR(high[axis] - low[axis], 2 * ball->radius(), 0.02f) << axis;
+            }
+        }
+}
+
 TEST_F(SetupTest, TheTrainIsHeldForSevenSecondsWhateverTheThrottle) {
     build_straight(200);
     Engine* e = place_train({0, 0, 30});
