@@ -45,6 +45,8 @@ constexpr float k_standing_speed = 0.3f;
 constexpr float k_held_seconds = 0.5f;
 // The train's own start hold, after which standing still means a hold of the track.
 constexpr float k_after_start_hold = Engine::k_start_hold_seconds + 0.5f;
+// A counted station holds the train this long (it is let go a little earlier).
+constexpr float k_station_stop_seconds = 6.5f;
 // A station counts this long after its volume; the driver brakes until then.
 constexpr float k_station_brake_seconds = 3.5f;
 // A computer train closer than this to a point of the track occupies it; the player's train takes
@@ -55,6 +57,7 @@ constexpr float k_crossing_wait_back = 10;
 // Crossings are read this far ahead, in metres and in seconds.
 constexpr float k_crossing_look_ahead = 90;
 constexpr float k_crossing_horizon = 12;
+constexpr float k_crossing_step = 3;
 // The results are watched this long before the level is done; the fail screen this long before retry.
 constexpr double k_results_seconds = 3;
 constexpr double k_fail_screen_seconds = 2.5;
@@ -95,6 +98,8 @@ void Autopilot::read_level(Engine& engine) {
     steering_ = nullptr;
     held_since_ = -1;
     station_brake_until_ = -1;
+    station_wait_until_ = -1;
+    stations_counted_ = 0;
     fail_since_ = -1;
     throttle_control_ = {};
     steer_control_ = {};
@@ -282,16 +287,7 @@ float Autopilot::speed_allowed(const Engine& engine, pf::Vec3 at) {
         float end = ahead_start_.back() + beams_[ahead_.back()].length;
         if (end < k_look_ahead) limit(end - 4, 0);
     }
-    auto on_track_ahead = [&](pf::Vec3 p) -> float {
-        for (size_t k = 0; k < ahead_.size(); ++k) {
-            const Beam& b = beams_[ahead_[k]];
-            float t = along(b.a, b.forward, p);
-            if (t < -0.5f || t > b.length + 0.5f) continue;
-            pf::Vec3 on = b.a + b.forward * pf::clamp(t, 0.0f, b.length);
-            if (pf::distance(on, p) < k_on_track) return ahead_start_[k] + pf::clamp(t, 0.0f, b.length);
-        }
-        return -1;
-    };
+    auto on_track_ahead = [&](pf::Vec3 p) { return distance_ahead(p); };
     for (const auto& station : stations_)
         if (active(station)) {
             float d = on_track_ahead(station->position());
@@ -306,8 +302,48 @@ float Autopilot::speed_allowed(const Engine& engine, pf::Vec3 at) {
     return crossing_limit(at, allowed);
 }
 
+// How far along the track ahead the point lies, or a negative number when the track ahead does not
+// pass close to it.
+float Autopilot::distance_ahead(pf::Vec3 p) const {
+    for (size_t k = 0; k < ahead_.size(); ++k) {
+        const Beam& b = beams_[ahead_[k]];
+        float t = along(b.a, b.forward, p);
+        if (t < -0.5f || t > b.length + 0.5f) continue;
+        pf::Vec3 on = b.a + b.forward * pf::clamp(t, 0.0f, b.length);
+        if (pf::distance(on, p) < k_on_track) return ahead_start_[k] + pf::clamp(t, 0.0f, b.length);
+    }
+    return -1;
+}
+
+// Whether a computer train at `positions` (its ends), moving at `velocity` from `starts_in` seconds on,
+// is near the point `p` of the track while the player's train, there in `arrive` seconds, passes it.
+bool Autopilot::crossing_conflict(pf::Vec3 p, float arrive, float plan_speed, const pf::Vec3* positions,
+                                  int count, pf::Vec3 velocity, float starts_in, bool sliding) {
+    const float leave = arrive + k_train_clear_seconds + (2 * k_crossing_reach) / plan_speed;
+    const float speed = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
+    for (int c = 0; c < count; ++c) {
+        pf::Vec3 offset = p - positions[c];
+        offset.y = 0;
+        if (speed < 0.3f) {
+            // A wagon standing on the line blocks it; a train standing on its own track does not.
+            if (sliding && offset.length() < k_crossing_reach) return true;
+            continue;
+        }
+        pf::Vec3 dir{velocity.x / speed, 0, velocity.z / speed};
+        float t_closest = pf::dot(offset, dir) / speed;
+        float miss = (offset - dir * (t_closest * speed)).length();
+        if (miss > k_crossing_reach) continue;
+        float half = std::sqrt(k_crossing_reach * k_crossing_reach - miss * miss) / speed;
+        float from = starts_in + t_closest - half, to = starts_in + t_closest + half;
+        if (to < 0 || from > k_crossing_horizon) continue;
+        if (from < leave && to > arrive - 2) return true;
+    }
+    return false;
+}
+
 // A computer train that will be at a point of the track ahead while the player's train passes it
-// makes the driver wait short of that point.
+// makes the driver wait short of that point. One that stands still until the train passes its start
+// volume on the track ahead is counted as starting when the train gets there.
 float Autopilot::crossing_limit(pf::Vec3 at, float allowed) {
     (void)at;
     const float plan_speed = std::max(speed_, 4.0f);
@@ -315,58 +351,58 @@ float Autopilot::crossing_limit(pf::Vec3 at, float allowed) {
         pf::Vec3 positions[2];
         pf::Vec3 velocity;
         int count = 0;
+        float starts_in = 0;  // seconds until it starts
+        const pf::Handle<pf::Object>* start_volume = nullptr;
+        bool started = false;
         if (m.driven) {
-            const auto& cars = m.driven->Myrigidbody;
+            const AIengine& t = *m.driven;
+            const auto& cars = t.Myrigidbody;
             if (cars.empty() || !cars.front() || !cars.back()) continue;
             positions[0] = cars.front()->position();
             positions[1] = cars.back()->position();
-            velocity = cars.front()->velocity();
             count = 2;
+            started = t.Isstart;
+            start_volume = &t.Triggerobj;
+            // It gathers speed toward its cap: counted at its cap, the way it faces.
+            velocity = cars.front()->velocity();
+            if (!t.Isstop)
+                velocity = cars.front()->object().forward() * std::max(velocity.length(), t.Maxspeed);
         } else if (m.sliding) {
             const AIengine2& t = *m.sliding;
             if (!t.object().active_in_hierarchy()) continue;
             positions[0] = t.object().position();
             count = 1;
+            started = t.Isstart;
+            start_volume = &t.Triggerobj;
             pf::Vec3 to_end = t.Endpos - positions[0];
-            if (t.Isstart && to_end.length() > 0.01f) velocity = to_end.normalized() * t.Speed;
+            if (to_end.length() > 0.01f) velocity = to_end.normalized() * t.Speed;
         } else {
             continue;
         }
-        for (size_t k = 0; k < ahead_.size(); ++k) {
-            float d = ahead_start_[k];
-            if (d < 0) continue;
-            if (d > k_crossing_look_ahead) break;
-            const Beam& b = beams_[ahead_[k]];
-            pf::Vec3 p = b.a;
-            float arrive = d / plan_speed;
-            float leave = arrive + k_train_clear_seconds + (2 * k_crossing_reach) / plan_speed;
-            bool conflict = false;
-            for (int c = 0; c < count && !conflict; ++c) {
-                pf::Vec3 q = positions[c];
-                pf::Vec3 offset = p - q;
-                offset.y = 0;
-                float speed = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
-                if (speed < 0.3f) {
-                    conflict = offset.length() < k_crossing_reach && m.sliding;
-                    continue;
-                }
-                pf::Vec3 dir{velocity.x / speed, 0, velocity.z / speed};
-                float t_closest = pf::dot(offset, dir) / speed;
-                pf::Vec3 miss = offset - dir * (t_closest * speed);
-                float miss_distance = miss.length();
-                if (miss_distance > k_crossing_reach) continue;
-                float half =
-                    std::sqrt(k_crossing_reach * k_crossing_reach - miss_distance * miss_distance) / speed;
-                float from = t_closest - half, to = t_closest + half;
-                if (to < 0 || from > k_crossing_horizon) continue;
-                conflict = from < leave && to > arrive - 1;
-            }
-            if (conflict) {
-                allowed = std::min(allowed,
-                                   approach_speed(0, d - k_crossing_wait_back, speed_ * k_reaction_seconds));
-                break;
-            }
+        if (!started) {
+            float d =
+                start_volume && active(*start_volume) ? distance_ahead((*start_volume)->position()) : -1;
+            if (d < 0) velocity = {};  // it is not started by this train, or not yet
+            starts_in = d < 0 ? 0 : d / plan_speed;
         }
+        // Points of the track ahead a few metres apart: a straight is one long beam.
+        bool conflict = false;
+        float at_distance = 0;
+        for (size_t k = 0; k < ahead_.size() && !conflict; ++k) {
+            const Beam& b = beams_[ahead_[k]];
+            for (float t = std::max(0.0f, -ahead_start_[k]); t <= b.length && !conflict;
+                 t += k_crossing_step) {
+                float d = ahead_start_[k] + t;
+                if (d > k_crossing_look_ahead) break;
+                conflict = crossing_conflict(b.a + b.forward * t, d / plan_speed, plan_speed, positions,
+                                             count, velocity, starts_in, m.sliding.get() != nullptr);
+                at_distance = d;
+            }
+            if (ahead_start_[k] > k_crossing_look_ahead) break;
+        }
+        if (conflict)
+            allowed = std::min(
+                allowed, approach_speed(0, at_distance - k_crossing_wait_back, speed_ * k_reaction_seconds));
     }
     return allowed;
 }
@@ -391,6 +427,11 @@ Autopilot::Junction* Autopilot::junction_to_steer(pf::Vec3 at) {
 Autopilot::Throttle Autopilot::wanted_throttle(const Engine& engine, pf::Vec3 at) {
     const double now = pf::time::now();
     if (now < station_brake_until_) return Throttle::Brake;
+    // The train stands at a station while its passengers board; braking now would let go of it early.
+    if (now < station_wait_until_) {
+        held_since_ = -1;
+        return Throttle::Drive;
+    }
     if (engine.Isstop) return throttle_ == Throttle::Unknown ? Throttle::Brake : throttle_;
     // Held by the track: braking lets go of the hold.
     if (throttle_ == Throttle::Drive && speed_ < k_standing_speed &&
@@ -534,6 +575,14 @@ void Autopilot::drive(Engine& engine, std::vector<PointerEvent>& out) {
     int stations_left = 0;
     for (const auto& s : stations_) stations_left += active(s) ? 1 : 0;
     if (stations_left < stations_seen_) station_brake_until_ = pf::time::now() + k_station_brake_seconds;
+    // A station counted on the HUD holds the train while its passengers board.
+    if (UIcontrol* ui = UIcontrol::Obj.get()) {
+        if (ui->Checkleveltarget > stations_counted_) {
+            station_wait_until_ = pf::time::now() + k_station_stop_seconds;
+            station_brake_until_ = -1;
+        }
+        stations_counted_ = ui->Checkleveltarget;
+    }
     stations_seen_ = stations_left;
 
     const bool controls_shown = throttle_control_ && throttle_control_->object().active_in_hierarchy();

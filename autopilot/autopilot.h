@@ -102,6 +102,9 @@ private:
     void walk_ahead(pf::Vec3 at);
     float speed_allowed(const Engine& engine, pf::Vec3 at);
     float crossing_limit(pf::Vec3 at, float allowed_so_far);
+    float distance_ahead(pf::Vec3 p) const;
+    static bool crossing_conflict(pf::Vec3 p, float arrive, float plan_speed, const pf::Vec3* positions,
+                                  int count, pf::Vec3 velocity, float starts_in, bool sliding);
     Junction* junction_to_steer(pf::Vec3 at);
     Junction* next_junction(pf::Vec3 at);
     static bool inside(const Junction& j, pf::Vec3 at);
@@ -149,6 +152,8 @@ private:
     double held_since_ = -1;
     int stations_seen_ = 0;
     double station_brake_until_ = -1;
+    double station_wait_until_ = -1;
+    int stations_counted_ = 0;
 
     float speed_ = 0;
     float allowed_ = 0;

@@ -18,13 +18,14 @@ using nlohmann::json;
 
 struct Level {
     std::string scene;
-    int theme = 0;  // 0: a scene outside the themes
-    int index = 0;  // in the scene's level list
+    int theme = 0;   // 0: a scene outside the themes
+    int index = 0;   // in the scene's level list
+    int number = 1;  // the level number it is played as
     int coaster = 0;
 };
 
 void PrintTo(const Level& l, std::ostream* os) {
-    *os << l.scene << " level content " << l.index << ", coaster " << l.coaster;
+    *os << l.scene << " level " << l.number << " (content " << l.index << "), coaster " << l.coaster;
 }
 
 constexpr int k_first_coaster = 0;
@@ -33,15 +34,15 @@ constexpr int k_fastest_coaster = 14;
 constexpr double k_least_time_left = 0.15;
 constexpr int k_early_levels = 5;
 
-// The level list of a scene: the entries of its `Enablelevel`.
-int level_count(const std::string& scene) {
+// The level list of a scene: the entries of its `Enablelevel`, each naming a level content.
+std::vector<std::string> level_list(const std::string& scene) {
     std::ifstream f(std::string(COASTER_CONTENT_SCENES) + "/" + scene + ".json");
     json doc = json::parse(f, nullptr, false);
-    if (doc.is_discarded()) return 0;
+    if (doc.is_discarded()) return {};
     for (const json& o : doc["objects"])
         for (const json& c : o.value("components", json::array()))
-            if (c["type"] == "Enablelevel") return static_cast<int>(c["fields"]["Alllevels"].size());
-    return 0;
+            if (c["type"] == "Enablelevel") return c["fields"]["Alllevels"].get<std::vector<std::string>>();
+    return {};
 }
 
 std::vector<Level> all_levels() {
@@ -51,16 +52,24 @@ std::vector<Level> all_levels() {
         int theme;
     } scenes[] = {{"Testcourse", 0}, {"Tutorialcourse", 1}, {"Theme1", 1},
                   {"Theme2", 2},     {"Theme3", 3},         {"Theme4", 4}};
-    for (const Scene& s : scenes)
-        for (int i = 0, n = level_count(s.name); i < n; ++i)
+    for (const Scene& s : scenes) {
+        // Each content is played once, as the next level number; a list that names a content twice
+        // (so that the level number itself indexes it) opens it by its last entry.
+        std::vector<std::string> list = level_list(s.name);
+        int number = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i + 1 < list.size() && list[i + 1] == list[i]) continue;
+            ++number;
             for (int coaster : {k_first_coaster, k_fastest_coaster})
-                out.push_back({s.name, s.theme, i, coaster});
+                out.push_back({s.name, s.theme, static_cast<int>(i), number, coaster});
+        }
+    }
     return out;
 }
 
 std::string case_name(const testing::TestParamInfo<Level>& info) {
     const Level& l = info.param;
-    return l.scene + "Level" + std::to_string(l.index + 1) +
+    return l.scene + "Level" + std::to_string(l.number) +
            (l.coaster == k_fastest_coaster ? "FastestCoaster" : "FirstCoaster");
 }
 
@@ -86,7 +95,7 @@ protected:
         // A theme's level scene opens the level its button names; the test course keeps the game's start
         // choice, a level of three stations.
         if (l.theme)
-            args += " --level " + std::to_string(l.index + 1) + " --theme " + std::to_string(l.theme) +
+            args += " --level " + std::to_string(l.number) + " --theme " + std::to_string(l.theme) +
                     " --offset " + std::to_string(offsets[l.theme]);
         Ran r = launch(args);
         Outcome o;
@@ -112,33 +121,28 @@ protected:
     }
 };
 
-TEST_P(LevelProofTest, TheAutopilotWinsWithTimeToSpare) {
-    Outcome o = play("--autopilot");
-    ASSERT_TRUE(o.won) << "the autopilot did not win the level";
-    EXPECT_LE(o.took, o.limit * (1 - k_least_time_left)) << "won in " << o.took << " s of " << o.limit;
-    EXPECT_GE(o.stars, 1);
-    if (GetParam().index < k_early_levels)
-        EXPECT_EQ(o.stars, 3) << "won in " << o.took << " s of " << o.limit;
-}
-
-// Where the winning ride slows the fastest coaster for a curve or a crest, full throttle throws it
-// off the rails; where it comes to a junction, the other branch crashes (whatever the coaster, so that
-// is played with the first one).
-TEST_P(LevelProofTest, TheLevelsMistakesEndIt) {
+// The level is won with time to spare (three stars on the early ones). Where that ride slows the
+// fastest coaster for a curve or a crest, full throttle throws it off the rails; where it comes to a
+// junction, the other branch crashes (whatever the coaster, so that is played with the first one).
+TEST_P(LevelProofTest, TheAutopilotWinsItAndTheLevelsMistakeEndsIt) {
     const Level& l = GetParam();
     Outcome win = play("--autopilot");
-    ASSERT_TRUE(win.won);
+    ASSERT_TRUE(win.won) << "the autopilot did not win the level";
+    EXPECT_LE(win.took, win.limit * (1 - k_least_time_left))
+        << "won in " << win.took << " s of " << win.limit;
+    EXPECT_GE(win.stars, 1);
+    if (l.number <= k_early_levels) EXPECT_EQ(win.stars, 3) << "won in " << win.took << " s of " << win.limit;
+
     if (l.coaster == k_fastest_coaster) {
         // Theme 1 opens with the two tutorial levels, which teach the controls and punish no speed.
-        if (l.theme == 1 && l.index < 2) GTEST_SKIP() << "a tutorial level";
-        if (win.bends == 0) GTEST_SKIP() << "the level has no curve or crest to slow down for before its end";
+        if (l.theme == 1 && l.number <= 2) return;
+        if (win.bends == 0) return;  // no curve or crest to slow down for before the end
         Outcome o = play("--autopilot-mistake full-throttle");
         EXPECT_FALSE(o.won) << "full throttle through every curve won the level";
         EXPECT_TRUE(o.crashed);
         EXPECT_EQ(read(file("log.txt")).find("Crashed now"), std::string::npos)
             << "the train hit something instead of leaving the rails";
-    } else {
-        if (win.junctions == 0) GTEST_SKIP() << "the level has no junction before its end";
+    } else if (win.junctions > 0) {
         Outcome o = play("--autopilot-mistake wrong-branch");
         EXPECT_FALSE(o.won) << "the wrong branch at every junction won the level";
         EXPECT_TRUE(o.crashed);
