@@ -123,6 +123,19 @@ std::unique_ptr<pf::Material> unlit(const std::string& name, pf::Color color, pf
     return m;
 }
 
+// A background of the world-space menu: one colour at the top fading into another at the bottom.
+std::unique_ptr<pf::Texture> backdrop(const char* name, pf::Color top, pf::Color bottom) {
+    constexpr int w = 64, h = 36;
+    auto t = std::make_unique<pf::Texture>(name, w, h);
+    for (int y = 0; y < h; ++y) {
+        const float f = static_cast<float>(y) / (h - 1);
+        const pf::Color c{bottom.r + (top.r - bottom.r) * f, bottom.g + (top.g - bottom.g) * f,
+                          bottom.b + (top.b - bottom.b) * f, 1};
+        for (int x = 0; x < w; ++x) t->set_pixel(x, y, c);
+    }
+    return t;
+}
+
 }  // namespace
 
 std::unique_ptr<pf::Texture> star_face(std::string name, bool earned) {
@@ -165,6 +178,12 @@ void register_game_pictures(pf::Resources& store) {
                               [] { return sound_switch_face("Mutetex", false); });
     store.register_procedural(pf::Texture::asset_kind, "Unmutetex",
                               [] { return sound_switch_face("Unmutetex", true); });
+    store.register_procedural(pf::Texture::asset_kind, "Menubg", [] {
+        return backdrop("Menubg", {0.18f, 0.32f, 0.62f, 1}, {0.05f, 0.08f, 0.2f, 1});
+    });
+    store.register_procedural(pf::Texture::asset_kind, "Levelbg", [] {
+        return backdrop("Levelbg", {0.2f, 0.55f, 0.35f, 1}, {0.05f, 0.15f, 0.1f, 1});
+    });
     store.register_procedural(pf::Texture::asset_kind, "Completestar",
                               [] { return star_face("Completestar", true); });
     store.register_procedural(pf::Texture::asset_kind, "Incompletestar",

@@ -11,6 +11,7 @@
 #include "menus/startup.h"
 #include "menus/themeselection.h"
 #include "menus/upgradepage.h"
+#include "menus/world_menu.h"
 #include "platform/describe.h"
 
 namespace game {
@@ -36,6 +37,7 @@ void register_menus_components() {
     types.add<Themebutton>("Themebutton");
     types.add<Levelbutton>("Levelbutton");
     types.add<ScrollGrid>("ScrollGrid");
+    types.add<Menu>("Menu");
     types.add<RideReadoutSwitch>("RideReadoutSwitch");
 }
 
