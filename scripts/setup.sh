@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12 packages) and configures and builds the project.
 # Used by scripts/play.sh, scripts/test.sh, scripts/sanitize.sh and scripts/fuzz.sh; safe to run again.
+# (python3 runs scripts/soak.py.)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,7 +13,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libstb-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-format xvfb xauth
+  clang-format xvfb xauth python3
   clang libclang-rt-14-dev
 )
 

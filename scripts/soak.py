@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""Headless soak of the game: long runs that play every level content of the theme scenes over and
+over through the HUD alone, with the process's resident memory sampled and required flat.
+
+Each level gets one run made of cycles, each starting as the level (re)loads:
+  - a crash: full throttle (with a brake after 11 s, which lets a train held at a station go) until
+    the ride fails by itself (a crash, a derailment or the countdown), then the fail screen's retry; a short probe of the level first finds when the fail screen shows;
+  - a quit: full throttle for a moment, pause, home, "yes", then the fail screen's retry.
+A run ends through the menu: the fail screen's home, the back key, and the exit popup's "yes", which
+ends the game by itself; a run that ends any other way, or with an error, fails the soak. A further
+run loops through the menu: a level, quit, the menu, a theme, a level and the garage's play, again
+and again.
+
+Memory: VmRSS is sampled while a run goes. The first quarter of the run is the warm-up; the peak of
+the last half of the rest may exceed the peak of its first half by at most 4 MiB + 3 %.
+
+  scripts/soak.py                  # an hour: rounds over every level until it is up (on build/)
+  scripts/soak.py --minutes 5
+  scripts/soak.py --short          # CI: a short run of the first level of each theme scene, and a
+                                   # short menu loop
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+FRAME = 1 / 60
+THROTTLE = "Hud/Verticalset/Verticalbutton"
+HUD_CAM = "Hud/Cam"
+FAIL_SET = "Hud/Levelfailset/Canvasset/"
+OFFSETS = {1: 0, 2: 21, 3: 42, 4: 63}
+
+# Times in seconds from the press that (re)loads the level: its controls show 5 s after it loads.
+DRIVE = 6.0
+PAUSE, HOME, QUIT_YES = 8.5, 9.5, 10.5
+AFTER_FAIL_SHOWS = 3.5  # the fail screen has slid in and takes presses
+QUIT_FAILS = QUIT_YES + 0.5
+QUIT_PERIOD = QUIT_FAILS + AFTER_FAIL_SHOWS
+
+
+class Script:
+    def __init__(self):
+        self.events = []
+
+    def tap(self, at, obj, camera=None):
+        for dt, kind in ((0, "press"), (0.1, "release")):
+            e = {"at": round(at + dt, 4), "type": kind, "object": obj}
+            if camera:
+                e["camera"] = camera
+            self.events.append(e)
+
+    def key(self, at, name):
+        self.events.append({"at": round(at, 4), "type": "key_down", "key": name})
+        self.events.append({"at": round(at + 0.1, 4), "type": "key_up", "key": name})
+
+    def throttle(self, at, up):
+        self.events.append({"at": round(at, 4), "type": "press", "object": THROTTLE, "camera": HUD_CAM})
+        for dt, kind in ((0.1, "move"), (0.2, "release")):
+            self.events.append({"at": round(at + dt, 4), "type": kind, "object": THROTTLE,
+                                "camera": HUD_CAM, "offset": [0, 2.5 if up else -2.5, 0]})
+
+    def full_throttle(self, at):
+        self.throttle(at, True)
+
+    def ride_out(self, at):
+        """Full throttle, with a brake after 11 s that lets a train held at a station go."""
+        self.throttle(at, True)
+        self.throttle(at + 11, False)
+        self.throttle(at + 12, True)
+
+    def quit_to_fail_screen(self, start, drive=True):
+        if drive:
+            self.full_throttle(start + DRIVE)
+        self.tap(start + PAUSE, "Hud/Pause", HUD_CAM)
+        self.tap(start + HOME, "Hud/Pauseset/pausesetcanvas/Homebutton")
+        self.tap(start + QUIT_YES, "Hud/Quitpage/Exityes", HUD_CAM)
+        return start + QUIT_PERIOD
+
+    def end_through_the_menu(self, at):
+        """From the fail screen: home, the back key in the menu, and the exit popup's yes."""
+        self.tap(at, FAIL_SET + "Homebutton")
+        self.key(at + 2.0, "escape")
+        self.tap(at + 3.0, "Exitpopup/Exitinnonet/Panel/Yes")
+        return at + 4.0
+
+    def write(self, path):
+        with open(path, "w") as f:
+            json.dump({"screen": [1280, 720], "events": self.events}, f)
+
+
+class Soak:
+    def __init__(self, args):
+        self.coaster = os.path.join(args.build, "app", "coaster")
+        self.work = tempfile.mkdtemp(prefix="coaster-soak-")
+        self.failures = []
+
+    def run(self, name, args, capture=True):
+        cmd = [self.coaster, "--headless", "--coaster", "0", "--save", os.path.join(self.work, "p.db")] + args
+        return subprocess.run(cmd, capture_output=capture, text=True)
+
+    def level_args(self, theme, index):
+        offset = OFFSETS[theme]
+        return ["--scene", f"Theme{theme}", "--theme", str(theme), "--offset", str(offset),
+                "--level", str(offset + max(index, 1)), "--level-index", str(index)]
+
+    def level_count(self, theme):
+        dump = os.path.join(self.work, "levels.json")
+        r = self.run("levels", ["--scene", f"Theme{theme}", "--frames", "1", "--dump", dump])
+        if r.returncode != 0:
+            self.fail(f"Theme{theme}: the scene does not open: {r.stderr.strip()}")
+            return 0
+        with open(dump) as f:
+            objects = json.load(f)["objects"]
+        for o in objects:
+            for c in o["components"]:
+                if c["type"] == "Enablelevel":
+                    return len(c["fields"]["Alllevels"])
+        return 0
+
+    def probe_fail_time(self, theme, index):
+        """Seconds from the retry press to the fail screen under full throttle, or None."""
+        s = Script()
+        retry = s.quit_to_fail_screen(0, drive=False)
+        s.tap(retry, FAIL_SET + "Retrybutton")
+        s.ride_out(retry + DRIVE)
+        script, dump = os.path.join(self.work, "probe.json"), os.path.join(self.work, "probe_dump.json")
+        s.write(script)
+        ats = [retry + DRIVE + k for k in range(2, 92, 2)]
+        args = self.level_args(theme, index) + ["--seconds", str(ats[-1]), "--input", script, "--dump", dump]
+        for at in ats:
+            args += ["--dump-at", str(at)]
+        r = self.run("probe", args)
+        if r.returncode != 0:
+            self.fail(f"Theme{theme} level content {index}: the probe ride failed: {r.stderr.strip()}")
+            return None
+        with open(dump) as f:
+            dumps = json.load(f)
+        os.remove(dump)
+        for d in dumps:
+            if d["scene"]["name"] != f"Theme{theme}":
+                return None  # won, or left the level
+            if any(o["path"] == FAIL_SET + "Retrybutton" and o["active_in_hierarchy"] for o in d["objects"]):
+                return d["at"] - retry
+        return None
+
+    def level_script(self, fail_at, cycles):
+        s = Script()
+        # The run starts in the level; the first cycle is a quit without driving.
+        start = s.quit_to_fail_screen(-0.5, drive=False)
+        for k in range(cycles):
+            s.tap(start, FAIL_SET + "Retrybutton")
+            if fail_at is not None and k % 2 == 0:
+                s.ride_out(start + DRIVE)
+                start += fail_at + AFTER_FAIL_SHOWS
+            else:
+                # A short drive, unless the ride fails on its own before the pause.
+                start = s.quit_to_fail_screen(start, drive=fail_at is None or fail_at > PAUSE + 1)
+        return s, s.end_through_the_menu(start)
+
+    def menu_script(self, cycles):
+        s = Script()
+        start = -0.5  # the level was loaded as the run began
+        for _ in range(cycles):
+            at = s.quit_to_fail_screen(start)
+            s.tap(at, FAIL_SET + "Homebutton")
+            s.tap(at + 2.0, "Menu/Play")
+            s.tap(at + 2.5, "Themepage/Panel/Allthemes/Theme1")
+            s.tap(at + 3.0, "Levelpage/Levels1/Levelset/Level1")
+            start = at + 3.5
+            s.tap(start, "Garage/Panel/Playbtn")
+        return s, s.end_through_the_menu(s.quit_to_fail_screen(start))
+
+    def ride(self, name, args, script, seconds):
+        path = os.path.join(self.work, "soak_input.json")
+        script.write(path)
+        cmd = [self.coaster, "--headless", "--coaster", "0", "--save", os.path.join(self.work, "p.db"),
+               "--seconds", f"{seconds + 5:.1f}", "--input", path] + args
+        t0 = time.monotonic()
+        p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        samples = []
+        while p.poll() is None:
+            rss = rss_kib(p.pid)
+            if rss:
+                samples.append(rss)
+            time.sleep(0.02)
+        out, err = p.communicate()
+        wall = time.monotonic() - t0
+        verdict = memory_verdict(samples)
+        ok = p.returncode == 0 and "the game ended itself there" in out
+        print(f"soak: {name}: {seconds:.0f} s of play in {wall:.1f} s, {len(samples)} samples, {verdict[1]}"
+              + ("" if ok else f": FAILED (exit {p.returncode})"), flush=True)
+        if not ok:
+            self.fail(f"{name}: exit {p.returncode}; {err.strip() or out.strip()}")
+        if not verdict[0]:
+            self.fail(f"{name}: memory grew: {verdict[1]}")
+
+    def fail(self, why):
+        print("soak: " + why, file=sys.stderr, flush=True)
+        self.failures.append(why)
+
+
+def rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def memory_verdict(samples):
+    rest = samples[len(samples) // 4:]
+    if len(rest) < 8:
+        return True, "too short a run to judge memory"
+    first, last = max(rest[: len(rest) // 2]), max(rest[len(rest) // 2:])
+    allowed = 4096 + first * 0.03
+    text = f"peak memory {first / 1024:.1f} MiB, then {last / 1024:.1f} MiB"
+    return last - first <= allowed, text
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    ap.add_argument("--build", default=os.environ.get("COASTER_BUILD_DIR", os.path.join(root, "build")),
+                    help="the build folder, built by scripts/setup.sh (default: build)")
+    ap.add_argument("--minutes", type=float, default=60, help="how long to go on with rounds (default 60)")
+    ap.add_argument("--cycles", type=int, default=200, help="cycles per level run (default 200)")
+    ap.add_argument("--short", action="store_true", help="one short round: the first level of each theme")
+    args = ap.parse_args()
+    soak = Soak(args)
+    if not os.access(soak.coaster, os.X_OK):
+        print(f"soak: no game at {soak.coaster}; build it first (scripts/setup.sh)", file=sys.stderr)
+        return 2
+    cycles = 8 if args.short else args.cycles
+    levels = []
+    for theme in range(1, 5):
+        n = soak.level_count(theme)
+        print(f"soak: Theme{theme} holds {n} level content{'s' if n != 1 else ''}", flush=True)
+        levels += [(theme, i) for i in range(min(n, 1) if args.short else n)]
+    fail_at = {}
+    end = time.monotonic() + args.minutes * 60
+    rounds = 0
+    while not soak.failures:
+        for theme, index in levels:
+            if (theme, index) not in fail_at:
+                fail_at[(theme, index)] = soak.probe_fail_time(theme, index)
+            script, seconds = soak.level_script(fail_at[(theme, index)], cycles)
+            what = "crash and quit" if fail_at[(theme, index)] is not None else "quit (no fail at full throttle)"
+            soak.ride(f"Theme{theme} level content {index}, {what}", soak.level_args(theme, index), script,
+                      seconds)
+        script, seconds = soak.menu_script(max(cycles // 2, 3))
+        soak.ride("level and menu loop", soak.level_args(1, 1), script, seconds)
+        rounds += 1
+        if args.short or time.monotonic() > end:
+            break
+    shutil.rmtree(soak.work, ignore_errors=True)
+    print(f"soak: {rounds} round{'s' if rounds != 1 else ''}, "
+          + (f"{len(soak.failures)} failure(s)" if soak.failures else "no failures"), flush=True)
+    return 1 if soak.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
