@@ -8,8 +8,8 @@ Each level gets one run made of cycles, each starting as the level (re)loads:
   - a quit: full throttle for a moment, pause, home, "yes", then the fail screen's retry.
 A run ends through the menu: the fail screen's home, the back key, and the exit popup's "yes", which
 ends the game by itself; a run that ends any other way, or with an error, fails the soak. A further
-run loops through the menu: a level, quit, the menu, a theme, a level and the garage's play, again
-and again.
+run loops through the menu: a level, quit, the menu, the theme page and the level page, which
+starts the level again, over and over.
 
 Memory: VmRSS is sampled while a run goes. The first quarter of the run is the warm-up; the peak of
 the last half of the rest may exceed the peak of its first half by at most 4 MiB + 3 %.
@@ -169,9 +169,8 @@ class Soak:
             s.tap(at, FAIL_SET + "Homebutton")
             s.tap(at + 2.0, "Menu/Play")
             s.tap(at + 2.5, "Themepage/Panel/Allthemes/Theme1")
-            s.tap(at + 3.0, "Levelpage/Levels1/Levelset/Level1")
-            start = at + 3.5
-            s.tap(start, "Garage/Panel/Playbtn")
+            start = at + 3.0
+            s.tap(start, "Levelpage/Levels1/Levelset/Level1")
         return s, s.end_through_the_menu(s.quit_to_fail_screen(start))
 
     def ride(self, name, args, script, seconds):
