@@ -95,12 +95,13 @@ class Script:
 class Soak:
     def __init__(self, args):
         self.coaster = os.path.join(args.build, "app", "coaster")
+        self.content = ["--content", args.content] if args.content else []
         self.work = tempfile.mkdtemp(prefix="coaster-soak-")
         self.failures = []
 
     def run(self, name, args, capture=True):
-        cmd = [self.coaster, "--headless", "--coaster", "0", "--save", os.path.join(self.work, "p.db")] + args
-        return subprocess.run(cmd, capture_output=capture, text=True)
+        cmd = [self.coaster, "--headless", "--coaster", "0", "--save", os.path.join(self.work, "p.db")]
+        return subprocess.run(cmd + self.content + args, capture_output=capture, text=True)
 
     def level_args(self, theme, index):
         offset = OFFSETS[theme]
@@ -177,7 +178,7 @@ class Soak:
         path = os.path.join(self.work, "soak_input.json")
         script.write(path)
         cmd = [self.coaster, "--headless", "--coaster", "0", "--save", os.path.join(self.work, "p.db"),
-               "--seconds", f"{seconds + 5:.1f}", "--input", path] + args
+               "--seconds", f"{seconds + 5:.1f}", "--input", path] + self.content + args
         t0 = time.monotonic()
         p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         samples = []
@@ -228,6 +229,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     ap.add_argument("--build", default=os.environ.get("COASTER_BUILD_DIR", os.path.join(root, "build")),
                     help="the build folder, built by scripts/setup.sh (default: build)")
+    ap.add_argument("--content", help="the content folder (default: the game's own)")
     ap.add_argument("--minutes", type=float, default=60, help="how long to go on with rounds (default 60)")
     ap.add_argument("--cycles", type=int, default=200, help="cycles per level run (default 200)")
     ap.add_argument("--short", action="store_true", help="one short round: the first level of each theme")
