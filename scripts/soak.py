@@ -12,7 +12,7 @@ run loops through the menu: a level, quit, the menu, the theme page and the leve
 starts the level again, over and over.
 
 Memory: VmRSS is sampled while a run goes. The first quarter of the run is the warm-up; the peak of
-the last half of the rest may exceed the peak of its first half by at most 4 MiB + 3 %.
+the last half of the rest may exceed the peak of its first half by at most 2 MiB + 2 %.
 
   scripts/soak.py                  # an hour: rounds over every level until it is up (on build/)
   scripts/soak.py --minutes 5
@@ -219,7 +219,7 @@ def memory_verdict(samples):
     if len(rest) < 8:
         return True, "too short a run to judge memory"
     first, last = max(rest[: len(rest) // 2]), max(rest[len(rest) // 2:])
-    allowed = 4096 + first * 0.03
+    allowed = 2048 + first * 0.02
     text = f"peak memory {first / 1024:.1f} MiB, then {last / 1024:.1f} MiB"
     return last - first <= allowed, text
 
