@@ -7,6 +7,7 @@
 #include "menus/page_buttons.h"
 #include "menus/ride_readout_switch.h"
 #include "menus/scroll_grid.h"
+#include "menus/shape_anchor.h"
 #include "menus/sharepopup.h"
 #include "menus/startup.h"
 #include "menus/themeselection.h"
@@ -37,6 +38,7 @@ void register_menus_components() {
     types.add<Themebutton>("Themebutton");
     types.add<Levelbutton>("Levelbutton");
     types.add<ScrollGrid>("ScrollGrid");
+    types.add<ShapeAnchor>("ShapeAnchor");
     types.add<Menu>("Menu");
     types.add<RideReadoutSwitch>("RideReadoutSwitch");
 }

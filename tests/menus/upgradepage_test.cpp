@@ -304,3 +304,39 @@ TEST(ShippedGarage, TheGarageNamesTheCoasterOnShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The garage's page stands beside its model at the right edge of a wide screen and below it at the
+// bottom of a tall one, whole on the screen either way, and follows the window when it changes shape.
+TEST(ShippedGarage, ThePageStandsBesideTheModelOrBelowIt) {
+    test_support::SceneContext context;
+    context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
+    context.world.system<pf::SceneFlow>().set_build_list({"Menupage", "Loading"});
+    ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
+    context.step();
+    Menupage::obj->ShowUpgradenow();
+    struct Case {
+        int width, height;
+        bool beside;
+    } cases[] = {
+        {1280, 720, true}, {540, 1200, false}, {1600, 500, true}, {1080, 2340, false}, {1280, 720, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        context.set_screen_size(c.width, c.height);
+        context.step();
+        const pf::Rect panel = context.world.find("Garage/Panel")->get_component<pf::UiRect>()->screen_rect();
+        EXPECT_GE(panel.min.x, 0);
+        EXPECT_LE(panel.max.x, c.width);
+        EXPECT_GE(panel.min.y, 0);
+        EXPECT_LE(panel.max.y, c.height);
+        if (c.beside) {
+            EXPECT_GT(panel.min.x, c.width / 2.0f) << "the right half";
+        } else {
+            EXPECT_LT(panel.max.y, c.height / 2.0f + 20) << "the bottom half";
+            EXPECT_NEAR(panel.center().x, c.width / 2.0f, 1);
+        }
+    }
+}
+
+}  // namespace
