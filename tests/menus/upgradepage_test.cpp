@@ -254,7 +254,7 @@ TEST(ShippedGarage, TheShareOfferOpensAndEitherAnswerClosesIt) {
         pf::Object* popup = garage->Sharepopup.get();
         auto* share = popup->get_component<Sharepopup>();
         ASSERT_TRUE(share);
-        ASSERT_EQ(share->Allobjs.size(), 4u);
+        ASSERT_EQ(share->Allobjs.size(), 5u);
         auto alpha = [&](size_t i) {
             return share->Allobjs[i]->get_component_in_children<pf::MeshRenderer>()->color.a;
         };
@@ -266,12 +266,12 @@ TEST(ShippedGarage, TheShareOfferOpensAndEitherAnswerClosesIt) {
         EXPECT_EQ(popup->position().y, 0);
         context.run(0.3f);
         EXPECT_EQ(alpha(0), 1);
-        EXPECT_EQ(alpha(3), 0) << "the last part comes in 0.45 s after the first";
+        EXPECT_EQ(alpha(4), 0) << "the last part comes in 0.6 s after the first";
         context.run(0.6f);
-        EXPECT_EQ(alpha(3), 1);
+        EXPECT_EQ(alpha(4), 1);
         garage->touch_targets(answer);
         context.run(0.2f);
-        EXPECT_EQ(alpha(3), 0);
+        EXPECT_EQ(alpha(4), 0);
         EXPECT_EQ(alpha(0), 1);
         context.run(0.4f);
         EXPECT_EQ(alpha(0), 0);
