@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/delayed_call.h"
+#include "content/levels/level_builder.h"
 #include "content/pictures.h"
 #include "content/pointer_drag.h"
 #include "content/sounds.h"
@@ -40,6 +41,8 @@ void register_content_types() {
     pf::TypeRegistry::global().add<DelayedCall>("DelayedCall");
     pf::TypeRegistry::global().add<PointerDrag>("PointerDrag");
     pf::TypeRegistry::global().add<TriggerCounter>("TriggerCounter");
+    pf::TypeRegistry::global().add<levels::LevelRecipe>("LevelRecipe");
+    levels::register_level_builder();
 }
 
 std::filesystem::path default_content_root() { return COASTER_CONTENT_DIR; }

@@ -88,6 +88,12 @@ TEST_F(AppTest, TheValidatorGivesOneClearErrorForEachBadSceneFile) {
          scene_with(
              R"({"name": "T", "build": {"builder": "Track", "start": [3e7, 0, 0], "segments": [["straight", 10]]}})"),
          "T: build: \"start\" must lie within 1e+06 m of the origin"},
+        {"a level recipe without stations",
+         scene_with(R"({"name": "L", "build": {"builder": "Level", "stations": 0}})"),
+         "L: build: \"stations\" must be a whole number from 1 to 6"},
+        {"a level recipe too short for its features",
+         scene_with(R"({"name": "L", "build": {"builder": "Level", "length": 300, "curves": [40, 40, 40]}})"),
+         "L: build: \"length\" of 300 m is too short"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

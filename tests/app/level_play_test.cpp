@@ -217,14 +217,20 @@ TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
 // screen's retry goes through the loading scene and reopens the level with the train at that save point.
 TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 26 --save " + file("p.db") + " --input " +
-                   std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
-                   " --dump-at 12 --dump-at 15.5 --dump-at 19.9 --dump-at 26");
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 33 --save " + file("p.db") + " --input " +
+                   std::string(COASTER_TEST_SCRIPTS) + "/quit_after_the_save_point_and_retry.json --dump " +
+                   dump + " --dump-at 20.9 --dump-at 22.5 --dump-at 26.9 --dump-at 33");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
     ASSERT_EQ(dumps.size(), 4u);
+    const json* savepoint = nullptr;
+    for (const auto& o : dumps[0]["objects"])
+        if (o["path"] == "Levels/Level1/Content/Savepoint1") savepoint = &o;
+    ASSERT_TRUE(savepoint);
+    const float savepoint_z = (*savepoint)["position"][2].get<float>();
+    ASSERT_NEAR((*savepoint)["position"][0].get<float>(), 0, 0.01) << "the save point is on the start's line";
 
-    EXPECT_GT(lead_in(dumps[0]).position.z, 41) << "the train is past the first save point (z 40)";
+    EXPECT_GT(lead_in(dumps[0]).position.z, savepoint_z + 1) << "the train is past the first save point";
     EXPECT_TRUE(active(dumps[1], "Hud/Quitpage"));
     EXPECT_EQ(dumps[1]["time_scale"], 0);
     EXPECT_TRUE(lead_in(dumps[2]).crashed);
@@ -234,7 +240,7 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     EXPECT_EQ(reopened["scene"]["name"], "Theme2");
     Lead lead = lead_in(reopened);
     EXPECT_FALSE(lead.crashed);
-    EXPECT_NEAR(lead.position.z, 40, 0.5) << "the train starts again at the save point";
+    EXPECT_NEAR(lead.position.z, savepoint_z, 0.5) << "the train starts again at the save point";
     EXPECT_FALSE(active(reopened, "Hud/Levelfailset"));
 }
 
@@ -242,9 +248,9 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
 // from the level's first frame, so the held train's drive stays at 0 until the controls show.
 TEST_F(AppTest, AfterARetryTheThrottleIsAtRestUntilTheControlsShow) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 23 --save " + file("p.db") + " --input " +
-                   std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --dump " + dump +
-                   " --dump-at 16.5 --dump-at 20.4 --dump-at 22.1");
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 30 --save " + file("p.db") + " --input " +
+                   std::string(COASTER_TEST_SCRIPTS) + "/quit_after_the_save_point_and_retry.json --dump " +
+                   dump + " --dump-at 23.5 --dump-at 27.4 --dump-at 29.1");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
     ASSERT_EQ(dumps.size(), 3u);

@@ -1,8 +1,12 @@
 // Building the chosen level in a theme scene: the level content and its sky picked by the selection,
 // the chosen coaster at the spawn marker or at the save point, templates placed by markers, and the
-// shipped theme scenes.
+// levels of the shipped theme scenes.
+
+#include <algorithm>
+#include <set>
 
 #include "content/content.h"
+#include "content/levels/level_builder.h"
 #include "level_ui/uicontrol.h"
 #include "menus/menupage.h"
 #include "platform/render.h"
@@ -212,26 +216,47 @@ TEST_F(InstancingTest, AMarkerPlacesItsTemplate) {
     }
 }
 
-// Every theme scene that ships opens the test level as its first level content, with the theme's sky
-// and the train at the level's spawn marker.
-TEST_F(RideTest, TheShippedThemeScenesOpenTheTestLevel) {
-    pf::Vec3 spawn;
-    test_level_layout(&spawn);
+// Every level button of every theme opens a level of its own: the level content that the button's
+// index names is built (that one alone), the train stands at its spawn marker, the HUD's tables give the
+// level as many stations as the content holds and a time limit, and the theme's sky is set.
+TEST_F(RideTest, EveryLevelOfTheShippedThemeScenesOpensItsOwnContent) {
     game::register_content(world, RIDE_CONTENT_DIR);
-    Menupage::LevelIndex = 0;
     Menupage::Engineselected = 0;
+    const int levels[] = {25, 21, 21, 21};
+    const int offsets[] = {0, 21, 42, 63};
+    std::set<std::string> contents;
     for (int theme = 1; theme <= 4; ++theme) {
         const std::string name = "Theme" + std::to_string(theme);
-        clear_log();
-        ASSERT_TRUE(world.system<pf::SceneFlow>().load_now(name)) << name << ": " << log_lines().front();
-        step();
-        EXPECT_TRUE(world.find("Levels/Level1/Track")) << name;
-        ASSERT_TRUE(Engine::Obj) << name;
-        EXPECT_LT(pf::distance(Engine::Obj->object().position(), spawn), 1e-4f) << name;
-        ASSERT_TRUE(pf::render::sky()) << name;
-        EXPECT_EQ(pf::render::sky()->name(), "sky_theme" + std::to_string(theme)) << name;
-        EXPECT_TRUE(log_capture().lines_at(pf::LogLevel::Warning).empty()) << name;
+        for (int level = 1; level <= levels[theme - 1]; ++level) {
+            const std::string label = name + " level " + std::to_string(level);
+            Menupage::LevelIndex = level;
+            Menupage::Levelselected = std::min(level + offsets[theme - 1], 25);
+            clear_log();
+            ASSERT_TRUE(world.system<pf::SceneFlow>().load_now(name)) << label << ": " << log_lines().front();
+            step();
+            pf::Object* content = world.find("Levels/Level" + std::to_string(level) + "/Content");
+            ASSERT_TRUE(content) << label;
+            int built = 0;
+            for (pf::Object* other : world.find("Levels")->children())
+                built += other->find_child("Content") ? 1 : 0;
+            EXPECT_EQ(built, 1) << label;
+            pf::Object* spawn = content->find_child("Spawn");
+            ASSERT_TRUE(spawn && Engine::Obj) << label;
+            EXPECT_LT(pf::distance(Engine::Obj->object().position(), spawn->position()), 1e-4f) << label;
+            int stations = 0;
+            for (pf::Object* child : content->children())
+                stations +=
+                    child->find_child("Finishpoint") && child->name().rfind("Station", 0) == 0 ? 1 : 0;
+            ASSERT_TRUE(UIcontrol::Obj) << label;
+            EXPECT_EQ(UIcontrol::Obj->Leveltarget, stations) << label;
+            EXPECT_GE(UIcontrol::Obj->Timervalue, 60) << label;
+            ASSERT_TRUE(pf::render::sky()) << label;
+            EXPECT_EQ(pf::render::sky()->name(), "sky_theme" + std::to_string(theme)) << label;
+            EXPECT_TRUE(log_capture().lines_at(pf::LogLevel::Warning).empty()) << label;
+            contents.insert(content->parent()->get_component<game::levels::LevelRecipe>()->content);
+        }
     }
+    EXPECT_EQ(contents.size(), 88u) << "every level has a recipe of its own";
 }
 
 }  // namespace

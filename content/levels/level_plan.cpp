@@ -1,0 +1,375 @@
+#include "content/levels/level_plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace game::levels {
+
+using pf::Vec3;
+using track::Layout;
+using track::Path;
+using track::Segment;
+using track::SegmentKind;
+
+namespace {
+
+constexpr float k_check_step = 4;        // metres between the points a clearance check looks at
+constexpr float k_spur_clearance = 9;    // a spur from any other part of the main line
+constexpr float k_wagon_clearance = 7;   // a wagon's run from the line away from its crossing
+constexpr float k_prop_clearance = 11;   // a prop from any track, beyond its own size
+constexpr float k_prop_band = 70;        // props stand at most this far from the main line
+constexpr float k_ground_margin = 120;   // ground beyond the track on every side
+constexpr float k_camera_corridor = 15;  // props keep this far from the line at the spawn's fly-in
+
+// A small generator of its own (SplitMix64), so that the layout depends on the seed alone.
+class Draw {
+public:
+    explicit Draw(uint64_t seed) : state_(seed) {}
+    uint64_t next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    float uniform(float low, float high) {
+        return low +
+               (high - low) * static_cast<float>(static_cast<double>(next() >> 11) / 9007199254740992.0);
+    }
+    int below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<uint64_t>(n)); }
+
+private:
+    uint64_t state_;
+};
+
+enum class Block { Curve, Crest, Dip, Junction, Wagon, Station };
+
+struct Item {
+    Block kind = Block::Curve;
+    float value = 0;  // radius or height
+    int index = 0;    // into the recipe's junctions
+};
+
+std::string text(double d) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%g", d);
+    return out;
+}
+
+// The recipe's features in drawn order, with the intermediate stations spread among them.
+std::vector<Item> order_features(const Recipe& r, Draw& draw) {
+    std::vector<Item> features;
+    for (float radius : r.curves) features.push_back({Block::Curve, radius});
+    for (float h : r.crests) features.push_back({Block::Crest, h});
+    for (float h : r.dips) features.push_back({Block::Dip, h});
+    for (size_t i = 0; i < r.junctions.size(); ++i)
+        features.push_back({Block::Junction, k_junction_radius, static_cast<int>(i)});
+    for (int i = 0; i < r.trains; ++i) features.push_back({Block::Wagon});
+    for (size_t i = features.size(); i > 1; --i) std::swap(features[i - 1], features[draw.below(int(i))]);
+    std::vector<Item> out;
+    const size_t legs = static_cast<size_t>(r.stations);
+    size_t next_station = 1;
+    for (size_t i = 0; i <= features.size(); ++i) {
+        while (next_station < legs && i == (features.size() * next_station + legs / 2) / legs) {
+            out.push_back({Block::Station});
+            ++next_station;
+        }
+        if (i < features.size()) out.push_back(features[i]);
+    }
+    return out;
+}
+
+// Picks the side and angle of a curve so that the heading stays within 90 degrees of the start.
+Segment curve(float radius, float& heading, Draw& draw) {
+    float angle = 40 + 5 * static_cast<float>(draw.below(11));  // 40..90
+    bool can_right = heading + angle <= 90, can_left = heading - angle >= -90;
+    bool right = can_right && can_left ? draw.below(2) == 1 : heading <= 0;
+    heading += right ? angle : -angle;
+    Segment s;
+    s.kind = right ? SegmentKind::Right : SegmentKind::Left;
+    s.radius = radius;
+    s.angle = angle;
+    return s;
+}
+
+Segment straight(float length) {
+    Segment s;
+    s.kind = SegmentKind::Straight;
+    s.length = length;
+    return s;
+}
+
+Segment bump(SegmentKind kind, float length, float height) {
+    Segment s;
+    s.kind = kind;
+    s.length = length;
+    s.height = height;
+    return s;
+}
+
+float ground_length(const Segment& s) {
+    if (s.kind == SegmentKind::Left || s.kind == SegmentKind::Right)
+        return s.radius * s.angle * pf::k_deg_to_rad;
+    return s.length;
+}
+
+float crest_length(float height) { return std::max(50.0f, 9 * height); }
+constexpr float k_dip_length = 50;
+
+// What one drawn layout holds before its distances are known.
+struct Draft {
+    Layout main;
+    std::vector<int> gap_segments;   // each straight between features, as a segment index (0-based)
+    std::vector<Item> items;         // the feature after each gap
+    std::vector<int> item_segments;  // the feature's first segment
+};
+
+// Builds the segment list of one layout; the gaps share what the features leave of `length`.
+std::string draft_layout(const Recipe& r, Draw& draw, Draft& out) {
+    out = Draft{};
+    out.items = order_features(r, draw);
+    out.items.push_back({Block::Station});  // the last station
+    float heading = 0;
+    std::vector<Segment> bodies;  // each item's segments, in order
+    std::vector<int> body_counts;
+    std::vector<float> gap_floor;
+    float fixed = k_start_straight + k_end_straight;
+    for (const Item& it : out.items) {
+        std::vector<Segment> body;
+        switch (it.kind) {
+            case Block::Curve:
+            case Block::Junction:
+                body.push_back(curve(it.value, heading, draw));
+                break;
+            case Block::Crest:
+                body.push_back(bump(SegmentKind::Crest, crest_length(it.value), it.value));
+                break;
+            case Block::Dip:
+                body.push_back(bump(SegmentKind::Dip, k_dip_length, it.value));
+                break;
+            case Block::Wagon:
+                body.push_back(straight(k_wagon_straight));
+                break;
+            case Block::Station:
+                body.push_back(straight(k_station_length));
+                break;
+        }
+        for (const Segment& s : body) fixed += ground_length(s), bodies.push_back(s);
+        body_counts.push_back(static_cast<int>(body.size()));
+        const bool approach = it.kind == Block::Junction || it.kind == Block::Wagon;
+        gap_floor.push_back(approach ? k_approach_gap : k_min_gap);
+    }
+    float floors = 0;
+    for (float f : gap_floor) floors += f;
+    const float spare = r.length - fixed - floors;
+    if (spare < 0)
+        return "\"length\" of " + text(r.length) +
+               " m is too short for the recipe's stations and features, " + "which need " +
+               text(std::ceil(fixed + floors)) + " m";
+    std::vector<float> weights;
+    float total = 0;
+    for (size_t i = 0; i < out.items.size(); ++i) total += weights.emplace_back(draw.uniform(0.5f, 1.5f));
+    out.main.start = {0, k_line_height, 0};
+    out.main.heading = 0;
+    out.main.segments.push_back(straight(k_start_straight));
+    size_t body = 0;
+    for (size_t i = 0; i < out.items.size(); ++i) {
+        const float gap = gap_floor[i] + spare * weights[i] / total;
+        out.gap_segments.push_back(static_cast<int>(out.main.segments.size()));
+        out.main.segments.push_back(straight(std::round(gap * 10) / 10));
+        out.item_segments.push_back(static_cast<int>(out.main.segments.size()));
+        for (int k = 0; k < body_counts[i]; ++k) out.main.segments.push_back(bodies[body++]);
+    }
+    out.main.segments.push_back(straight(k_end_straight));
+    return {};
+}
+
+// Points every few metres along a path, with their distances.
+struct Point {
+    Vec3 position;
+    float distance;
+};
+
+std::vector<Point> points_of(const Path& path) {
+    std::vector<Point> out;
+    for (float d = 0; d < path.length(); d += k_check_step) out.push_back({path.at(d).position, d});
+    out.push_back({path.at(path.length()).position, path.length()});
+    return out;
+}
+
+float flat_distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+float nearest(const std::vector<Point>& points, Vec3 p, float skip_from, float skip_to) {
+    float best = 1e9f;
+    for (const Point& q : points)
+        if (q.distance < skip_from || q.distance > skip_to)
+            best = std::min(best, flat_distance(p, q.position));
+    return best;
+}
+
+float heading_of(Vec3 forward) { return std::atan2(forward.x, forward.z) * pf::k_rad_to_deg; }
+
+Vec3 flat(Vec3 v) { return Vec3{v.x, 0, v.z}.normalized(); }
+Vec3 flat_right(const track::Sample& s) { return Vec3{s.forward.z, 0, -s.forward.x}.normalized(); }
+
+// Fills the plan from a draft; false when a spur or a wagon comes too near the line.
+bool place(const Recipe& r, const Draft& draft, Plan& out) {
+    const Path path(draft.main);
+    const std::vector<Point> line = points_of(path);
+    out.main = draft.main;
+    out.length = path.length();
+    out.stations.clear(), out.savepoints.clear(), out.junctions.clear(), out.wagons.clear();
+    out.crests.clear(), out.dips.clear();
+    int first_station = -1;
+    for (size_t i = 0; i < draft.items.size(); ++i) {
+        const Item& it = draft.items[i];
+        const int seg = draft.item_segments[i];
+        const float from = path.segment_start(seg), to = path.segment_start(seg + 1);
+        switch (it.kind) {
+            case Block::Station:
+                if (first_station < 0) first_station = static_cast<int>(i);
+                out.stations.push_back(from + k_station_finish);
+                break;
+            case Block::Crest:
+                out.crests.push_back((from + to) / 2);
+                break;
+            case Block::Dip:
+                out.dips.push_back((from + to) / 2);
+                break;
+            case Block::Wagon: {
+                Wagon w{(from + to) / 2};
+                const track::Sample c = path.at(w.crossing);
+                for (float side : {-1.0f, 1.0f})
+                    for (float reach = 3; reach <= k_wagon_reach + 2; reach += 1)
+                        if (nearest(line, c.position + flat_right(c) * (side * reach), w.crossing - 12,
+                                    w.crossing + 12) < k_wagon_clearance)
+                            return false;
+                w.camera = c.position + flat_right(c) * -16.0f + flat(c.forward) * -6.0f + Vec3{0, 7, 0};
+                out.wagons.push_back(w);
+                break;
+            }
+            case Block::Curve:
+                break;
+            case Block::Junction: {
+                Junction j;
+                j.piece = seg + 1;
+                j.take = r.junctions[static_cast<size_t>(it.index)].take;
+                j.end = r.junctions[static_cast<size_t>(it.index)].end;
+                j.curve_right = draft.main.segments[static_cast<size_t>(seg)].kind == SegmentKind::Right;
+                j.split = from;
+                const track::Sample s = path.at(from);
+                j.spur.start = s.position;
+                j.spur.heading = heading_of(s.forward);
+                j.spur.segments.push_back(
+                    straight(j.end == Deadend::Obstacle ? k_spur_obstacle : k_spur_siding));
+                const Path spur(j.spur);
+                for (float d = 10; d <= spur.length(); d += k_check_step)
+                    if (nearest(line, spur.at(d).position, from - 5, from + 60) < k_spur_clearance)
+                        return false;
+                out.junctions.push_back(j);
+                break;
+            }
+        }
+    }
+    // Save points sit in the straights of the first leg, evenly, since a retry counts stations anew.
+    std::vector<int> gaps;
+    for (int i = 0; i <= first_station; ++i) gaps.push_back(i);
+    if (static_cast<int>(gaps.size()) < r.savepoints) return true;  // reported by plan_level
+    for (int k = 0; k < r.savepoints; ++k) {
+        const size_t pick =
+            gaps.size() * static_cast<size_t>(2 * k + 1) / static_cast<size_t>(2 * r.savepoints);
+        out.savepoints.push_back(path.segment_start(draft.gap_segments[static_cast<size_t>(gaps[pick])]) +
+                                 k_savepoint_into_gap);
+    }
+    return true;
+}
+
+// Props on both sides of the line, as dense as the recipe asks, clear of every track and wagon.
+}  // namespace
+
+void plan_props(const Recipe& r, Plan& out) {
+    const uint64_t seed = out.seed;
+    out.props.clear();
+    const Path path(out.main);
+    const std::vector<Point> line = points_of(path);
+    std::vector<std::vector<Point>> spurs;
+    for (const Junction& j : out.junctions) spurs.push_back(points_of(Path(j.spur)));
+    Draw draw(seed ^ 0x5CE9E5ull);
+    const int wanted = static_cast<int>(std::round(r.scenery * out.length / 10));
+    const PropKind kinds[4][3] = {{PropKind::Tree, PropKind::Tree, PropKind::Bush},
+                                  {PropKind::Rock, PropKind::Cactus, PropKind::Rock},
+                                  {PropKind::Pine, PropKind::Pine, PropKind::Snowman},
+                                  {PropKind::Building, PropKind::Building, PropKind::Lamp}};
+    const int style = static_cast<int>(r.style);
+    for (int tries = 0; static_cast<int>(out.props.size()) < wanted && tries < wanted * 8; ++tries) {
+        Prop p;
+        p.kind = kinds[style][draw.below(3)];
+        p.size = draw.uniform(0.7f, 1.4f);
+        p.yaw = draw.uniform(0, 360);
+        const float along = draw.uniform(0, out.length);
+        const track::Sample s = path.at(along);
+        const float side = draw.below(2) == 1 ? 1.0f : -1.0f;
+        const float footprint = p.kind == PropKind::Building ? 9 * p.size : 3 * p.size;
+        const float away = draw.uniform(k_prop_clearance + footprint, k_prop_band);
+        p.position = s.position + flat_right(s) * (side * away);
+        p.position.y = 0;
+        const float keep = k_prop_clearance + footprint;
+        if (nearest(line, p.position, 1, 0) < keep) continue;
+        if (along < k_spawn + 40 && nearest(line, p.position, 1, 0) < k_camera_corridor + footprint) continue;
+        bool clear = true;
+        for (const auto& spur : spurs) clear = clear && nearest(spur, p.position, 1, 0) >= keep;
+        for (const Wagon& w : out.wagons) {
+            const track::Sample c = path.at(w.crossing);
+            clear = clear && flat_distance(c.position, p.position) >= k_wagon_reach + keep &&
+                    flat_distance(w.camera, p.position) >= keep;
+        }
+        if (clear) out.props.push_back(p);
+    }
+}
+
+namespace {
+
+void bounds(Plan& out) {
+    const Path path(out.main);
+    out.low = out.high = path.at(0).position;
+    for (const track::Sample& s : path.samples())
+        for (int i = 0; i < 3; ++i) {
+            out.low[i] = std::min(out.low[i], s.position[i]);
+            out.high[i] = std::max(out.high[i], s.position[i]);
+        }
+    out.low = out.low - Vec3{k_ground_margin, 0, k_ground_margin};
+    out.high = out.high + Vec3{k_ground_margin, 0, k_ground_margin};
+    out.low.y = out.high.y = 0;
+}
+
+}  // namespace
+
+float clearance(const Path& path, Vec3 point, float skip_from, float skip_to) {
+    return nearest(points_of(path), point, skip_from, skip_to);
+}
+
+std::string plan_level(const Recipe& recipe, Plan& out) {
+    out = Plan{};
+    const uint64_t seed = static_cast<uint64_t>(recipe.seed) * 1000003ull;
+    Draw draw(seed);
+    Draft draft;
+    std::string why = draft_layout(recipe, draw, draft);
+    if (!why.empty()) return why;
+    if (!place(recipe, draft, out))
+        return "\"seed\": this layout brings a spur or a wagon near the line; try another seed";
+    if (static_cast<int>(out.savepoints.size()) < recipe.savepoints) {
+        int room = 0;
+        for (const Item& it : draft.items) {
+            ++room;
+            if (it.kind == Block::Station) break;
+        }
+        return "\"savepoints\": the level's first leg has room for " + std::to_string(room) +
+               " (save points lie before the first station), not " + std::to_string(recipe.savepoints);
+    }
+    out.seed = seed;
+    bounds(out);
+    return {};
+}
+
+}  // namespace game::levels
