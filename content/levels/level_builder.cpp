@@ -38,40 +38,6 @@ const Color k_platform_color{0.62f, 0.6f, 0.56f};
 const Color k_obstacle_color{0.8f, 0.1f, 0.1f};
 const Color k_wagon_color{0.95f, 0.75f, 0.1f};
 
-struct Palette {
-    Color ground, leaf, trunk, stone, accent;
-};
-
-Palette palette(Style s) {
-    switch (s) {
-        case Style::Desert:
-            return {{0.78f, 0.62f, 0.4f},
-                    {0.35f, 0.55f, 0.25f},
-                    {0.5f, 0.35f, 0.2f},
-                    {0.7f, 0.45f, 0.3f},
-                    {0.3f, 0.6f, 0.3f}};
-        case Style::Snow:
-            return {{0.9f, 0.92f, 0.96f},
-                    {0.12f, 0.35f, 0.2f},
-                    {0.4f, 0.28f, 0.18f},
-                    {0.6f, 0.62f, 0.66f},
-                    {0.95f, 0.5f, 0.1f}};
-        case Style::City:
-            return {{0.3f, 0.31f, 0.33f},
-                    {0.2f, 0.45f, 0.25f},
-                    {0.35f, 0.35f, 0.38f},
-                    {0.55f, 0.57f, 0.62f},
-                    {1.0f, 0.85f, 0.45f}};
-        case Style::Park:
-            break;
-    }
-    return {{0.32f, 0.55f, 0.25f},
-            {0.2f, 0.5f, 0.18f},
-            {0.45f, 0.3f, 0.18f},
-            {0.55f, 0.55f, 0.52f},
-            {0.9f, 0.3f, 0.35f}};
-}
-
 Object* make(Object& parent, const std::string& name, Vec3 position, Quat rotation = Quat{}) {
     Object* o = parent.world().create_object(name, &parent);
     o->set_local_position(position);
@@ -245,63 +211,19 @@ void bump_volumes(Object& root, const track::Path& path, const Plan& plan) {
     }
 }
 
-void prop(Object& parent, const Prop& p, int number, const Palette& colors) {
-    Object* o = make(parent, "Prop" + std::to_string(number), p.position, Quat::euler(0, p.yaw, 0));
-    o->set_local_scale({p.size, p.size, p.size});
-    auto part = [&](const char* name, pf::MeshShape shape, Vec3 at, Vec3 size, Color color) {
-        Object* c = make(*o, name, at);
-        c->set_local_scale(size);
-        draw(*c, shape, color);
-    };
-    switch (p.kind) {
-        case PropKind::Tree:
-            part("Trunk", pf::MeshShape::Cylinder, {0, 1.5f, 0}, {0.5f, 3, 0.5f}, colors.trunk);
-            part("Crown", pf::MeshShape::Sphere, {0, 4.2f, 0}, {3.4f, 3.2f, 3.4f}, colors.leaf);
-            break;
-        case PropKind::Bush:
-            part("Leaves", pf::MeshShape::Sphere, {0, 0.7f, 0}, {2.2f, 1.5f, 2.0f}, colors.leaf);
-            break;
-        case PropKind::Rock:
-            part("Stone", pf::MeshShape::Sphere, {0, 0.8f, 0}, {3.2f, 2.0f, 2.6f}, colors.stone);
-            break;
-        case PropKind::Cactus:
-            part("Stem", pf::MeshShape::Capsule, {0, 2, 0}, {0.7f, 2, 0.7f}, colors.leaf);
-            part("Arm", pf::MeshShape::Capsule, {0.7f, 2.4f, 0}, {0.45f, 0.9f, 0.45f}, colors.leaf);
-            break;
-        case PropKind::Pine:
-            part("Trunk", pf::MeshShape::Cylinder, {0, 1, 0}, {0.45f, 2, 0.45f}, colors.trunk);
-            part("Lower", pf::MeshShape::Sphere, {0, 2.8f, 0}, {3, 2.4f, 3}, colors.leaf);
-            part("Upper", pf::MeshShape::Sphere, {0, 4.6f, 0}, {1.8f, 2.2f, 1.8f}, colors.leaf);
-            break;
-        case PropKind::Snowman:
-            part("Base", pf::MeshShape::Sphere, {0, 0.6f, 0}, {1.2f, 1.2f, 1.2f}, {0.97f, 0.97f, 1});
-            part("Head", pf::MeshShape::Sphere, {0, 1.5f, 0}, {0.8f, 0.8f, 0.8f}, {0.97f, 0.97f, 1});
-            part("Nose", pf::MeshShape::Box, {0, 1.5f, 0.45f}, {0.1f, 0.1f, 0.3f}, colors.accent);
-            break;
-        case PropKind::Building: {
-            const float floors = 3 + std::round(p.size * 4);
-            part("Block", pf::MeshShape::Box, {0, floors * 1.5f, 0}, {9, floors * 3, 9}, colors.stone);
-            part("Roof", pf::MeshShape::Box, {0, floors * 3 + 0.2f, 0}, {9.4f, 0.4f, 9.4f}, colors.trunk);
-            part("Windows", pf::MeshShape::Box, {0, floors * 1.5f, 4.55f}, {7, floors * 2.6f, 0.1f},
-                 colors.accent);
-            break;
-        }
-        case PropKind::Lamp:
-            part("Post", pf::MeshShape::Cylinder, {0, 2.5f, 0}, {0.2f, 5, 0.2f}, colors.trunk);
-            part("Light", pf::MeshShape::Sphere, {0, 5.2f, 0}, {0.7f, 0.7f, 0.7f}, colors.accent);
-            break;
-    }
-}
-
-void scenery(Object& root, const Plan& plan, const Recipe& recipe) {
-    const Palette colors = palette(recipe.style);
-    const Vec3 middle = (plan.low + plan.high) * 0.5f;
-    const Vec3 size = plan.high - plan.low;
-    block(root, "Ground", {middle.x, -0.5f, middle.z}, Quat{}, {size.x, 1, size.z}, colors.ground);
+void scenery(Object& root, const Plan& plan) {
     if (plan.props.empty()) return;
     Object* holder = make(root, "Scenery", {});
-    for (size_t i = 0; i < plan.props.size(); ++i)
-        prop(*holder, plan.props[i], static_cast<int>(i + 1), colors);
+    for (size_t i = 0; i < plan.props.size(); ++i) {
+        const Prop& p = plan.props[i];
+        pf::Object* source = pf::resources().find_template(p.name);
+        if (!source) continue;
+        Object* o = root.world().instantiate(*source, holder);
+        o->set_name(std::string(p.name) + std::to_string(i + 1));
+        o->set_local_position(p.position);
+        o->set_local_rotation(Quat::euler(0, p.yaw, 0));
+        o->set_local_scale({p.size, p.size, p.size});
+    }
 }
 
 uint64_t mix(uint64_t h, float f) {
@@ -326,7 +248,7 @@ void LevelRecipe::awake() {
 
 void build_level(Object& root, const Plan& plan, const Recipe& recipe) {
     const track::Path path(plan.main);
-    scenery(root, plan, recipe);
+    scenery(root, plan);
     Object* track = make(root, "Track", {});
     track->set_layer(layers::k_track);
     track::build_track(*track, plan.main, {true, 0});
@@ -376,8 +298,10 @@ void register_level_builder() {
         if (!why.empty()) return why;
         const std::string name = content_name(recipe);
         pf::Resources& store = pf::resources();
-        for (const char* part : {"Station", "Passenger"})
-            if (!store.has_template(part)) return std::string("a level needs the template '") + part + "'";
+        std::vector<std::string> parts = {"Station", "Passenger"};
+        for (const Prop& p : props_of(recipe.style)) parts.push_back(p.name);
+        for (const std::string& part : parts)
+            if (!store.has_template(part)) return "a level needs the template '" + part + "'";
         if (!store.has_template(name))
             store.register_template(name, [recipe](Object& root) {
                 Plan plan;

@@ -15,12 +15,15 @@ using track::SegmentKind;
 
 namespace {
 
-constexpr float k_check_step = 4;        // metres between the points a clearance check looks at
+constexpr int k_max_attempts = 60;  // layouts drawn for one recipe before it is refused
+constexpr float k_check_step = 4;   // metres between the points a clearance check looks at
+constexpr float k_straight_after_bend = 25;
+constexpr float k_self_clearance = 30;   // the line from any part of itself more than
+constexpr float k_self_skip = 100;       // this far along it
 constexpr float k_spur_clearance = 9;    // a spur from any other part of the main line
 constexpr float k_wagon_clearance = 7;   // a wagon's run from the line away from its crossing
 constexpr float k_prop_clearance = 11;   // a prop from any track, beyond its own size
 constexpr float k_prop_band = 70;        // props stand at most this far from the main line
-constexpr float k_ground_margin = 120;   // ground beyond the track on every side
 constexpr float k_camera_corridor = 15;  // props keep this far from the line at the spawn's fly-in
 
 // A small generator of its own (SplitMix64), so that the layout depends on the seed alone.
@@ -80,16 +83,12 @@ std::vector<Item> order_features(const Recipe& r, Draw& draw) {
     return out;
 }
 
-// Picks the side and angle of a curve so that the heading stays within 90 degrees of the start.
-Segment curve(float radius, float& heading, Draw& draw) {
-    float angle = 40 + 5 * static_cast<float>(draw.below(11));  // 40..90
-    bool can_right = heading + angle <= 90, can_left = heading - angle >= -90;
-    bool right = can_right && can_left ? draw.below(2) == 1 : heading <= 0;
-    heading += right ? angle : -angle;
+// A curve of the main line: its angle is drawn at once, its side when the walk reaches it.
+Segment curve(float radius, Draw& draw) {
     Segment s;
-    s.kind = right ? SegmentKind::Right : SegmentKind::Left;
+    s.kind = SegmentKind::Right;
     s.radius = radius;
-    s.angle = angle;
+    s.angle = 40 + 5 * static_cast<float>(draw.below(11));  // 40..90
     return s;
 }
 
@@ -125,38 +124,74 @@ struct Draft {
     std::vector<int> item_segments;  // the feature's first segment
 };
 
-// Builds the segment list of one layout; the gaps share what the features leave of `length`.
+// A walk across the ground plan, in metres (x, z) and degrees of heading, that chooses the turns.
+struct Walk {
+    float x = 0, z = 0, heading = 0;
+
+    float from_middle() const { return std::hypot(x, z); }
+    void ahead(float length) {
+        x += length * std::sin(heading * pf::k_deg_to_rad);
+        z += length * std::cos(heading * pf::k_deg_to_rad);
+    }
+    // Along a curve of `radius` turning by `angle` degrees, to the right when positive.
+    void turn(float radius, float angle) {
+        const float side = angle > 0 ? 1.0f : -1.0f;
+        const float h = heading * pf::k_deg_to_rad, g = (heading + angle) * pf::k_deg_to_rad;
+        const float cx = x + side * radius * std::cos(h), cz = z - side * radius * std::sin(h);
+        x = cx - side * radius * std::cos(g);
+        z = cz + side * radius * std::sin(g);
+        heading += angle;
+    }
+};
+
+bool is_curve(const Segment& s) { return s.kind == SegmentKind::Left || s.kind == SegmentKind::Right; }
+
+float wrap(float degrees) { return std::remainder(degrees, 360.0f); }
+
+// The line winds around the middle of the world, anticlockwise seen from above, on a ring that
+// narrows from `outer` at the start by k_lap_spacing with each lap, so it passes inside its start.
+struct Ring {
+    float outer = 0;
+    // The heading that leads back onto the ring from `w`, `along` metres down the line.
+    float heading_at(const Walk& w, float along) const {
+        const float r = std::max(1.0f, w.from_middle());
+        const float target = outer - k_lap_spacing * along / (2 * pf::k_pi * outer);
+        const float pull = std::clamp((r - target) / 60, -1.0f, 1.0f);
+        const float dx = -w.z / r - pull * w.x / r, dz = w.x / r - pull * w.z / r;
+        return std::atan2(dx, dz) * pf::k_rad_to_deg;
+    }
+};
+
+// Builds the segment list of one layout. The straights between features share what the features
+// leave of `length`; each starts with a bend that turns the line back toward its ring, and each
+// curve turns to the side that leaves the line nearer the ring's heading.
 std::string draft_layout(const Recipe& r, Draw& draw, Draft& out) {
     out = Draft{};
     out.items = order_features(r, draw);
     out.items.push_back({Block::Station});  // the last station
-    float heading = 0;
-    std::vector<Segment> bodies;  // each item's segments, in order
-    std::vector<int> body_counts;
+    std::vector<Segment> bodies;            // one segment per item
     std::vector<float> gap_floor;
     float fixed = k_start_straight + k_end_straight;
     for (const Item& it : out.items) {
-        std::vector<Segment> body;
         switch (it.kind) {
             case Block::Curve:
             case Block::Junction:
-                body.push_back(curve(it.value, heading, draw));
+                bodies.push_back(curve(it.value, draw));
                 break;
             case Block::Crest:
-                body.push_back(bump(SegmentKind::Crest, crest_length(it.value), it.value));
+                bodies.push_back(bump(SegmentKind::Crest, crest_length(it.value), it.value));
                 break;
             case Block::Dip:
-                body.push_back(bump(SegmentKind::Dip, k_dip_length, it.value));
+                bodies.push_back(bump(SegmentKind::Dip, k_dip_length, it.value));
                 break;
             case Block::Wagon:
-                body.push_back(straight(k_wagon_straight));
+                bodies.push_back(straight(k_wagon_straight));
                 break;
             case Block::Station:
-                body.push_back(straight(k_station_length));
+                bodies.push_back(straight(k_station_length));
                 break;
         }
-        for (const Segment& s : body) fixed += ground_length(s), bodies.push_back(s);
-        body_counts.push_back(static_cast<int>(body.size()));
+        fixed += ground_length(bodies.back());
         const bool approach = it.kind == Block::Junction || it.kind == Block::Wagon;
         gap_floor.push_back(approach ? k_approach_gap : k_min_gap);
     }
@@ -167,19 +202,62 @@ std::string draft_layout(const Recipe& r, Draw& draw, Draft& out) {
         return "\"length\" of " + text(r.length) +
                " m is too short for the recipe's stations and features, " + "which need " +
                text(std::ceil(fixed + floors)) + " m";
-    std::vector<float> weights;
+    std::vector<float> gaps;
     float total = 0;
-    for (size_t i = 0; i < out.items.size(); ++i) total += weights.emplace_back(draw.uniform(0.5f, 1.5f));
-    out.main.start = {0, k_line_height, 0};
-    out.main.heading = 0;
+    for (size_t i = 0; i < out.items.size(); ++i) total += gaps.emplace_back(draw.uniform(0.5f, 1.5f));
+    for (size_t i = 0; i < gaps.size(); ++i)
+        gaps[i] = std::round((gap_floor[i] + spare * gaps[i] / total) * 10) / 10;
+    Ring ring;
+    ring.outer = std::clamp(r.length / (2 * pf::k_pi) + 40, k_min_ring, k_max_ring);
+    Walk walk;
+    walk.z = -ring.outer;
+    walk.heading = 90;
+    out.main.start = {walk.x, k_line_height, walk.z};
+    out.main.heading = walk.heading;
     out.main.segments.push_back(straight(k_start_straight));
-    size_t body = 0;
+    walk.ahead(k_start_straight);
+    float along = k_start_straight;
     for (size_t i = 0; i < out.items.size(); ++i) {
-        const float gap = gap_floor[i] + spare * weights[i] / total;
-        out.gap_segments.push_back(static_cast<int>(out.main.segments.size()));
-        out.main.segments.push_back(straight(std::round(gap * 10) / 10));
+        // The bend leaves a straight of at least k_straight_after_bend (twice that before a junction or
+        // a wagon's crossing).
+        const float room = gaps[i] - k_straight_after_bend * (gap_floor[i] > k_min_gap ? 2 : 1);
+        const float wanted = wrap(ring.heading_at(walk, along + gaps[i]) - walk.heading);
+        const float most = room / k_bend_radius * pf::k_rad_to_deg;
+        const float bend = std::clamp(wanted, -most, most);
+        if (std::abs(bend) >= 1) {
+            Segment b = curve(k_bend_radius, draw);
+            b.kind = bend > 0 ? SegmentKind::Right : SegmentKind::Left;
+            b.angle = std::round(std::abs(bend));
+            out.main.segments.push_back(b);
+            walk.turn(b.radius, bend > 0 ? b.angle : -b.angle);
+            out.gap_segments.push_back(static_cast<int>(out.main.segments.size()));
+            out.main.segments.push_back(straight(std::round((gaps[i] - ground_length(b)) * 10) / 10));
+            walk.ahead(out.main.segments.back().length);
+        } else {
+            out.gap_segments.push_back(static_cast<int>(out.main.segments.size()));
+            out.main.segments.push_back(straight(gaps[i]));
+            walk.ahead(gaps[i]);
+        }
+        along += gaps[i];
+        Segment body = bodies[i];
+        if (is_curve(body)) {
+            float best = 1e30f;
+            bool right = true;
+            for (float side : {1.0f, -1.0f}) {
+                Walk w = walk;
+                w.turn(body.radius, side * body.angle);
+                const float off = std::abs(wrap(ring.heading_at(w, along + ground_length(body)) - w.heading));
+                const float score = off + draw.uniform(0, 10);
+                if (score < best) best = score, right = side > 0;
+            }
+            body.kind = right ? SegmentKind::Right : SegmentKind::Left;
+            walk.turn(body.radius, right ? body.angle : -body.angle);
+        } else {
+            walk.ahead(ground_length(body));
+        }
+        along += ground_length(body);
         out.item_segments.push_back(static_cast<int>(out.main.segments.size()));
-        for (int k = 0; k < body_counts[i]; ++k) out.main.segments.push_back(bodies[body++]);
+        out.main.segments.push_back(body);
     }
     out.main.segments.push_back(straight(k_end_straight));
     return {};
@@ -217,6 +295,11 @@ Vec3 flat_right(const track::Sample& s) { return Vec3{s.forward.z, 0, -s.forward
 bool place(const Recipe& r, const Draft& draft, Plan& out) {
     const Path path(draft.main);
     const std::vector<Point> line = points_of(path);
+    for (const Point& p : line)
+        if (std::hypot(p.position.x, p.position.z) > k_fit_radius) return false;
+    for (const Point& p : line)
+        if (nearest(line, p.position, p.distance - k_self_skip, p.distance + k_self_skip) < k_self_clearance)
+            return false;
     out.main = draft.main;
     out.length = path.length();
     out.stations.clear(), out.savepoints.clear(), out.junctions.clear(), out.wagons.clear();
@@ -264,9 +347,11 @@ bool place(const Recipe& r, const Draft& draft, Plan& out) {
                 j.spur.segments.push_back(
                     straight(j.end == Deadend::Obstacle ? k_spur_obstacle : k_spur_siding));
                 const Path spur(j.spur);
-                for (float d = 10; d <= spur.length(); d += k_check_step)
-                    if (nearest(line, spur.at(d).position, from - 5, from + 60) < k_spur_clearance)
-                        return false;
+                for (float d = 10; d <= spur.length(); d += k_check_step) {
+                    const Vec3 p = spur.at(d).position;
+                    if (nearest(line, p, from - 5, from + 60) < k_spur_clearance) return false;
+                    if (std::hypot(p.x, p.z) > k_fit_radius) return false;
+                }
                 out.junctions.push_back(j);
                 break;
             }
@@ -279,14 +364,42 @@ bool place(const Recipe& r, const Draft& draft, Plan& out) {
     for (int k = 0; k < r.savepoints; ++k) {
         const size_t pick =
             gaps.size() * static_cast<size_t>(2 * k + 1) / static_cast<size_t>(2 * r.savepoints);
-        out.savepoints.push_back(path.segment_start(draft.gap_segments[static_cast<size_t>(gaps[pick])]) +
-                                 k_savepoint_into_gap);
+        const int straight = draft.gap_segments[static_cast<size_t>(gaps[pick])];
+        const float from = path.segment_start(straight), to = path.segment_start(straight + 1);
+        out.savepoints.push_back(std::min(from + k_savepoint_into_gap, to - 3));
     }
     return true;
 }
 
 // Props on both sides of the line, as dense as the recipe asks, clear of every track and wagon.
 }  // namespace
+
+// Footprints as the scenery folder's README gives them.
+const std::vector<Prop>& props_of(Style style) {
+    static const std::vector<Prop> park = {{"Parktree", 2.0f}, {"Parktree", 2.0f}, {"Parktree", 2.0f},
+                                           {"Bush", 1.3f},     {"Bush", 1.3f},     {"Parklamp", 0.3f},
+                                           {"Bench", 1.0f}};
+    static const std::vector<Prop> desert = {
+        {"Cactus", 1.0f}, {"Cactus", 1.0f}, {"Rock", 1.8f}, {"Rock", 1.8f}};
+    static const std::vector<Prop> snow = {
+        {"Pine", 1.4f}, {"Pine", 1.4f}, {"Pine", 1.4f}, {"Snowrock", 1.8f}, {"Snowman", 0.6f}};
+    static const std::vector<Prop> city = {{"Building", 8.8f},
+                                           {"Building", 8.8f},
+                                           {"Streetlamp", 1.7f},
+                                           {"Streetlamp", 1.7f},
+                                           {"Billboard", 3.8f}};
+    switch (style) {
+        case Style::Desert:
+            return desert;
+        case Style::Snow:
+            return snow;
+        case Style::City:
+            return city;
+        case Style::Park:
+            break;
+    }
+    return park;
+}
 
 void plan_props(const Recipe& r, Plan& out) {
     const uint64_t seed = out.seed;
@@ -297,24 +410,20 @@ void plan_props(const Recipe& r, Plan& out) {
     for (const Junction& j : out.junctions) spurs.push_back(points_of(Path(j.spur)));
     Draw draw(seed ^ 0x5CE9E5ull);
     const int wanted = static_cast<int>(std::round(r.scenery * out.length / 10));
-    const PropKind kinds[4][3] = {{PropKind::Tree, PropKind::Tree, PropKind::Bush},
-                                  {PropKind::Rock, PropKind::Cactus, PropKind::Rock},
-                                  {PropKind::Pine, PropKind::Pine, PropKind::Snowman},
-                                  {PropKind::Building, PropKind::Building, PropKind::Lamp}};
-    const int style = static_cast<int>(r.style);
+    const std::vector<Prop>& kinds = props_of(r.style);
     for (int tries = 0; static_cast<int>(out.props.size()) < wanted && tries < wanted * 8; ++tries) {
-        Prop p;
-        p.kind = kinds[style][draw.below(3)];
-        p.size = draw.uniform(0.7f, 1.4f);
+        Prop p = kinds[static_cast<size_t>(draw.below(static_cast<int>(kinds.size())))];
+        p.size = draw.uniform(0.85f, 1.15f);
         p.yaw = draw.uniform(0, 360);
         const float along = draw.uniform(0, out.length);
         const track::Sample s = path.at(along);
         const float side = draw.below(2) == 1 ? 1.0f : -1.0f;
-        const float footprint = p.kind == PropKind::Building ? 9 * p.size : 3 * p.size;
+        const float footprint = p.footprint * p.size;
         const float away = draw.uniform(k_prop_clearance + footprint, k_prop_band);
         p.position = s.position + flat_right(s) * (side * away);
         p.position.y = 0;
         const float keep = k_prop_clearance + footprint;
+        if (std::hypot(p.position.x, p.position.z) + footprint > k_fit_radius) continue;
         if (nearest(line, p.position, 1, 0) < keep) continue;
         if (along < k_spawn + 40 && nearest(line, p.position, 1, 0) < k_camera_corridor + footprint) continue;
         bool clear = true;
@@ -328,48 +437,37 @@ void plan_props(const Recipe& r, Plan& out) {
     }
 }
 
-namespace {
-
-void bounds(Plan& out) {
-    const Path path(out.main);
-    out.low = out.high = path.at(0).position;
-    for (const track::Sample& s : path.samples())
-        for (int i = 0; i < 3; ++i) {
-            out.low[i] = std::min(out.low[i], s.position[i]);
-            out.high[i] = std::max(out.high[i], s.position[i]);
-        }
-    out.low = out.low - Vec3{k_ground_margin, 0, k_ground_margin};
-    out.high = out.high + Vec3{k_ground_margin, 0, k_ground_margin};
-    out.low.y = out.high.y = 0;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 float clearance(const Path& path, Vec3 point, float skip_from, float skip_to) {
     return nearest(points_of(path), point, skip_from, skip_to);
 }
 
 std::string plan_level(const Recipe& recipe, Plan& out) {
-    out = Plan{};
-    const uint64_t seed = static_cast<uint64_t>(recipe.seed) * 1000003ull;
-    Draw draw(seed);
-    Draft draft;
-    std::string why = draft_layout(recipe, draw, draft);
-    if (!why.empty()) return why;
-    if (!place(recipe, draft, out))
-        return "\"seed\": this layout brings a spur or a wagon near the line; try another seed";
-    if (static_cast<int>(out.savepoints.size()) < recipe.savepoints) {
-        int room = 0;
-        for (const Item& it : draft.items) {
-            ++room;
-            if (it.kind == Block::Station) break;
+    for (int attempt = 0; attempt < k_max_attempts; ++attempt) {
+        out = Plan{};
+        const uint64_t seed =
+            static_cast<uint64_t>(recipe.seed) * 1000003ull + static_cast<uint64_t>(attempt);
+        Draw draw(seed);
+        Draft draft;
+        std::string why = draft_layout(recipe, draw, draft);
+        if (!why.empty()) return why;
+        if (!place(recipe, draft, out)) continue;
+        if (static_cast<int>(out.savepoints.size()) < recipe.savepoints) {
+            int room = 0;
+            for (const Item& it : draft.items) {
+                ++room;
+                if (it.kind == Block::Station) break;
+            }
+            return "\"savepoints\": the level's first leg has room for " + std::to_string(room) +
+                   " (save points lie before the first station), not " + std::to_string(recipe.savepoints);
         }
-        return "\"savepoints\": the level's first leg has room for " + std::to_string(room) +
-               " (save points lie before the first station), not " + std::to_string(recipe.savepoints);
+        out.seed = seed;
+        out.attempts = attempt + 1;
+        return {};
     }
-    out.seed = seed;
-    bounds(out);
-    return {};
+    return "\"length\": no layout of this recipe stays within " + text(k_fit_radius) +
+           " m of the middle of the world with its spurs clear of the line; shorten the track";
 }
 
 }  // namespace game::levels

@@ -24,7 +24,12 @@
 
 namespace game::levels {
 
-constexpr float k_line_height = 4;        // the main line above the ground, away from bumps
+constexpr float k_line_height = 4;    // the main line above the ground, away from bumps
+constexpr float k_fit_radius = 440;   // every track and prop of a level stays this near the middle
+constexpr float k_lap_spacing = 110;  // the line's ring narrows by this much with each lap
+constexpr float k_min_ring = 150;     // the ring's radius at the start, from the world's middle
+constexpr float k_max_ring = 350;
+constexpr float k_bend_radius = 90;       // the bends that lead the line along its ring
 constexpr float k_spawn = 20;             // the spawn point, metres along the line
 constexpr float k_start_straight = 70;    // the first straight, holding the spawn and the platform
 constexpr float k_station_length = 100;   // a station's straight
@@ -57,14 +62,17 @@ struct Wagon {
     pf::Vec3 camera;     // where the long view watches the crossing from
 };
 
-enum class PropKind { Tree, Bush, Rock, Cactus, Pine, Snowman, Building, Lamp };
-
+// A scenery prop: one of the scenery templates, with the radius its parts reach on the ground.
 struct Prop {
-    PropKind kind = PropKind::Tree;
-    pf::Vec3 position;  // on the ground
-    float yaw = 0;      // degrees
-    float size = 1;     // scale of the prop's own proportions
+    const char* name = "";
+    float footprint = 0;  // metres, at size 1
+    pf::Vec3 position;    // on the ground
+    float yaw = 0;        // degrees
+    float size = 1;       // scale of the template
 };
+
+// The props of a style, each as often as it appears in the list.
+const std::vector<Prop>& props_of(Style style);
 
 struct Plan {
     track::Layout main;
@@ -76,8 +84,8 @@ struct Plan {
     std::vector<float> crests;  // their tops
     std::vector<float> dips;    // their bottoms
     std::vector<Prop> props;
-    pf::Vec3 low, high;  // the corners of the ground the level covers
-    uint64_t seed = 0;   // the draw of the layout, which the props continue from
+    int attempts = 1;   // layouts drawn until one stayed inside the disc and clear of itself
+    uint64_t seed = 0;  // the draw of the layout, which the props continue from
 };
 
 // Lays out `recipe`; returns what is wrong with the recipe (naming its field), or empty.

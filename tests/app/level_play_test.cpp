@@ -1,6 +1,8 @@
 // Whole level runs through the executable, driven only by pointer events on the HUD, as a player
 // would drive them. The scripts are timed for the starter coaster, which every ride picks.
 
+#include <cmath>
+
 #include "app_fixture.h"
 #include "platform/math.h"
 
@@ -217,9 +219,9 @@ TEST_F(AppTest, TheSameScriptedRideTwiceGivesTheSameStateExactly) {
 // screen's retry goes through the loading scene and reopens the level with the train at that save point.
 TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 33 --save " + file("p.db") + " --input " +
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 36 --save " + file("p.db") + " --input " +
                    std::string(COASTER_TEST_SCRIPTS) + "/quit_after_the_save_point_and_retry.json --dump " +
-                   dump + " --dump-at 20.9 --dump-at 22.5 --dump-at 26.9 --dump-at 33");
+                   dump + " --dump-at 23.9 --dump-at 25.5 --dump-at 29.9 --dump-at 36");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
     ASSERT_EQ(dumps.size(), 4u);
@@ -227,10 +229,19 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     for (const auto& o : dumps[0]["objects"])
         if (o["path"] == "Levels/Level1/Content/Savepoint1") savepoint = &o;
     ASSERT_TRUE(savepoint);
-    const float savepoint_z = (*savepoint)["position"][2].get<float>();
-    ASSERT_NEAR((*savepoint)["position"][0].get<float>(), 0, 0.01) << "the save point is on the start's line";
+    const json& p = (*savepoint)["position"];
+    const Vec3 savepoint_at{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+    const json* spawn_object = nullptr;
+    for (const auto& o : dumps[0]["objects"])
+        if (o["path"] == "Levels/Level1/Content/Spawn") spawn_object = &o;
+    ASSERT_TRUE(spawn_object);
+    const json& s = (*spawn_object)["position"];
+    const Vec3 spawn{s[0].get<float>(), s[1].get<float>(), s[2].get<float>()};
+    auto flat = [](Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    ASSERT_GT(flat(savepoint_at, spawn), 10);
 
-    EXPECT_GT(lead_in(dumps[0]).position.z, savepoint_z + 1) << "the train is past the first save point";
+    EXPECT_GT(flat(lead_in(dumps[0]).position, spawn), flat(savepoint_at, spawn) + 1)
+        << "the train is past the first save point";
     EXPECT_TRUE(active(dumps[1], "Hud/Quitpage"));
     EXPECT_EQ(dumps[1]["time_scale"], 0);
     EXPECT_TRUE(lead_in(dumps[2]).crashed);
@@ -240,7 +251,7 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
     EXPECT_EQ(reopened["scene"]["name"], "Theme2");
     Lead lead = lead_in(reopened);
     EXPECT_FALSE(lead.crashed);
-    EXPECT_NEAR(lead.position.z, savepoint_z, 0.5) << "the train starts again at the save point";
+    EXPECT_LT(flat(lead.position, savepoint_at), 0.5) << "the train starts again at the save point";
     EXPECT_FALSE(active(reopened, "Hud/Levelfailset"));
 }
 
@@ -248,9 +259,9 @@ TEST_F(AppTest, RetryFromTheFailScreenReopensTheLevelAtTheLastSavePoint) {
 // from the level's first frame, so the held train's drive stays at 0 until the controls show.
 TEST_F(AppTest, AfterARetryTheThrottleIsAtRestUntilTheControlsShow) {
     std::string dump = file("dump.json");
-    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 30 --save " + file("p.db") + " --input " +
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 33 --save " + file("p.db") + " --input " +
                    std::string(COASTER_TEST_SCRIPTS) + "/quit_after_the_save_point_and_retry.json --dump " +
-                   dump + " --dump-at 23.5 --dump-at 27.4 --dump-at 29.1");
+                   dump + " --dump-at 26.5 --dump-at 30.4 --dump-at 32.1");
     ASSERT_EQ(r.code, 0) << r.err;
     json dumps = json::parse(read(dump));
     ASSERT_EQ(dumps.size(), 3u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ namespace game::levels {
 namespace {
 
 // A recipe with one of everything, and two junctions of each way.
-constexpr const char* k_full = R"("seed": 11, "length": 2000, "stations": 3, "savepoints": 2,
+constexpr const char* k_full = R"("seed": 11, "length": 1800, "stations": 3, "savepoints": 2,
     "curves": [60, 18], "crests": [6], "dips": [2], "trains": 1, "passengers": 2, "scenery": 1,
     "junctions": [["Switch", "obstacle"], ["Stay", "siding"], ["Switch", "siding"], ["Stay", "obstacle"]])";
 
@@ -82,7 +83,7 @@ TEST_F(LevelScene, EachBadRecipeIsOneClearErrorNamingItsField) {
 Recipe full_recipe() {
     Recipe r;
     r.seed = 11;
-    r.length = 2000;
+    r.length = 1800;
     r.stations = 3;
     r.savepoints = 2;
     r.curves = {60, 18};
@@ -128,8 +129,8 @@ TEST(LevelPlan, TheSameRecipeGivesTheSamePlanAndAnotherSeedAnotherTrack) {
 }
 
 // What the recipe asks for is on the line: its stations, save points before the first of them,
-// its junctions with their ways and ends, curves, bumps and wagons, a track about as long as asked,
-// never heading back; spurs, wagons and props keep clear of the line.
+// its junctions with their ways and ends, curves, bumps and wagons, a track about as long as asked
+// inside the level's disc that never comes back near itself; spurs and props keep clear of the line.
 TEST(LevelPlan, APlanHoldsWhatItsRecipeAsksForAndKeepsClear) {
     Recipe small;
     small.seed = 3;
@@ -140,7 +141,7 @@ TEST(LevelPlan, APlanHoldsWhatItsRecipeAsksForAndKeepsClear) {
         const Plan p = planned(r);
         const track::Path path(p.main);
         EXPECT_GE(p.length, r.length);
-        EXPECT_LT(p.length, r.length * 1.1f);
+        EXPECT_LT(p.length, r.length * 1.2f) << "curves run a little longer than their arcs";
         ASSERT_EQ(p.stations.size(), static_cast<size_t>(r.stations));
         EXPECT_TRUE(std::is_sorted(p.stations.begin(), p.stations.end()));
         EXPECT_GT(p.stations.back(), p.length - 150) << "the last station ends the line";
@@ -158,14 +159,20 @@ TEST(LevelPlan, APlanHoldsWhatItsRecipeAsksForAndKeepsClear) {
             }
         std::vector<float> radii;
         for (const track::Segment& s : p.main.segments)
-            if (s.kind == track::SegmentKind::Left || s.kind == track::SegmentKind::Right)
+            if ((s.kind == track::SegmentKind::Left || s.kind == track::SegmentKind::Right) &&
+                s.radius != k_bend_radius)
                 radii.push_back(s.radius);
         std::vector<float> wanted = r.curves;
         wanted.insert(wanted.end(), r.junctions.size(), k_junction_radius);
         std::sort(radii.begin(), radii.end());
         std::sort(wanted.begin(), wanted.end());
         EXPECT_EQ(radii, wanted);
-        for (const track::Sample& s : path.samples()) ASSERT_GT(s.forward.z, -1e-3f) << s.distance;
+        for (float d = 0; d < p.length; d += 5) {
+            const pf::Vec3 at = path.at(d).position;
+            ASSERT_LE(std::hypot(at.x, at.z), k_fit_radius) << d;
+            ASSERT_GE(clearance(path, at, d - 100, d + 100), 30)
+                << "the line comes back near itself at " << d;
+        }
         for (const Junction& j : p.junctions) {
             const track::Segment& curve = p.main.segments[static_cast<size_t>(j.piece - 1)];
             EXPECT_EQ(curve.kind == track::SegmentKind::Right, j.curve_right);

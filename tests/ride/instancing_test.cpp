@@ -217,8 +217,9 @@ TEST_F(InstancingTest, AMarkerPlacesItsTemplate) {
 }
 
 // Every level button of every theme opens a level of its own: the level content that the button's
-// index names is built (that one alone), the train stands at its spawn marker, the HUD's tables give the
-// level as many stations as the content holds and a time limit, and the theme's sky is set.
+// index names is switched on (a generated one is built, that one alone), the train stands at its spawn
+// marker, the HUD's tables give the level as many stations as the content holds and a time limit, and the
+// theme's sky is set.
 TEST_F(RideTest, EveryLevelOfTheShippedThemeScenesOpensItsOwnContent) {
     game::register_content(world, RIDE_CONTENT_DIR);
     Menupage::Engineselected = 0;
@@ -234,12 +235,16 @@ TEST_F(RideTest, EveryLevelOfTheShippedThemeScenesOpensItsOwnContent) {
             clear_log();
             ASSERT_TRUE(world.system<pf::SceneFlow>().load_now(name)) << label << ": " << log_lines().front();
             step();
-            pf::Object* content = world.find("Levels/Level" + std::to_string(level) + "/Content");
+            // A generated level builds its objects as its child "Content"; a hand-made one holds them.
+            pf::Object* holder = world.find("Levels/Level" + std::to_string(level));
+            ASSERT_TRUE(holder) << label;
+            auto* recipe = holder->get_component<game::levels::LevelRecipe>();
+            pf::Object* content = recipe ? holder->find_child("Content") : holder;
             ASSERT_TRUE(content) << label;
             int built = 0;
             for (pf::Object* other : world.find("Levels")->children())
                 built += other->find_child("Content") ? 1 : 0;
-            EXPECT_EQ(built, 1) << label;
+            EXPECT_EQ(built, recipe ? 1 : 0) << label;
             pf::Object* spawn = content->find_child("Spawn");
             ASSERT_TRUE(spawn && Engine::Obj) << label;
             EXPECT_LT(pf::distance(Engine::Obj->object().position(), spawn->position()), 1e-4f) << label;
@@ -253,10 +258,10 @@ TEST_F(RideTest, EveryLevelOfTheShippedThemeScenesOpensItsOwnContent) {
             ASSERT_TRUE(pf::render::sky()) << label;
             EXPECT_EQ(pf::render::sky()->name(), "sky_theme" + std::to_string(theme)) << label;
             EXPECT_TRUE(log_capture().lines_at(pf::LogLevel::Warning).empty()) << label;
-            contents.insert(content->parent()->get_component<game::levels::LevelRecipe>()->content);
+            contents.insert(recipe ? recipe->content : holder->name());
         }
     }
-    EXPECT_EQ(contents.size(), 88u) << "every level has a recipe of its own";
+    EXPECT_EQ(contents.size(), 88u) << "every level has a content of its own";
 }
 
 }  // namespace
