@@ -248,6 +248,9 @@ void LevelRecipe::awake() {
 
 void build_level(Object& root, const Plan& plan, const Recipe& recipe) {
     const track::Path path(plan.main);
+    // The world draws the ground; a train that leaves the rails lands on this.
+    Object* ground = make(root, "Ground", {0, -0.5f, 0});
+    ground->add_component<pf::BoxCollider>()->set_size({2 * k_fit_radius + 200, 1, 2 * k_fit_radius + 200});
     scenery(root, plan);
     Object* track = make(root, "Track", {});
     track->set_layer(layers::k_track);

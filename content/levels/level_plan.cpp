@@ -192,8 +192,11 @@ std::string draft_layout(const Recipe& r, Draw& draw, Draft& out) {
                 break;
         }
         fixed += ground_length(bodies.back());
-        const bool approach = it.kind == Block::Junction || it.kind == Block::Wagon;
-        gap_floor.push_back(approach ? k_approach_gap : k_min_gap);
+        // A wagon's start volume lies in the straight before its crossing.
+        const float wagon_floor = k_wagon_trigger - k_wagon_straight / 2 + 10;
+        gap_floor.push_back(it.kind == Block::Wagon      ? wagon_floor
+                            : it.kind == Block::Junction ? k_approach_gap
+                                                         : k_min_gap);
     }
     float floors = 0;
     for (float f : gap_floor) floors += f;
@@ -328,7 +331,7 @@ bool place(const Recipe& r, const Draft& draft, Plan& out) {
                         if (nearest(line, c.position + flat_right(c) * (side * reach), w.crossing - 12,
                                     w.crossing + 12) < k_wagon_clearance)
                             return false;
-                w.camera = c.position + flat_right(c) * -16.0f + flat(c.forward) * -6.0f + Vec3{0, 7, 0};
+                w.camera = c.position + flat_right(c) * -26.0f + flat(c.forward) * -10.0f + Vec3{0, 9, 0};
                 out.wagons.push_back(w);
                 break;
             }

@@ -13,7 +13,7 @@
 // shows the spur first, so the player must steer onto the curve; a "Stay" junction shows the curve and
 // its spur lies on the other side. A station is a straight: its finish volume, then the platform
 // where the train stops and passengers board, then the gate. A wagon crosses a straight from one
-// side to the other once the train has passed its start volume 40 m before the crossing.
+// side to the other once the train has passed its start volume 105 m before the crossing.
 
 #include <cstdint>
 #include <string>
@@ -37,15 +37,15 @@ constexpr float k_station_finish = 15;    // its finish volume, along the straig
 constexpr float k_station_platform = 55;  // the middle of its platform, where the train stops
 constexpr float k_end_straight = 40;      // after the last station
 constexpr float k_min_gap = 30;           // the shortest straight between features
-constexpr float k_approach_gap = 55;      // before a junction or a wagon crossing
+constexpr float k_approach_gap = 55;      // before a junction
 constexpr float k_junction_radius = 40;
 constexpr float k_wagon_straight = 60;
-constexpr float k_wagon_trigger = 40;  // the wagon's start volume, metres before the crossing
-constexpr float k_wagon_reach = 6;     // the wagon starts and stops this far to the side
-constexpr float k_wagon_speed = 3;     // on the line from 1.2 s to 2.8 s after the start volume
-constexpr float k_spur_obstacle = 45;  // a spur ending at a block: its length
-constexpr float k_obstacle_at = 28;    // the block, along the spur
-constexpr float k_spur_siding = 30;    // a siding: its length, then nothing
+constexpr float k_wagon_trigger = 105;  // the wagon's start volume, metres before the crossing
+constexpr float k_wagon_reach = 24;     // the wagon starts and stops this far to the side
+constexpr float k_wagon_speed = 6;      // on the line from 3.6 s to 4.4 s after the start volume
+constexpr float k_spur_obstacle = 45;   // a spur ending at a block: its length
+constexpr float k_obstacle_at = 28;     // the block, along the spur
+constexpr float k_spur_siding = 30;     // a siding: its length, then nothing
 constexpr float k_savepoint_into_gap = 22;
 
 struct Junction {
