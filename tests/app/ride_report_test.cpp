@@ -39,15 +39,15 @@ TEST_F(AppTest, TheRideReportFollowsTheWholeRide) {
 }
 
 TEST_F(AppTest, TheRideReportRunsOnThroughARetry) {
-    Ran r =
-        launch("--scene Testcourse --coaster 0 --seconds 30 --save " + file("p.db") + " --input " +
-               std::string(COASTER_TEST_SCRIPTS) + "/quit_and_retry.json --report " + file("report.json"));
+    Ran r = launch("--scene Theme2 --coaster 0 --level 1 --seconds 36 --save " + file("p.db") + " --input " +
+                   std::string(COASTER_TEST_SCRIPTS) + "/quit_after_the_save_point_and_retry.json --report " +
+                   file("report.json"));
     ASSERT_EQ(r.code, 0) << r.err;
     json report = json::parse(read(file("report.json")));
     EXPECT_EQ(event_list(report),
               (std::vector<std::string>{"save point Savepoint1", "ride end You left the ride",
                                         "scene Loading", "scene Theme2", "save point Savepoint1"}));
-    EXPECT_EQ(report["samples"].size(), 30u);
+    EXPECT_EQ(report["samples"].size(), 36u);
 }
 
 }  // namespace
