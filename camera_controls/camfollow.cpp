@@ -1,5 +1,6 @@
 #include "camera_controls/camfollow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "camera_controls/camera_views.h"
@@ -123,6 +124,7 @@ pf::Vec3 Camfollow::lead_car_position() const {
 }
 
 void Camfollow::move_toward(pf::Vec3 target, float weight) {
+    target.y = std::max(target.y, k_lowest_height);
     object().set_position(pf::lerp(object().position(), target, weight));
 }
 

@@ -51,6 +51,9 @@ public:
     pf::Vec3 PointOnCircle1(float radius, float angleInDegrees, pf::Vec3 origin, float Heightval) const;
 
     static constexpr float k_far_clip = 800;
+    // The least height the camera eases to, over the ground at y = 0 that every level stands on: the
+    // orbit that swings below the train stays above the ground where the track runs low.
+    static constexpr float k_lowest_height = 1.5f;
     static constexpr float k_fly_in_seconds = 6;
 
 private:

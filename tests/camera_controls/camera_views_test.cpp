@@ -150,6 +150,21 @@ TEST_F(CameraTest, LongOrbitsAdvanceTheirOwnAngle) {
     }
 }
 
+// The swinging orbit goes round below the train too; near the ground it stays above it.
+TEST_F(CameraTest, TheSwingingOrbitStaysAboveTheGroundUnderALowTrain) {
+    Camfollow* c = follow_in(1);
+    Camfollow::Iscamlong = true;
+    c->Longcamview = 3;
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 600; ++i) {  // more than a whole turn at 0.75 degrees a step
+        step();
+        lowest = std::min(lowest, c->object().position().y);
+        highest = std::max(highest, c->object().position().y);
+    }
+    EXPECT_GE(lowest, Camfollow::k_lowest_height - 1e-3f);
+    EXPECT_GT(highest, k_lead_start.y + 5) << "it still swings up above the train";
+}
+
 TEST_F(CameraTest, AViewWithNoRowLeavesTheCameraToTweens) {
     for (int view : {60, 4}) {
         SCOPED_TRACE(view);
