@@ -1,8 +1,8 @@
 #include "app/ride_recording.h"
 
-#include <fstream>
 #include <variant>
 
+#include "app/json_output.h"
 #include "platform/store.h"
 
 namespace pf {
@@ -110,11 +110,7 @@ json RideRecorder::to_json() const {
 }
 
 bool RideRecorder::write(const std::string& path, std::string& error) const {
-    std::ofstream f(path);
-    f << to_json().dump(1) << '\n';
-    if (f) return true;
-    error = "cannot write the recording to " + path;
-    return false;
+    return write_json_file(path, to_json(), "recording", error);
 }
 
 }  // namespace pf

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
+#include "app/json_output.h"
 #include "camera_controls/camfollow.h"
 #include "platform/scene.h"
-#include "ride/engine.h"
 #include "ride/ride_end.h"
 #include "ride/ride_telemetry.h"
 
@@ -16,11 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-const game::RideTelemetry* lead_car_telemetry() {
-    if (!Engine::Obj || Engine::Obj->Myrigidbody.empty() || !Engine::Obj->Myrigidbody[0]) return nullptr;
-    return Engine::Obj->Myrigidbody[0]->object().get_component<game::RideTelemetry>();
-}
-
 // Hundredths are all a reader needs.
 double rounded(double x) { return std::round(x * 100) / 100; }
 json rounded(Vec3 v) { return json::array({rounded(v.x), rounded(v.y), rounded(v.z)}); }
@@ -28,7 +22,7 @@ json rounded(Vec3 v) { return json::array({rounded(v.x), rounded(v.y), rounded(v
 }  // namespace
 
 void RideReport::frame_played(double now) {
-    const game::RideTelemetry* telemetry = lead_car_telemetry();
+    const game::RideTelemetry* telemetry = game::player_train_telemetry();
     if (telemetry != telemetry_) telemetry_ = telemetry, marks_read_ = 0;  // a new train, after a reload
     if (telemetry) {
         for (; marks_read_ < telemetry->marks().size(); ++marks_read_) {
@@ -69,11 +63,7 @@ json RideReport::to_json() const {
 }
 
 bool RideReport::write(const std::string& path, std::string& error) const {
-    std::ofstream f(path);
-    f << to_json().dump(1) << '\n';
-    if (f) return true;
-    error = "cannot write the ride report to " + path;
-    return false;
+    return write_json_file(path, to_json(), "ride report", error);
 }
 
 }  // namespace pf

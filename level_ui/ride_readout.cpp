@@ -7,7 +7,6 @@
 #include "menus/saved_progress.h"
 #include "platform/describe.h"
 #include "platform/store.h"
-#include "ride/engine.h"
 
 namespace {
 
@@ -16,11 +15,6 @@ constexpr pf::Color k_warning{1, 0.7f, 0.1f, 1};
 constexpr pf::Color k_danger{0.95f, 0.15f, 0.1f, 1};
 // The bar is full at this sideways pull, past what any coaster survives.
 constexpr float k_full_bar_g = 2.5f;
-
-const game::RideTelemetry* lead_car_telemetry() {
-    if (!Engine::Obj || Engine::Obj->Myrigidbody.empty() || !Engine::Obj->Myrigidbody[0]) return nullptr;
-    return Engine::Obj->Myrigidbody[0]->object().get_component<game::RideTelemetry>();
-}
 
 }  // namespace
 
@@ -36,7 +30,7 @@ void RideReadout::start() {
 }
 
 void RideReadout::update() {
-    const game::RideTelemetry* telemetry = lead_car_telemetry();
+    const game::RideTelemetry* telemetry = game::player_train_telemetry();
     if (!telemetry) return;
     const game::Readoutface face = game::readout_face(telemetry->now());
     if (speed_text) speed_text->text = face.speed;

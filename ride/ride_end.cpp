@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ride/engine.h"
-
 namespace game {
 
 namespace {
@@ -17,11 +15,6 @@ constexpr float k_weightless_g = 0.1f;
 
 Rideend current;
 bool passed_junction = false;
-
-const RideTelemetry* train_telemetry() {
-    if (!Engine::Obj || Engine::Obj->Myrigidbody.empty() || !Engine::Obj->Myrigidbody[0]) return nullptr;
-    return Engine::Obj->Myrigidbody[0]->object().get_component<RideTelemetry>();
-}
 
 std::string format(const char* pattern, float a, float b) {
     char line[160];
@@ -42,7 +35,7 @@ void note_ride_end(Rideendcause cause) {
     if (current.cause != Rideendcause::None) return;
     current.cause = cause;
     current.after_junction = passed_junction;
-    if (const RideTelemetry* telemetry = train_telemetry()) {
+    if (const RideTelemetry* telemetry = player_train_telemetry()) {
         current.sideways = telemetry->hardest_sideways(k_look_back_seconds);
         current.lightest = telemetry->lightest(k_look_back_seconds);
     }

@@ -6,6 +6,7 @@
 #include "platform/describe.h"
 #include "platform/object.h"
 #include "platform/time.h"
+#include "ride/engine.h"
 
 namespace game {
 
@@ -70,6 +71,11 @@ void RideTelemetry::on_trigger_enter(pf::Collider& other) {
     // A station is named by the station, not by its finish volume.
     const bool station = volume.compare_tag("Finishpoint") && volume.parent();
     marks_.push_back({pf::time::unscaled_now(), kind, station ? volume.parent()->name() : volume.name()});
+}
+
+const RideTelemetry* player_train_telemetry() {
+    if (!Engine::Obj || Engine::Obj->Myrigidbody.empty() || !Engine::Obj->Myrigidbody[0]) return nullptr;
+    return Engine::Obj->Myrigidbody[0]->object().get_component<RideTelemetry>();
 }
 
 Ridereading RideTelemetry::hardest_sideways(float seconds) const {

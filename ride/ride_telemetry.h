@@ -80,4 +80,7 @@ private:
     std::vector<Ridemark> marks_;
 };
 
+// The telemetry of the player's train (on its lead car), or null while there is none.
+const RideTelemetry* player_train_telemetry();
+
 }  // namespace game

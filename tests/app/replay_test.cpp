@@ -9,17 +9,30 @@ namespace {
 
 using nlohmann::json;
 
+// Records a run (`recording_run`, "ride.json", ending in "first.json"), then replays the recording
+// headless with `flags` on a new store at the same path (the path is part of the dump); true when
+// the replay ends in the same state, byte for byte.
+struct ReplayTest : AppTest {
+    testing::AssertionResult replays_alike(const std::string& flags, const Ran& recording_run) {
+        if (recording_run.code != 0)
+            return testing::AssertionFailure() << "the recorded run: " << recording_run.err;
+        std::filesystem::remove(file("p.db"));
+        Ran replay = launch(flags + " --input " + file("ride.json") + " --dump " + file("second.json"));
+        if (replay.code != 0) return testing::AssertionFailure() << "the replay: " << replay.err;
+        if (read(file("first.json")) != read(file("second.json")))
+            return testing::AssertionFailure() << "the dumps differ";
+        return testing::AssertionSuccess();
+    }
+    std::string recorded() const {
+        return " --record " + file("ride.json") + " --dump " + file("first.json");
+    }
+};
+
 // Quit, retry (a scene reload in the middle), ride on again.
-TEST_F(AppTest, AHeadlessRecordingReplaysToTheSameState) {
+TEST_F(ReplayTest, AHeadlessRecordingReplaysToTheSameState) {
     const std::string flags = "--scene Testcourse --coaster 0 --seconds 30 --seed 3 --save " + file("p.db");
-    ASSERT_EQ(launch(flags + " --input " + std::string(COASTER_TEST_SCRIPTS) +
-                     "/quit_and_retry.json --record " + file("ride.json") + " --dump " + file("first.json"))
-                  .code,
-              0);
-    std::filesystem::remove(file("p.db"));
-    Ran replay = launch(flags + " --input " + file("ride.json") + " --dump " + file("second.json"));
-    ASSERT_EQ(replay.code, 0) << replay.err;
-    EXPECT_TRUE(read(file("first.json")) == read(file("second.json"))) << "the dumps differ";
+    ASSERT_TRUE(replays_alike(flags, launch(flags + " --input " + std::string(COASTER_TEST_SCRIPTS) +
+                                            "/quit_and_retry.json" + recorded())));
 
     json recording = json::parse(read(file("ride.json")));
     EXPECT_EQ(recording["recorded"]["scene"], "Testcourse");
@@ -30,21 +43,14 @@ TEST_F(AppTest, AHeadlessRecordingReplaysToTheSameState) {
 }
 
 // The wheel is recorded too: the level list scrolled by it replays to the same place.
-TEST_F(AppTest, ARecordedWheelScrollsTheReplayAlike) {
+TEST_F(ReplayTest, ARecordedWheelScrollsTheReplayAlike) {
     const std::string script = write("wheel.json", R"({"screen": [1600, 500], "events": [
         {"at": 0.2, "type": "press", "object": "Menu/Play"}, {"at": 0.3, "type": "release"},
         {"at": 0.8, "type": "press", "object": "Themepage/Panel/Allthemes/Theme1"},
         {"at": 0.9, "type": "release"},
         {"at": 1.5, "type": "scroll", "notches": -1}]})");
     const std::string flags = "--scene Menupage --seconds 2 --save " + file("p.db");
-    ASSERT_EQ(launch(flags + " --input " + script + " --record " + file("ride.json") + " --dump " +
-                     file("first.json"))
-                  .code,
-              0);
-    std::filesystem::remove(file("p.db"));
-    Ran replay = launch(flags + " --input " + file("ride.json") + " --dump " + file("second.json"));
-    ASSERT_EQ(replay.code, 0) << replay.err;
-    EXPECT_TRUE(read(file("first.json")) == read(file("second.json"))) << "the dumps differ";
+    ASSERT_TRUE(replays_alike(flags, launch(flags + " --input " + script + recorded())));
     const json recording = json::parse(read(file("ride.json")));
     bool scrolled = false;
     for (const json& e : recording["events"])
@@ -54,20 +60,16 @@ TEST_F(AppTest, ARecordedWheelScrollsTheReplayAlike) {
 
 // A window's frames last as long as they really took; the recording keeps each length, so the
 // headless replay steps the same frames.
-TEST_F(AppTest, AWindowRecordingReplaysHeadlessExactly) {
+TEST_F(ReplayTest, AWindowRecordingReplaysHeadlessExactly) {
     const std::string script = write("drag.json", R"({"screen": [320, 200], "events": [
         {"at": 0.3, "type": "press", "x": 100, "y": 50}, {"at": 0.5, "type": "move", "x": 140, "y": 90},
         {"at": 0.7, "type": "release", "x": 140, "y": 90}, {"at": 0.9, "type": "key_down", "key": "escape"},
         {"at": 1.0, "type": "key_up", "key": "escape"}]})");
     const std::string flags = "--scene Testcourse --coaster 0 --seed 5 --save " + file("p.db");
-    Ran window = launch_as_is(flags + " --no-sound --size 320x200 --seconds 1.5 --input " + script +
-                              " --record " + file("ride.json") + " --dump " + file("first.json"));
+    Ran window =
+        launch_as_is(flags + " --no-sound --size 320x200 --seconds 1.5 --input " + script + recorded());
     if (window.code == 1) GTEST_SKIP() << "no GL context on this machine: " << window.err;
-    ASSERT_EQ(window.code, 0) << window.err;
-    std::filesystem::remove(file("p.db"));
-    Ran replay = launch(flags + " --input " + file("ride.json") + " --dump " + file("second.json"));
-    ASSERT_EQ(replay.code, 0) << replay.err;
-    EXPECT_TRUE(read(file("first.json")) == read(file("second.json"))) << "the dumps differ";
+    ASSERT_TRUE(replays_alike(flags, window));
     json recording = json::parse(read(file("ride.json")));
     EXPECT_EQ(recording["screen"], json::parse("[320, 200]"));
     EXPECT_EQ(recording["events"].size(), 5u);
