@@ -195,8 +195,9 @@ public:
                           Levelcomplete::Gametimer - Levelcomplete::Finishtimer, Levelcomplete::Gametimer,
                           Levelcomplete::Finishtimer);
         std::string text = line;
-        std::snprintf(line, sizeof line, "; it slowed for %d curves or crests and came to %d junctions",
-                      autopilot_->bends_slowed_for(), autopilot_->junctions_met());
+        std::snprintf(line, sizeof line,
+                      "; it slowed for %d curves or crests and came to %d junctions; %d retries",
+                      autopilot_->bends_slowed_for(), autopilot_->junctions_met(), autopilot_->retries());
         return text + line;
     }
 

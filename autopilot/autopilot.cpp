@@ -540,6 +540,7 @@ bool Autopilot::handle_fail_screen(std::vector<PointerEvent>& out) {
     gesture_ = Gesture::Button;
     gesture_frame_ = 0;
     fail_since_ = now + 1e9;  // once per showing
+    ++retries_;
     return true;
 }
 

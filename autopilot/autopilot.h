@@ -66,6 +66,8 @@ public:
     // how many junctions the lead car has come to.
     int bends_slowed_for() const { return bends_slowed_for_; }
     int junctions_met() const { return junctions_met_; }
+    // How often it pressed the fail screen's retry.
+    int retries() const { return retries_; }
 
 private:
     enum class Throttle { Unknown, Brake, Coast, Drive };
@@ -160,6 +162,7 @@ private:
     float bend_allowed_ = 0;
     int bends_slowed_for_ = 0;
     int junctions_met_ = 0;
+    int retries_ = 0;
 };
 
 }  // namespace game

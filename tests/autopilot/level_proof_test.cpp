@@ -80,6 +80,7 @@ struct Outcome {
     bool crashed = false;
     int bends = 0;      // curves and crests the autopilot slowed down for
     int junctions = 0;  // junctions it came to
+    int retries = 0;    // fail screens it retried from (a retry starts the level's time again)
 };
 
 class LevelProofTest : public AppTest, public testing::WithParamInterface<Level> {
@@ -108,8 +109,9 @@ protected:
             o = {true, took, limit};
         at = r.out.find("; it slowed for ");
         if (at == std::string::npos ||
-            std::sscanf(r.out.c_str() + at, "; it slowed for %d curves or crests and came to %d junctions",
-                        &o.bends, &o.junctions) != 2)
+            std::sscanf(r.out.c_str() + at,
+                        "; it slowed for %d curves or crests and came to %d junctions; %d retries", &o.bends,
+                        &o.junctions, &o.retries) != 3)
             ADD_FAILURE() << "no autopilot line in " << r.out;
         json end = json::parse(read(dump), nullptr, false);
         if (end.is_discarded()) return ADD_FAILURE() << "no dump", o;
