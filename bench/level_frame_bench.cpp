@@ -173,7 +173,7 @@ void BM_ThemeLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ThemeLevelFrame)
     ->ArgNames({"theme", "level_index", "ride_second"})
-    ->ArgsProduct({{1, 2, 3, 4}, {0, 20}, {12, 40}})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 20}, {12, 28}})
     ->Iterations(k_measured_frames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
