@@ -35,10 +35,13 @@ void RideTelemetry::fixed_update() {
     if (!body) return;
     const float dt = pf::time::fixed_delta();
     const pf::Vec3 v = seat_velocity();
-    // The first step has nothing to compare with: it reads as standing still.
-    const pf::Vec3 acceleration = has_previous_ && dt > 0 ? (v - previous_velocity_) * (1 / dt) : pf::Vec3{};
+    // The first step has nothing to compare with, and a held car is stopped and let go by the hold,
+    // not by a push a rider feels: those steps read as standing still.
+    const bool held = body->is_kinematic();
+    const pf::Vec3 acceleration =
+        has_previous_ && !held && dt > 0 ? (v - previous_velocity_) * (1 / dt) : pf::Vec3{};
     previous_velocity_ = v;
-    has_previous_ = true;
+    has_previous_ = !held;
 
     // What the seat pushes on the rider with: the acceleration minus the gravity it does not supply.
     const pf::Vec3 felt = (acceleration - pf::physics::gravity()) * (1 / k_standard_gravity);

@@ -82,6 +82,31 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The hold stops a moving car at once by making it kinematic: that is the game holding the train, not
+// a pull in the seat, so the reading stays that of a car standing still.
+TEST(TelemetryHoldTest, AHeldCarReadsAsStandingStill) {
+    test_support::SceneContext context(test_support::k_step);
+    pf::Object& car = *context.world.create_object("Car");
+    auto* rb = car.add_component<pf::RigidBody>();
+    rb->set_use_gravity(false);
+    rb->set_drag(0);
+    car.add_component<pf::BoxCollider>();
+    auto* telemetry = car.add_component<game::RideTelemetry>();
+    rb->set_velocity({0, 0, 20});
+    context.step(20);
+    rb->set_kinematic(true);
+    for (int i = 0; i < 20; ++i) {
+        context.step();
+        EXPECT_NEAR(telemetry->now().g.z, 0, 1e-4f) << "step " << i;
+    }
+    rb->set_kinematic(false);
+    rb->set_velocity({0, 0, 20});
+    for (int i = 0; i < 20; ++i) {
+        context.step();
+        EXPECT_NEAR(telemetry->now().g.z, 0, 1e-4f) << "step " << i << " after the hold let go";
+    }
+}
+
 class TelemetryRideTest : public RideTest {};
 
 // Held for its first 7 s the train reads one g straight up; in the first curve to the right
