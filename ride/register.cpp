@@ -8,12 +8,14 @@
 #include "ride/checktrigger.h"
 #include "ride/coaster_template.h"
 #include "ride/computer_trains.h"
+#include "ride/decor.h"
 #include "ride/disablerenders.h"
 #include "ride/engine.h"
 #include "ride/engineref.h"
 #include "ride/forwardmove.h"
 #include "ride/instanceplayer.h"
 #include "ride/level_instancing.h"
+#include "ride/pass_through_guard.h"
 #include "ride/ride_telemetry.h"
 #include "ride/vehicle.h"
 
@@ -41,6 +43,12 @@ void register_ride_components() {
     types.add<AItriggercheck>("AItriggercheck");
     types.add<Engine2>("Engine2");
     types.add<RideTelemetry>("RideTelemetry");
+    types.add<Blinks>("Blinks");
+    types.add<Rotateobj>("Rotateobj");
+    types.add<objectRotation>("objectRotation");
+    types.add<ArrowPanelAnimation>("ArrowPanelAnimation");
+    types.add<ButtonHighLightScript>("ButtonHighLightScript");
+    types.add<PassThroughGuard>("PassThroughGuard");
     track::register_track_builder();
     if (pf::World::current_or_null()) coaster::register_coaster_templates();
 }

@@ -93,7 +93,8 @@ bool key_up(std::string_view name) { return input_state().keys_up.count(std::str
 Vec3 acceleration() { return input_state().acceleration; }
 Vec3 gyro_rotation_rate() { return input_state().gyro ? input_state().rotation_rate : Vec3{}; }
 bool gyro_enabled() { return input_state().gyro; }
-void set_gyro_enabled(bool enabled) { input_state().gyro = enabled; }
+// A device without a gyroscope keeps it off whatever is asked.
+void set_gyro_enabled(bool enabled) { input_state().gyro = enabled && input_state().gyro_present; }
 Vec2 screen_size() { return input_state().screen_size_; }
 
 }  // namespace pf::input

@@ -59,7 +59,8 @@ public:
     std::unordered_set<std::string> keys_held, keys_down, keys_up;
     Vec3 acceleration, rotation_rate;
     bool multi_touch = true;
-    bool gyro = false;
+    bool gyro = false;          // switched on, and reporting
+    bool gyro_present = false;  // the device has a gyroscope that can be switched on
     Vec2 screen_size_{1280, 720};
 
 private:

@@ -46,11 +46,13 @@ void use_cameras_for_screen_points() {
 
 namespace {
 
-void open_sensors() {
+// Opens the accelerometers and gyroscopes SDL finds; a gyroscope that opens can be switched on.
+void open_sensors(InputState& input) {
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
     for (int i = 0; i < SDL_NumSensors(); ++i) {
         SDL_SensorType t = SDL_SensorGetDeviceType(i);
-        if (t == SDL_SENSOR_ACCEL || t == SDL_SENSOR_GYRO) SDL_SensorOpen(i);
+        if (t != SDL_SENSOR_ACCEL && t != SDL_SENSOR_GYRO) continue;
+        if (SDL_SensorOpen(i) && t == SDL_SENSOR_GYRO) input.gyro_present = true;
     }
 }
 
@@ -94,7 +96,7 @@ bool WindowRun::open() {
     input_ = std::make_unique<SdlInput>(world_.system<InputState>());
     if (options_.sound && !world_.system<AudioMixer>().open_device()) log("window: playing without sound");
     use_cameras_for_screen_points();
-    open_sensors();
+    open_sensors(world_.system<InputState>());
     track_size();
     host::set_url_opener([](std::string_view url) {
         if (SDL_OpenURL(std::string(url).c_str()) == 0) return true;
