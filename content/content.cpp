@@ -27,7 +27,8 @@ namespace {
 std::vector<std::string> build_list() {
     std::vector<std::string> scenes = {"Startup", "Menupage", "Loading"};
     for (int theme = 1; theme <= k_theme_count; ++theme) scenes.push_back(theme_scene_name(theme));
-    scenes.insert(scenes.end(), {"Levelcomplete", "Testtrack", "Testcourse", "Tutorialcourse", "Spritemenu"});
+    scenes.insert(scenes.end(), {"Levelcomplete", "Testtrack", "Testcourse", "Tutorialcourse", "Spritemenu",
+                                 "Cameracourse"});
     return scenes;
 }
 

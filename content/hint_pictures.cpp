@@ -145,7 +145,24 @@ std::unique_ptr<pf::Texture> steer_lesson(std::string name) {
     return t;
 }
 
+// One chevron pointing right, its tip at x 36, on the menu's dark blue; the strip repeats it.
+bool in_chevron(float x, float y) {
+    const float lean = std::fabs(y - 16) * 0.9f;
+    return std::fabs(y - 16) < 13 && x > 24 - lean && x < 36 - lean;
+}
+
 }  // namespace
+
+std::unique_ptr<pf::Texture> arrow_strip(std::string name) {
+    auto t = std::make_unique<pf::Texture>(std::move(name), 48, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x)
+            t->set_pixel(x, y,
+                         in_chevron(x + 0.5f, y + 0.5f) ? pf::Color{1, 0.8f, 0.25f, 1}
+                                                        : pf::Color{0.1f, 0.14f, 0.26f, 1});
+    t->repeat = true;
+    return t;
+}
 
 void register_hint_pictures(pf::Resources& store) {
     struct Arrow {
@@ -171,6 +188,15 @@ void register_hint_pictures(pf::Resources& store) {
                               [] { return throttle_lesson("Throttlelesson"); });
     store.register_procedural(pf::Texture::asset_kind, "Steerlesson",
                               [] { return steer_lesson("Steerlesson"); });
+    store.register_procedural(pf::Texture::asset_kind, "Arrowstrip",
+                              [] { return arrow_strip("Arrowstrip"); });
+    store.register_procedural(pf::Material::asset_kind, "Arrowstrip", [&store] {
+        auto m = std::make_unique<pf::Material>("Arrowstrip");
+        m->shader = pf::ShaderKind::Unlit;
+        m->texture = pf::Handle<pf::Texture>(store.find<pf::Texture>("Arrowstrip"));
+        m->texture_scale = {12, 1};
+        return m;
+    });
 }
 
 }  // namespace game
