@@ -262,7 +262,8 @@ Running:
   --frame-time S        the fixed frame time of a headless run, 0.0001 to 1 (default 0.016667)
   --seed N              seed the random generator
   --bench               after a headless run, print simulated seconds per wall second and the shares
-                        of the physics step, game logic and the rest
+                        of Bullet's own step, the rest of the physics, game logic,
+                        audio and the rest
   --content DIR         the content folder (scenes/, templates/)
   --autopilot           the autopilot plays the level through the throttle and steer, as a player's
                         pointer would, retries a failed level and ends the run once the level is won

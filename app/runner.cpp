@@ -109,13 +109,13 @@ std::string bench_line(const std::string& scene, const World& world, double wall
     const FrameProfile& p = world.profile();
     double simulated = world.clock().unscaled_time;
     auto share = [&](double part) { return wall > 0 ? 100.0 * part / wall : 0.0; };
-    char line[256];
-    std::snprintf(
-        line, sizeof line,
-        "bench: %s: %.1f s simulated in %.3f s: %.0f times real time; physics %.0f%%, game logic %.0f%%, "
-        "elsewhere %.0f%%",
-        scene.c_str(), simulated, wall, wall > 0 ? simulated / wall : 0.0, share(p.physics), share(p.game),
-        share(wall - p.physics - p.game));
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "bench: %s: %.1f s simulated in %.3f s: %.0f times real time; Bullet's step %.0f%%, "
+                  "our physics layer %.0f%%, game logic %.0f%%, audio %.0f%%, the rest %.0f%%",
+                  scene.c_str(), simulated, wall, wall > 0 ? simulated / wall : 0.0, share(p.bullet),
+                  share(p.physics - p.bullet), share(p.game), share(p.audio),
+                  share(wall - p.physics - p.game - p.audio));
     return line;
 }
 

@@ -79,6 +79,8 @@ struct Clock {
 struct FrameProfile {
     double game = 0;     // component hooks, calls by name, sequences, destruction
     double physics = 0;  // the physics steps with their trigger and collision reports
+    double bullet = 0;   // of those, the physics engine's own steps
+    double audio = 0;    // the sound's frames
     double total = 0;    // whole frames; the rest is input, tweens, drawing and scene changes
 };
 
@@ -125,6 +127,7 @@ public:
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
     const FrameProfile& profile() const { return profile_; }
+    FrameProfile& profile() { return profile_; }
 
     // Backends, created on first use and kept for the world's life; run in their declared order.
     template <class T>

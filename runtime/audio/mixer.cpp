@@ -1,6 +1,7 @@
 #include "runtime/audio/mixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/camera.h"
@@ -146,6 +147,12 @@ void AudioMixer::advance(int frames) {
 }
 
 void AudioMixer::on_animate(float dt, float unscaled_dt) {
+    const auto began = std::chrono::steady_clock::now();
+    sound_frame(unscaled_dt);
+    world_.profile().audio += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+}
+
+void AudioMixer::sound_frame(float unscaled_dt) {
     owed_frames_ += double(unscaled_dt) * k_sample_rate;
     int frames = int(owed_frames_);
     if (device_) frames = device_->frames_wanted(frames);

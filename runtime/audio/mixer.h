@@ -56,6 +56,7 @@ private:
     // `listener`: where positional sources are heard from (null: nowhere, at full gain).
     void mix_source(const AudioSource& s, Voice& v, const Object* listener, float* stereo, int frames);
     float gain_of(const AudioSource& s, const Object* listener) const;
+    void sound_frame(float unscaled_dt);
     void playing_sources(std::vector<std::pair<AudioSource*, Voice*>>& out);
 
     World& world_;

@@ -1,6 +1,7 @@
 // One physics step: our integration of forces, gravity and drag, Bullet's solve, the pose write-back
 // and the reports.
 #include <algorithm>
+#include <chrono>
 
 #include "runtime/physics/bullet_convert.h"
 #include "runtime/physics/physics_world.h"
@@ -24,7 +25,10 @@ void PhysicsWorld::on_physics_step(float dt) {
     restore_drawn_poses();
     sync();
     integrate(dt);
+    const auto began = std::chrono::steady_clock::now();
     dynamics_->stepSimulation(dt, 0, dt);
+    world_.profile().bullet +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     bounds_stale_ = true;
     write_back();
     rest_fallen_bodies();

@@ -156,7 +156,9 @@ TEST_F(AppTest, HeadlessRunSaysWhatItRanAndMeasuresItWhenAsked) {
     Ran b = launch("--scene Testtrack --seconds 2 --bench --save " + file("p.db"));
     EXPECT_EQ(b.code, 0) << b.err;
     EXPECT_NE(b.out.find("bench: Testtrack: 2.0 s simulated in"), std::string::npos) << b.out;
-    EXPECT_NE(b.out.find("times real time; physics"), std::string::npos) << b.out;
+    for (const char* share : {"times real time; Bullet's step ", "%, our physics layer ", "%, game logic ",
+                              "%, audio ", "%, the rest "})
+        EXPECT_NE(b.out.find(share), std::string::npos) << share << " in " << b.out;
 }
 
 // The picture has the window's size whatever resolution the scene is drawn at.
