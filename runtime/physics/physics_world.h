@@ -156,6 +156,7 @@ private:
     float last_dt_ = Clock::k_fixed_step;
 
     ContactReports reports_;
+    std::vector<std::pair<int, detail::BodyProxy*>> write_order_;  // kept for the next step
 };
 
 }  // namespace pf

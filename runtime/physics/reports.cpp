@@ -1,7 +1,6 @@
 #include "runtime/physics/reports.h"
 
 #include <algorithm>
-#include <map>
 
 #include "runtime/physics/bullet_convert.h"
 #include "runtime/physics/physics_world.h"
@@ -25,22 +24,11 @@ bool acts_as_trigger(const detail::ColliderProxy& c) { return c.standalone && c.
 
 Vec3 velocity_of(const detail::ColliderProxy& c) { return c.owner ? c.owner->velocity_before : Vec3{}; }
 
-// Every manifold of one collider pair, with whether its first body is the pair's higher id.
-struct Manifold {
-    const btPersistentManifold* manifold;
-    bool swapped;
-};
-
 }  // namespace
 
-struct ContactReports::PairState {
-    bool trigger = false;
-    bool touching = false;  // some contact at distance <= 0
-    std::vector<Manifold> manifolds;
-};
-
 void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatcher) {
-    std::map<uint64_t, PairState> pairs;
+    // Every manifold with contacts, by collider pair; a pair's manifolds stay in the dispatcher's order.
+    found_.clear();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
@@ -48,33 +36,47 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
         detail::ColliderProxy* a = physics.collider_at(m->getBody0(), first.m_index0);
         detail::ColliderProxy* b = physics.collider_at(m->getBody1(), first.m_index1);
         if (!a || !b || a == b) continue;
-        PairState& state = pairs[pair_key(a->id, b->id)];
-        state.trigger = acts_as_trigger(*a) || acts_as_trigger(*b);
-        for (int p = 0; p < m->getNumContacts(); ++p)
-            state.touching |= m->getContactPoint(p).getDistance() <= 0;
-        state.manifolds.push_back({m, a->id > b->id});
+        bool touching = false;
+        for (int p = 0; p < m->getNumContacts(); ++p) touching |= m->getContactPoint(p).getDistance() <= 0;
+        found_.push_back({pair_key(a->id, b->id), i, m, a->id > b->id,
+                          acts_as_trigger(*a) || acts_as_trigger(*b), touching});
     }
+    std::sort(found_.begin(), found_.end(), [](const Found& x, const Found& y) {
+        return x.key != y.key ? x.key < y.key : x.index < y.index;
+    });
 
     events_.clear();
-    std::vector<uint64_t> triggers_now, solids_now;
-    std::vector<Event> enters, collisions;
-    for (auto& [key, state] : pairs) {
-        auto& previous = state.trigger ? trigger_pairs_ : solid_pairs_;
+    triggers_now_.clear();
+    solids_now_.clear();
+    enters_.clear();
+    collisions_.clear();
+    for (size_t from = 0; from < found_.size();) {
+        const uint64_t key = found_[from].key;
+        size_t to = from;
+        bool trigger = false, touching = false;
+        for (; to < found_.size() && found_[to].key == key; ++to) {
+            trigger = found_[to].trigger;  // as its last manifold has it
+            touching |= found_[to].touching;
+        }
+        const size_t begin = from;
+        from = to;
+        auto& previous = trigger ? trigger_pairs_ : solid_pairs_;
         bool was = contains(previous, key);
-        if (!was && !state.touching) continue;
-        (state.trigger ? triggers_now : solids_now).push_back(key);
+        if (!was && !touching) continue;
+        (trigger ? triggers_now_ : solids_now_).push_back(key);
         if (was) continue;
         detail::ColliderProxy* a = physics.collider_by_id(low_id(key));
         detail::ColliderProxy* b = physics.collider_by_id(high_id(key));
-        Event e{state.trigger ? Kind::TriggerEnter : Kind::CollisionEnter,
+        Event e{trigger ? Kind::TriggerEnter : Kind::CollisionEnter,
                 a->collider,
                 b->collider,
                 a->owner ? a->owner->body : nullptr,
                 b->owner ? b->owner->body : nullptr,
                 {},
                 velocity_of(*b) - velocity_of(*a)};
-        if (!state.trigger) {
-            for (const Manifold& mf : state.manifolds) {
+        if (!trigger) {
+            for (size_t k = begin; k < to; ++k) {
+                const Found& mf = found_[k];
                 for (int p = 0; p < mf.manifold->getNumContacts(); ++p) {
                     const btManifoldPoint& pt = mf.manifold->getContactPoint(p);
                     Vec3 normal = to_pf(pt.m_normalWorldOnB);  // points from body 1 toward body 0
@@ -84,12 +86,12 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
                 }
             }
         }
-        (state.trigger ? enters : collisions).push_back(std::move(e));
+        (trigger ? enters_ : collisions_).push_back(std::move(e));
     }
 
     // Trigger pairs that ended: reported only while both colliders are still triggers in play.
     for (uint64_t key : trigger_pairs_) {
-        if (contains(triggers_now, key)) continue;
+        if (contains(triggers_now_, key)) continue;
         detail::ColliderProxy* a = physics.collider_by_id(low_id(key));
         detail::ColliderProxy* b = physics.collider_by_id(high_id(key));
         if (!a || !b || !(acts_as_trigger(*a) || acts_as_trigger(*b))) continue;
@@ -101,21 +103,23 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
                            {},
                            {}});
     }
-    for (Event& e : enters) events_.push_back(std::move(e));
-    for (Event& e : collisions) events_.push_back(std::move(e));
-    trigger_pairs_ = std::move(triggers_now);
-    solid_pairs_ = std::move(solids_now);
+    for (Event& e : enters_) events_.push_back(std::move(e));
+    for (Event& e : collisions_) events_.push_back(std::move(e));
+    std::swap(trigger_pairs_, triggers_now_);
+    std::swap(solid_pairs_, solids_now_);
 }
 
 void ContactReports::deliver() {
-    std::vector<Event> events = std::move(events_);
+    // A hook may destroy what a later event names: the handles tell.
+    std::swap(events_, delivering_);
     events_.clear();
-    for (const Event& e : events) {
+    for (const Event& e : delivering_) {
         if (!e.a || !e.b) continue;
         send(e, true);
         if (!e.a || !e.b) continue;
         send(e, false);
     }
+    delivering_.clear();
 }
 
 namespace {

@@ -34,13 +34,24 @@ private:
         std::vector<ContactPoint> contacts;  // as seen from a
         Vec3 relative_velocity;              // b's velocity minus a's
     };
-    struct PairState;
+    // A manifold with contacts, found in a step.
+    struct Found {
+        uint64_t key;  // its collider pair
+        int index;     // its place among the dispatcher's manifolds
+        const btPersistentManifold* manifold;
+        bool swapped;   // its first body is the pair's higher id
+        bool trigger;   // either collider acts as a trigger
+        bool touching;  // some contact at distance <= 0
+    };
 
     void send(const Event& e, bool from_a) const;
 
-    std::vector<uint64_t> trigger_pairs_;
-    std::vector<uint64_t> solid_pairs_;
-    std::vector<Event> events_;
+    // Kept from step to step, so that a step without new pairs allocates nothing.
+    std::vector<Found> found_;
+    std::vector<uint64_t> trigger_pairs_, triggers_now_;
+    std::vector<uint64_t> solid_pairs_, solids_now_;
+    std::vector<Event> enters_, collisions_;
+    std::vector<Event> events_, delivering_;
 };
 
 }  // namespace pf

@@ -67,14 +67,17 @@ void PhysicsWorld::integrate(float dt) {
 // Dynamic bodies move their objects; parents first, so that a body below another is placed last.
 // These writes move no body for the physics: it has just read every pose.
 void PhysicsWorld::write_back() {
-    std::vector<std::pair<int, BodyProxy*>> order;
-    for (auto& b : bodies_)
+    // By depth, and in the bodies' order within one depth.
+    std::vector<std::pair<int, BodyProxy*>>& order = write_order_;
+    order.clear();
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodyProxy* b = bodies_[i].get();
         if (b->rb && b->rb->isInWorld() && !b->body->is_kinematic())
-            order.emplace_back(depth_of(b->body->object()), b.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+            order.emplace_back(depth_of(b->body->object()) * int(bodies_.size()) + int(i), b);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     stepping_ = true;
-    for (auto& [depth, b] : order) {
+    for (auto& [place, b] : order) {
         const btTransform& pose = b->rb->getWorldTransform();
         b->previous_pose = b->current_pose;
         b->current_pose = pose;
