@@ -51,7 +51,8 @@ PhysicsWorld::PhysicsWorld(World& world)
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& j : joints_) release_joint(*j);
-    for (auto& c : colliders_) remove_standalone(*c);
+    for (auto& c : colliders_)
+        if (c) remove_standalone(*c);
     for (auto& b : bodies_) detach_body(*b);
 }
 
@@ -96,7 +97,7 @@ void PhysicsWorld::remove(RigidBody& body) {
     for (auto& j : joints_)
         if (j->a == p || j->b == p) release_joint(*j);
     for (auto& c : colliders_)
-        if (c->owner == p) {
+        if (c && c->owner == p) {
             remove_standalone(*c);
             c->owner = nullptr;
             c->in_compound = false;
@@ -125,6 +126,7 @@ void PhysicsWorld::add(Collider& collider) {
     p->tag.collider = p.get();
     at->second = p.get();
     colliders_by_id_[p->id] = p.get();
+    p->slot = colliders_.size();
     colliders_.push_back(std::move(p));
     groups_dirty_ = query_sync_needed_ = true;
 }
@@ -136,12 +138,17 @@ void PhysicsWorld::remove(Collider& collider) {
     remove_standalone(*p);
     if (p->owner && p->in_compound) p->owner->compound_dirty = true;
     if (p->owner) std::erase(p->owner->children, p);
-    stop_listening(*p);
-    if (p->queued) std::erase(static_queue_, p);
     std::erase(moving_colliders_, p);
     collider_proxies_.erase(at);
     colliders_by_id_.erase(p->id);
-    std::erase_if(colliders_, [p](const auto& owned) { return owned.get() == p; });
+    // Its place is left empty until the next sync closes the gaps, and the proxy is kept until the
+    // listeners are set up again there: whatever still names it finds a proxy that takes no part.
+    p->retired = true;
+    p->without_body = false;  // never queued again
+    p->owner = nullptr;
+    p->in_compound = false;
+    retired_.push_back(std::move(colliders_[p->slot]));
+    gaps_ = true;
     groups_dirty_ = query_sync_needed_ = true;
 }
 
@@ -227,7 +234,7 @@ void PhysicsWorld::refilter_layers() {
     for (auto& b : bodies_)
         if (b->rb && (bits & physics::layer_bit(b->tag.layer))) refilter(*b->rb);
     for (auto& c : colliders_)
-        if (c->standalone && (bits & physics::layer_bit(c->tag.layer))) refilter(*c->standalone);
+        if (c && c->standalone && (bits & physics::layer_bit(c->tag.layer))) refilter(*c->standalone);
 }
 
 }  // namespace pf

@@ -123,7 +123,11 @@ private:
     std::unique_ptr<Filter> filter_;
 
     std::vector<std::unique_ptr<detail::BodyProxy>> bodies_;
+    // In the order they joined; a collider that left leaves an empty place until the next sync.
     std::vector<std::unique_ptr<detail::ColliderProxy>> colliders_;
+    std::vector<std::unique_ptr<detail::ColliderProxy>> retired_;
+    bool gaps_ = false;
+    void close_gaps();
     std::vector<std::unique_ptr<detail::JointProxy>> joints_;
     std::unordered_map<uint32_t, detail::ColliderProxy*> colliders_by_id_;
     std::unordered_map<const Collider*, detail::ColliderProxy*> collider_proxies_;

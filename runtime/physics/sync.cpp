@@ -29,8 +29,15 @@ void apply_material(btCollisionObject& object, const Collider& c) {
 
 }  // namespace
 
+void PhysicsWorld::close_gaps() {
+    gaps_ = false;
+    std::erase(colliders_, nullptr);
+    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot = i;
+}
+
 void PhysicsWorld::sync() {
     if (maybe_dead_) drop_dead();
+    if (gaps_) close_gaps();
     // When colliders or bodies came or went, or a parent changed, every collider is looked at and
     // the listeners are set up again; otherwise those of bodies and the queued ones without a body.
     const bool full = groups_dirty_ || owners_dirty_ || hierarchy_dirty_;
@@ -49,7 +56,7 @@ void PhysicsWorld::sync() {
             });
             for (ColliderProxy* c : queue) {
                 c->queued = false;
-                sync_collider(*c, false);
+                if (!c->retired) sync_collider(*c, false);
             }
         }
     }
@@ -90,6 +97,7 @@ void PhysicsWorld::group_colliders() {
 
 void PhysicsWorld::listen_to_all() {
     listeners_.clear();
+    retired_.clear();
     for (auto& c : colliders_) {
         c->heard_from.clear();
         const Object* body_object = c->owner ? &c->owner->body->object() : nullptr;
@@ -163,7 +171,7 @@ void PhysicsWorld::drop_dead() {
     for (auto& j : joints_)
         if (!j->joint->alive()) joints.push_back(j->joint);
     for (auto& c : colliders_)
-        if (!c->collider->alive()) colliders.push_back(c->collider);
+        if (c && !c->collider->alive()) colliders.push_back(c->collider);
     for (auto& b : bodies_)
         if (!b->body->alive()) bodies.push_back(b->body);
     for (Joint* j : joints) remove(*j);
