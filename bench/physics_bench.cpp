@@ -1,122 +1,129 @@
-// A train of 6 cars (a base, 4 wheels and a coupling body each: 36 bodies, 30 hinges and 11 ball
-// joints) rolling on a 500 m triangle-mesh track. Compares a full step through our layer (sync,
-// integration, write-back, reports) with Bullet's own stepSimulation on the same world.
+// The physics of the game's own world: the test level's track and the starter coaster, ridden by the
+// end-to-end ride script until the train runs along the course, then stepped on its own. Two copies
+// of that world start from the same ride; every step both get the same push along each car and wheel
+// and then one step, one through our layer (sync, integration, Bullet's step, pose write-back,
+// reports), the other Bullet's stepSimulation alone (with Bullet applying gravity as our layer's
+// integration does). The counters give the time per step of each and their ratio.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
+#include "app/input_script.h"
+#include "app/runner.h"
+#include "content/content.h"
+#include "menus/menupage.h"
 #include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/window.h"
+#include "runtime/input/input_state.h"
 #include "runtime/physics/physics_world.h"
+#include "runtime/render/screen_state.h"
+#include "runtime/scene/scene_flow.h"
 
+#ifndef COASTER_RIDE_SCRIPT
+#define COASTER_RIDE_SCRIPT "tests/app/scripts/ride_to_the_last_station.json"
+#endif
+
+namespace pf {
 namespace {
 
-using namespace pf;
+constexpr double k_ride_before = 20;   // seconds of scripted riding before the physics runs alone
+constexpr int k_steps_per_ride = 250;  // 5 s of physics from there, then both copies start again
+constexpr float k_push = 2;            // m/s² along each body's forward axis
 
-constexpr int k_cars = 6;
-constexpr float k_track_length = 500;
-constexpr int k_steps_per_run = 1000;  // 20 s of riding, well inside the track
-
-std::shared_ptr<TriangleMesh> track_mesh() {
-    auto mesh = std::make_shared<TriangleMesh>();
-    for (int i = 0; i <= static_cast<int>(k_track_length); ++i)
-        for (float x : {-2.0f, 2.0f}) mesh->vertices.push_back({x, 0, static_cast<float>(i)});
-    for (uint32_t i = 0; i + 3 < mesh->vertices.size(); i += 2)
-        mesh->indices.insert(mesh->indices.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
-    return mesh;
-}
-
-RigidBody* make_body(World& world, const char* name, Vec3 at, float mass) {
-    Object* o = world.create_object(name);
-    o->set_position(at);
-    auto* b = o->add_component<RigidBody>();
-    b->set_mass(mass);
-    return b;
-}
-
-RigidBody* make_car(World& world, float z, RigidBody* ahead) {
-    RigidBody* base = make_body(world, "Base", {0, 0.9f, z}, 20);
-    base->object().add_component<BoxCollider>()->set_size({1.4f, 0.6f, 2.2f});
-    for (float x : {-0.7f, 0.7f})
-        for (float dz : {-0.7f, 0.7f}) {
-            RigidBody* wheel = make_body(world, "Sphere", {x, 0.3f, z + dz}, 2);
-            wheel->object().add_component<SphereCollider>()->set_radius(0.3f);
-            auto* hinge = wheel->object().add_component<HingeJoint>();
-            hinge->set_connected_body(base);
+class GameWorld {
+public:
+    explicit GameWorld(bool bullet_applies_gravity) {
+        game::register_content(world_, game::default_content_root());
+        register_game();
+        Menupage::reset_statics();
+        screen_state().width = 1280;
+        screen_state().height = 720;
+        world_.system<InputState>().set_screen_size({1280.0f, 720.0f});
+        use_cameras_for_screen_points();
+        std::string error;
+        auto script = load_input_script(COASTER_RIDE_SCRIPT, error);
+        if (!script) {
+            error_ = error;
+            return;
         }
-    if (ahead) {
-        RigidBody* coupling = make_body(world, "Joint", {0, 0.9f, z + 1.5f}, 1);
-        coupling->object().add_component<SphereCollider>()->set_radius(0.15f);
-        for (RigidBody* car : {base, ahead}) {
-            auto* ball = coupling->object().add_component<BallJoint>();
-            ball->set_connected_body(car);
+        ScriptPlayer player(std::move(*script));
+        if (!world_.system<SceneFlow>().load_now("Testcourse")) {
+            error_ = "the test level could not be loaded";
+            return;
         }
-    }
-    return base;
-}
-
-struct Ride {
-    World world;
-    std::vector<RigidBody*> bases;
-
-    Ride() {
-        register_physics_types();
-        world.create_object("Track")->add_component<MeshCollider>()->set_mesh(track_mesh());
-        RigidBody* ahead = nullptr;
-        for (int i = 0; i < k_cars; ++i) bases.push_back(ahead = make_car(world, 30.0f - i * 3.0f, ahead));
-        physics().on_physics_step(Clock::k_fixed_step);  // everything joins the simulation
-    }
-    PhysicsWorld& physics() { return PhysicsWorld::of(world); }
-    void drive() {
-        for (RigidBody* b : bases) {
-            b->set_drag(b->velocity().length() / 300);
-            b->add_force(b->forward() * b->mass() * 5);
+        while (world_.clock().unscaled_time + 1e-6 < k_ride_before) {
+            if (!player.queue_due(world_.clock().unscaled_time, error)) error_ = error;
+            world_.step(1.0f / 60);
         }
+        auto& objects = physics().dynamics().getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            if (btRigidBody* rb = btRigidBody::upcast(objects[i]); rb && rb->getInvMass() > 0) {
+                moving_.push_back(rb);
+                if (bullet_applies_gravity) rb->setGravity({0, -9.81f, 0});
+            }
     }
+    const std::string& error() const { return error_; }
+    PhysicsWorld& physics() { return PhysicsWorld::of(world_); }
+    size_t moving_bodies() const { return moving_.size(); }
+    int collision_objects() { return physics().dynamics().getNumCollisionObjects(); }
+    int contacts() { return physics().dynamics().getDispatcher()->getNumManifolds(); }
+
+    void push() {
+        const btScalar dv = k_push * Clock::k_fixed_step;
+        for (btRigidBody* rb : moving_)
+            rb->setLinearVelocity(rb->getLinearVelocity() +
+                                  rb->getWorldTransform().getBasis().getColumn(2) * dv);
+    }
+
+private:
+    World world_;
+    std::vector<btRigidBody*> moving_;
+    std::string error_;
 };
 
-void BM_PhysicsStepThroughLayer(benchmark::State& state) {
-    auto ride = std::make_unique<Ride>();
+void BM_GameWorldStepLayerAndBullet(benchmark::State& state) {
+    using wall = std::chrono::steady_clock;
+    std::unique_ptr<GameWorld> layer, bullet;
+    auto start_again = [&] {
+        layer = std::make_unique<GameWorld>(false);
+        bullet = std::make_unique<GameWorld>(true);
+    };
+    start_again();
+    if (!layer->error().empty()) return state.SkipWithError(layer->error().c_str());
+    double layer_seconds = 0, bullet_seconds = 0;
     int steps = 0;
+    double contacts = 0;
     for (auto _ : state) {
-        if (++steps == k_steps_per_run) {
+        if (steps == k_steps_per_ride) {
             state.PauseTiming();
-            ride = std::make_unique<Ride>();
+            start_again();
             steps = 0;
             state.ResumeTiming();
         }
-        ride->drive();
-        ride->physics().on_physics_step(Clock::k_fixed_step);
+        ++steps;
+        layer->push();
+        auto began = wall::now();
+        layer->physics().on_physics_step(Clock::k_fixed_step);
+        auto between = wall::now();
+        bullet->push();
+        auto bullet_began = wall::now();
+        bullet->physics().step_bullet_only(Clock::k_fixed_step);
+        auto ended = wall::now();
+        layer_seconds += std::chrono::duration<double>(between - began).count();
+        bullet_seconds += std::chrono::duration<double>(ended - bullet_began).count();
+        contacts += layer->contacts();
     }
-    state.counters["lead_z"] = ride->bases[0]->object().position().z;
+    const double n = double(state.iterations());
+    state.counters["layer_us"] = 1e6 * layer_seconds / n;
+    state.counters["bullet_us"] = 1e6 * bullet_seconds / n;
+    state.counters["layer_over_bullet"] = bullet_seconds > 0 ? layer_seconds / bullet_seconds : 0;
+    state.counters["bodies"] = double(layer->moving_bodies());
+    state.counters["objects"] = layer->collision_objects();
+    state.counters["manifolds"] = contacts / n;
 }
-BENCHMARK(BM_PhysicsStepThroughLayer)->Unit(benchmark::kMicrosecond);
-
-// Bullet applies gravity itself here, as our layer does in its own integration.
-std::unique_ptr<Ride> bullet_ride() {
-    auto ride = std::make_unique<Ride>();
-    auto& objects = ride->physics().dynamics().getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i)
-        if (btRigidBody* rb = btRigidBody::upcast(objects[i]); rb && rb->getInvMass() > 0)
-            rb->setGravity({0, -9.81f, 0});
-    return ride;
-}
-
-void BM_PhysicsStepBulletOnly(benchmark::State& state) {
-    auto ride = bullet_ride();
-    int steps = 0;
-    for (auto _ : state) {
-        if (++steps == k_steps_per_run) {
-            state.PauseTiming();
-            ride = bullet_ride();
-            steps = 0;
-            state.ResumeTiming();
-        }
-        for (RigidBody* b : ride->bases) b->set_velocity(b->velocity() + b->forward() * 0.1f);
-        ride->physics().step_bullet_only(Clock::k_fixed_step);
-    }
-    state.counters["lead_z"] = ride->bases[0]->object().position().z;
-}
-BENCHMARK(BM_PhysicsStepBulletOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameWorldStepLayerAndBullet)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
+}  // namespace pf
