@@ -2,12 +2,14 @@
 """Headless soak of the game: long runs that play every level content of the theme scenes over and
 over through the HUD alone, with the process's resident memory sampled and required flat.
 
-Each level gets one run made of cycles, each starting as the level (re)loads:
-  - a crash: full throttle (with a brake after 11 s, which lets a train held at a station go) until
-    the ride fails by itself (a crash, a derailment or the countdown), then the fail screen's retry; a short probe of the level first finds when the fail screen shows;
-  - a quit: full throttle for a moment, pause, home, "yes", then the fail screen's retry.
-A run ends through the menu: the fail screen's home, the back key, and the exit popup's "yes", which
-ends the game by itself; a run that ends any other way, or with an error, fails the soak. A further
+Each level gets two runs:
+  - quits, over and over: full throttle for a moment in the first cycle, then pause, home, "yes",
+    and the fail screen's retry, each cycle starting as the level (re)loads;
+  - a crash: the autopilot rides at full throttle until the ride fails by itself where the level
+    punishes speed (a derailment, or the countdown), which ends that run.
+The quit run ends through the menu: the fail screen's home, the back key, and the exit popup's
+"yes", which ends the game by itself; a run that ends any other way, or with an error, fails the
+soak. A further
 run loops through the menu: a level, quit, the menu, the theme page and the level page, which
 starts the level again, over and over.
 
@@ -40,6 +42,7 @@ PAUSE, HOME, QUIT_YES = 8.5, 9.5, 10.5
 AFTER_FAIL_SHOWS = 3.5  # the fail screen has slid in and takes presses
 QUIT_FAILS = QUIT_YES + 0.5
 QUIT_PERIOD = QUIT_FAILS + AFTER_FAIL_SHOWS
+CRASH_SECONDS = 300  # the longest a full-throttle run may take to fail
 
 
 class Script:
@@ -122,44 +125,15 @@ class Soak:
                     return len(c["fields"]["Alllevels"])
         return 0
 
-    def probe_fail_time(self, theme, index):
-        """Seconds from the retry press to the fail screen under full throttle, or None."""
-        s = Script()
-        retry = s.quit_to_fail_screen(0, drive=False)
-        s.tap(retry, FAIL_SET + "Retrybutton")
-        s.ride_out(retry + DRIVE)
-        script, dump = os.path.join(self.work, "probe.json"), os.path.join(self.work, "probe_dump.json")
-        s.write(script)
-        ats = [retry + DRIVE + k for k in range(2, 92, 2)]
-        args = self.level_args(theme, index) + ["--seconds", str(ats[-1]), "--input", script, "--dump", dump]
-        for at in ats:
-            args += ["--dump-at", str(at)]
-        r = self.run("probe", args)
-        if r.returncode != 0:
-            self.fail(f"Theme{theme} level content {index}: the probe ride failed: {r.stderr.strip()}")
-            return None
-        with open(dump) as f:
-            dumps = json.load(f)
-        os.remove(dump)
-        for d in dumps:
-            if d["scene"]["name"] != f"Theme{theme}":
-                return None  # won, or left the level
-            if any(o["path"] == FAIL_SET + "Retrybutton" and o["active_in_hierarchy"] for o in d["objects"]):
-                return d["at"] - retry
-        return None
-
-    def level_script(self, fail_at, cycles):
+    def level_script(self, cycles):
+        """Quit and retry, over and over: a short drive in the first cycle, then none, since a
+        retry restarts at the save point the drive may have passed."""
         s = Script()
         # The run starts in the level; the first cycle is a quit without driving.
         start = s.quit_to_fail_screen(-0.5, drive=False)
         for k in range(cycles):
             s.tap(start, FAIL_SET + "Retrybutton")
-            if fail_at is not None and k % 2 == 0:
-                s.ride_out(start + DRIVE)
-                start += fail_at + AFTER_FAIL_SHOWS
-            else:
-                # A short drive, unless the ride fails on its own before the pause.
-                start = s.quit_to_fail_screen(start, drive=fail_at is None or fail_at > PAUSE + 1)
+            start = s.quit_to_fail_screen(start, drive=k == 0)
         return s, s.end_through_the_menu(start)
 
     def menu_script(self, cycles):
@@ -175,10 +149,16 @@ class Soak:
         return s, s.end_through_the_menu(s.quit_to_fail_screen(start))
 
     def ride(self, name, args, script, seconds):
-        path = os.path.join(self.work, "soak_input.json")
-        script.write(path)
+        """Plays `script`, or with none the autopilot at full throttle, which ends the run when the
+        ride fails (or when the run's time is up)."""
+        if script:
+            path = os.path.join(self.work, "soak_input.json")
+            script.write(path)
+            driver = ["--input", path]
+        else:
+            driver = ["--autopilot", "--autopilot-mistake", "full-throttle"]
         cmd = [self.coaster, "--headless", "--coaster", "0", "--save", os.path.join(self.work, "p.db"),
-               "--seconds", f"{seconds + 5:.1f}", "--input", path] + self.content + args
+               "--seconds", f"{seconds + 5:.1f}"] + driver + self.content + args
         t0 = time.monotonic()
         p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         samples = []
@@ -190,7 +170,7 @@ class Soak:
         out, err = p.communicate()
         wall = time.monotonic() - t0
         verdict = memory_verdict(samples)
-        ok = p.returncode == 0 and "the game ended itself there" in out
+        ok = p.returncode == 0 and (not script or "the game ended itself there" in out)
         print(f"soak: {name}: {seconds:.0f} s of play in {wall:.1f} s, {len(samples)} samples, {verdict[1]}"
               + ("" if ok else f": FAILED (exit {p.returncode})"), flush=True)
         if not ok:
@@ -244,17 +224,14 @@ def main():
         n = soak.level_count(theme)
         print(f"soak: Theme{theme} holds {n} level content{'s' if n != 1 else ''}", flush=True)
         levels += [(theme, i) for i in range(min(n, 1) if args.short else n)]
-    fail_at = {}
     end = time.monotonic() + args.minutes * 60
     rounds = 0
     while not soak.failures:
         for theme, index in levels:
-            if (theme, index) not in fail_at:
-                fail_at[(theme, index)] = soak.probe_fail_time(theme, index)
-            script, seconds = soak.level_script(fail_at[(theme, index)], cycles)
-            what = "crash and quit" if fail_at[(theme, index)] is not None else "quit (no fail at full throttle)"
-            soak.ride(f"Theme{theme} level content {index}, {what}", soak.level_args(theme, index), script,
-                      seconds)
+            name = f"Theme{theme} level content {index}"
+            script, seconds = soak.level_script(cycles)
+            soak.ride(f"{name}, quit and retry", soak.level_args(theme, index), script, seconds)
+            soak.ride(f"{name}, crash at full throttle", soak.level_args(theme, index), None, CRASH_SECONDS)
         script, seconds = soak.menu_script(max(cycles // 2, 3))
         soak.ride("level and menu loop", soak.level_args(1, 1), script, seconds)
         rounds += 1
