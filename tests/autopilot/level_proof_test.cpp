@@ -33,6 +33,9 @@ constexpr int k_fastest_coaster = 14;
 // A won level leaves at least this share of its time limit; the first levels of a theme give three stars.
 constexpr double k_least_time_left = 0.15;
 constexpr int k_early_levels = 5;
+// The sideways pull a winning ride stays under: the amber of the ride readout's bar, below the red
+// from which coasters leave the rails.
+constexpr double k_winning_peak_sideways = 1.9;
 
 // The level list of a scene: the entries of its `Enablelevel`, each naming a level content.
 std::vector<std::string> level_list(const std::string& scene) {
@@ -78,9 +81,11 @@ struct Outcome {
     double took = 0, limit = 0;
     int stars = 0;
     bool crashed = false;
-    int bends = 0;      // curves and crests the autopilot slowed down for
-    int junctions = 0;  // junctions it came to
-    int retries = 0;    // fail screens it retried from (a retry starts the level's time again)
+    int bends = 0;             // curves and crests the autopilot slowed down for
+    int junctions = 0;         // junctions it came to
+    int retries = 0;           // fail screens it retried from (a retry starts the level's time again)
+    double peak_sideways = 0;  // g, from the ride report
+    std::string end_line;      // the report's account of how the ride ended, if it ended badly
 };
 
 class LevelProofTest : public AppTest, public testing::WithParamInterface<Level> {
@@ -92,7 +97,8 @@ protected:
         std::filesystem::remove(store);
         std::string args = "--scene " + l.scene + " --level-index " + std::to_string(l.index) +
                            " --coaster " + std::to_string(l.coaster) + " --seconds 900 --seed 1 --save " +
-                           store + " --dump " + dump + " --log " + file("log.txt") + " " + extra;
+                           store + " --dump " + dump + " --log " + file("log.txt") + " --report " +
+                           file("report.json") + " " + extra;
         // A theme's level scene opens the level its button names; the test course keeps the game's start
         // choice, a level of three stations.
         if (l.theme)
@@ -116,6 +122,11 @@ protected:
         json end = json::parse(read(dump), nullptr, false);
         if (end.is_discarded()) return ADD_FAILURE() << "no dump", o;
         o.stars = end["store"]["values"].value("Collectedstars", 0);
+        json report = json::parse(read(file("report.json")), nullptr, false);
+        if (report.is_discarded()) return ADD_FAILURE() << "no ride report", o;
+        o.peak_sideways = report["peak_sideways_g"];
+        for (const json& e : report["events"])
+            if (e["kind"] == "ride end") o.end_line = e["line"];
         for (const json& obj : end["objects"])
             for (const json& c : obj["components"])
                 if (c["type"] == "Engine") o.crashed = c["fields"]["Iscrashed"];
@@ -130,10 +141,16 @@ TEST_P(LevelProofTest, TheAutopilotWinsItAndTheLevelsMistakeEndsIt) {
     const Level& l = GetParam();
     Outcome win = play("--autopilot");
     ASSERT_TRUE(win.won) << "the autopilot did not win the level";
+    // Won at the first attempt: the ride never ended on the fail screen.
+    EXPECT_EQ(win.retries, 0) << win.end_line;
+    EXPECT_EQ(win.end_line, "") << "the winning ride ended on the fail screen first";
     EXPECT_LE(win.took, win.limit * (1 - k_least_time_left))
         << "won in " << win.took << " s of " << win.limit;
     EXPECT_GE(win.stars, 1);
     if (l.number <= k_early_levels) EXPECT_EQ(win.stars, 3) << "won in " << win.took << " s of " << win.limit;
+    // The careful ride stays clear of the pull that throws trains off (about 2.3 g sideways).
+    EXPECT_LT(win.peak_sideways, k_winning_peak_sideways)
+        << "the winning ride pulled " << win.peak_sideways << " g";
 
     if (l.coaster == k_fastest_coaster) {
         // Theme 1 opens with the two tutorial levels, which teach the controls and punish no speed.
@@ -144,6 +161,10 @@ TEST_P(LevelProofTest, TheAutopilotWinsItAndTheLevelsMistakeEndsIt) {
         EXPECT_TRUE(o.crashed);
         EXPECT_EQ(read(file("log.txt")).find("Crashed now"), std::string::npos)
             << "the train hit something instead of leaving the rails";
+        // The report tells it as speed: too fast into a curve, or flying off over a crest.
+        EXPECT_TRUE(o.end_line.starts_with("Too fast into the curve") ||
+                    o.end_line.starts_with("Flew off the track"))
+            << o.end_line;
     } else if (win.junctions > 0) {
         Outcome o = play("--autopilot-mistake wrong-branch");
         EXPECT_FALSE(o.won) << "the wrong branch at every junction won the level";
