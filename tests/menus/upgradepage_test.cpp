@@ -176,14 +176,19 @@ TEST_F(GarageTest, TheBuyTargetStartsTheLevelOnlyWhenThePriceReadsAvailable) {
 
 namespace {
 
-// The shipped garage's lines are true of the coaster templates: the cap, the trailers behind the
-// lead car and the seats of the cars kept; a hard coaster says so on its speed line.
-TEST(ShippedGarage, TheDetailLinesDescribeTheCoastersOfTheStore) {
-    test_support::SceneContext context;
+// The shipped menu scene, opened and played one frame.
+void open_shipped_menu(test_support::SceneContext& context) {
     context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
     context.world.system<pf::SceneFlow>().set_build_list({"Menupage", "Loading"});
     ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
     context.step();
+}
+
+// The shipped garage's lines are true of the coaster templates: the cap, the trailers behind the
+// lead car and the seats of the cars kept; a hard coaster says so on its speed line.
+TEST(ShippedGarage, TheDetailLinesDescribeTheCoastersOfTheStore) {
+    test_support::SceneContext context;
+    ASSERT_NO_FATAL_FAILURE(open_shipped_menu(context));
     Menupage::obj->ShowUpgradenow();
     context.step();
     Upgradepage* garage = Upgradepage::Obj.get();
@@ -212,10 +217,7 @@ TEST(ShippedGarage, TheDetailLinesDescribeTheCoastersOfTheStore) {
 // The garage shows the model of the coaster on show on its backdrop, turning slowly, and no other.
 TEST(ShippedGarage, TheCoasterOnShowStandsTurningOnTheBackdrop) {
     test_support::SceneContext context;
-    context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
-    context.world.system<pf::SceneFlow>().set_build_list({"Menupage", "Loading"});
-    ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
-    context.step();
+    ASSERT_NO_FATAL_FAILURE(open_shipped_menu(context));
     Menupage::obj->ShowUpgradenow();
     context.step(2);
     Upgradepage* garage = Upgradepage::Obj.get();
@@ -245,10 +247,7 @@ TEST(ShippedGarage, TheShareOfferOpensAndEitherAnswerClosesIt) {
     for (const char* answer : {"ShareYes", "ShareNo"}) {
         SCOPED_TRACE(answer);
         test_support::SceneContext context;
-        context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
-        context.world.system<pf::SceneFlow>().set_build_list({"Menupage", "Loading"});
-        ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
-        context.step();
+        ASSERT_NO_FATAL_FAILURE(open_shipped_menu(context));
         Upgradepage* garage = Upgradepage::Obj.get();
         ASSERT_TRUE(garage && garage->Sharepopup);
         pf::Object* popup = garage->Sharepopup.get();
@@ -288,10 +287,7 @@ TEST(ShippedGarage, TheShareOfferOpensAndEitherAnswerClosesIt) {
 // page; the coaster's name shows beside its lines.
 TEST(ShippedGarage, TheGarageNamesTheCoasterOnShow) {
     test_support::SceneContext context;
-    context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
-    context.world.system<pf::SceneFlow>().set_build_list({"Menupage", "Loading"});
-    ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
-    context.step();
+    ASSERT_NO_FATAL_FAILURE(open_shipped_menu(context));
     Upgradepage* garage = Upgradepage::Obj.get();
     ASSERT_TRUE(garage && garage->coaster_name);
     ASSERT_EQ(garage->coaster_names.size(), 15u);
@@ -311,10 +307,7 @@ namespace {
 // bottom of a tall one, whole on the screen either way, and follows the window when it changes shape.
 TEST(ShippedGarage, ThePageStandsBesideTheModelOrBelowIt) {
     test_support::SceneContext context;
-    context.world.system<pf::Resources>().set_content_root(MENUS_CONTENT_DIR);
-    context.world.system<pf::SceneFlow>().set_build_list({"Menupage", "Loading"});
-    ASSERT_TRUE(context.world.system<pf::SceneFlow>().load_now("Menupage"));
-    context.step();
+    ASSERT_NO_FATAL_FAILURE(open_shipped_menu(context));
     Menupage::obj->ShowUpgradenow();
     struct Case {
         int width, height;
