@@ -1,8 +1,10 @@
 #pragma once
-// Keeps a fast rigid body from passing through thin colliders. Each physics step it looks along the
-// way its body went in the last step; when that way crossed a solid collider of another layer (in
-// `Layermask`), the body is put back in front of the hit, `Minimumextent` (about the body's
-// smallest half size) short of it, less the `Skinwidth` share. Steps shorter than that are left alone.
+// A guard against tunnelling: a body quick enough to cover more than a wall's thickness in one
+// physics step could otherwise end the step on the wall's far side. At each step the guard casts
+// from where its body was to where it is now; a solid collider of another layer (in `Layermask`)
+// struck on the way sends the body back to just before the contact point, `Minimumextent` (about
+// the body's smallest half size) short of it, less the `Skinwidth` share. Steps shorter than that
+// are not checked.
 
 #include "platform/component.h"
 #include "platform/physics.h"
