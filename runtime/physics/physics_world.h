@@ -20,6 +20,7 @@
 #include "runtime/core/object_writes.h"
 #include "runtime/physics/proxies.h"
 #include "runtime/physics/reports.h"
+#include "runtime/physics/solver.h"
 
 namespace pf {
 
@@ -118,7 +119,7 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<detail::ContactSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     std::unique_ptr<Filter> filter_;
 

@@ -1,0 +1,151 @@
+// The physics' constraint solver leaves frictionless rows out of its iterations; bodies on frictionless
+// and frictional ground, jointed or stacked, move bit for bit as with Bullet's stock solver, and the
+// contact points keep the same impulses.
+
+#include "runtime/physics/solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace pf::test {
+namespace {
+
+struct Grounds {
+    const char* name;
+    float left;   // friction of the ground at x < 0
+    float right;  // and at x > 0
+    float boxes;  // of every box
+};
+
+// Two slabs of ground side by side, boxes sliding and spinning across both, one box resting on
+// another, and a pair of boxes held together by a ball joint.
+class SlidingScene {
+public:
+    explicit SlidingScene(const Grounds& grounds, std::unique_ptr<btSequentialImpulseConstraintSolver> solver)
+        : dispatcher_(&config_),
+          solver_(std::move(solver)),
+          world_(&dispatcher_, &broadphase_, solver_.get(), &config_) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        for (float side : {-1.0f, 1.0f})
+            add(slab_, 0, btVector3(side * 10, -0.5f, 0), side < 0 ? grounds.left : grounds.right);
+        struct Start {
+            btVector3 at, velocity, spin;
+        };
+        const Start starts[] = {
+            {{-6, 0.5f, 0}, {3, 0, 0.5f}, {0, 1, 0}},  // slides from the frictionless side across
+            {{6, 0.5f, 2}, {-4, 0, 0}, {0, 0, 0}},     // the other way
+            {{-3, 0.5f, -3}, {0, 0, 5}, {0, -2, 0}},   // spins as it slides
+            {{3, 0.5f, 4}, {1, 0, -2}, {0.5f, 0, 0}},  // tips as it slides
+            {{3, 1.6f, 4}, {1, 0, -2}, {0, 0, 0}},     // rides on the one below
+            {{-1.5f, 0.5f, 6}, {2, 0, 0}, {0, 0, 0}},  // jointed to the next
+            {{1.5f, 0.5f, 6}, {2, 0, 0}, {0, 3, 0}},
+        };
+        for (const Start& s : starts) {
+            btRigidBody* b = add(box_, 1, s.at, grounds.boxes);
+            b->setLinearVelocity(s.velocity);
+            b->setAngularVelocity(s.spin);
+            b->setActivationState(DISABLE_DEACTIVATION);
+            boxes_.push_back(b);
+        }
+        joint_ = std::make_unique<btPoint2PointConstraint>(*boxes_[5], *boxes_[6], btVector3(1.5f, 0, 0),
+                                                           btVector3(-1.5f, 0, 0));
+        world_.addConstraint(joint_.get());
+    }
+
+    ~SlidingScene() {
+        world_.removeConstraint(joint_.get());
+        for (auto& b : bodies_) world_.removeRigidBody(b.get());
+    }
+
+    void step() { world_.stepSimulation(1.0f / 50, 0, 1.0f / 50); }
+    const std::vector<btRigidBody*>& boxes() const { return boxes_; }
+
+    // The impulses Bullet keeps at each contact point, pair by pair.
+    std::vector<btScalar> contact_impulses() {
+        std::vector<btScalar> out;
+        for (int m = 0; m < dispatcher_.getNumManifolds(); ++m) {
+            const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(m);
+            for (int p = 0; p < manifold->getNumContacts(); ++p) {
+                const btManifoldPoint& point = manifold->getContactPoint(p);
+                out.insert(out.end(), {point.m_appliedImpulse, point.m_appliedImpulseLateral1,
+                                       point.m_appliedImpulseLateral2});
+            }
+        }
+        return out;
+    }
+
+private:
+    btRigidBody* add(btCollisionShape& shape, btScalar mass, const btVector3& at, btScalar friction) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+        info.m_startWorldTransform.setOrigin(at);
+        info.m_friction = friction;
+        bodies_.push_back(std::make_unique<btRigidBody>(info));
+        world_.addRigidBody(bodies_.back().get());
+        return bodies_.back().get();
+    }
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    btDiscreteDynamicsWorld world_;
+    btBoxShape slab_{btVector3(10, 0.5f, 20)};
+    btBoxShape box_{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    std::vector<btRigidBody*> boxes_;
+    std::unique_ptr<btPoint2PointConstraint> joint_;
+};
+
+bool same_bits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0;
+}
+
+TEST(SolverTest, FrictionlessRowsLeftOutChangeNoMotion) {
+    const Grounds cases[] = {
+        {"frictionless ground", 0, 0, 0.5f},
+        {"frictionless beside frictional", 0, 0.8f, 0.5f},
+        {"all frictional", 0.6f, 0.8f, 0.5f},
+    };
+    for (const Grounds& grounds : cases) {
+        SCOPED_TRACE(grounds.name);
+        auto own = std::make_unique<detail::ContactSolver>();
+        const detail::ContactSolver& solver = *own;
+        SlidingScene stock(grounds, std::make_unique<btSequentialImpulseConstraintSolver>());
+        SlidingScene ours(grounds, std::move(own));
+        for (int step = 0; step < 150; ++step) {
+            stock.step();
+            ours.step();
+            const std::vector<btScalar> expected = stock.contact_impulses(),
+                                        impulses = ours.contact_impulses();
+            ASSERT_EQ(expected.size(), impulses.size()) << "step " << step;
+            for (size_t k = 0; k < expected.size(); ++k)
+                ASSERT_EQ(expected[k], impulses[k]) << "impulse " << k << " at step " << step;
+            for (size_t i = 0; i < stock.boxes().size(); ++i) {
+                const btRigidBody& a = *stock.boxes()[i];
+                const btRigidBody& b = *ours.boxes()[i];
+                ASSERT_TRUE(
+                    same_bits(a.getWorldTransform().getOrigin(), b.getWorldTransform().getOrigin()) &&
+                    same_bits(a.getWorldTransform().getBasis()[0], b.getWorldTransform().getBasis()[0]) &&
+                    same_bits(a.getWorldTransform().getBasis()[1], b.getWorldTransform().getBasis()[1]) &&
+                    same_bits(a.getLinearVelocity(), b.getLinearVelocity()) &&
+                    same_bits(a.getAngularVelocity(), b.getAngularVelocity()))
+                    << "box " << i << " at step " << step;
+            }
+        }
+        const bool some_frictionless = grounds.left == 0 || grounds.right == 0;
+        EXPECT_EQ(solver.skipped_rows() > 0, some_frictionless);
+        // A box sliding on the frictional slab slows down; on the frictionless one it keeps its speed.
+        const btScalar first_box_speed = ours.boxes()[0]->getLinearVelocity().length();
+        if (grounds.left > 0) {
+            EXPECT_LT(first_box_speed, 1.0f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pf::test
