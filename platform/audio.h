@@ -2,6 +2,7 @@
 // Sound: clips (mono samples), sources that play them, and the listener that hears them. Without a
 // sound device every source still plays in time, so `is_playing` and positions stay true headless.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,13 +21,29 @@ class Describe;
 class AudioClip : public Asset {
 public:
     static constexpr const char* asset_kind = "clip";
+    using Recipe = std::function<std::vector<float>()>;
     AudioClip(std::string name, std::vector<float> samples, int sample_rate = 44100)
-        : Asset(std::move(name)), samples(std::move(samples)), sample_rate(sample_rate) {}
+        : Asset(std::move(name)),
+          sample_rate(sample_rate),
+          frames_(samples.size()),
+          samples_(std::move(samples)) {}
+    // A clip of `frames` samples that `recipe` renders the first time they are read: a clip that is
+    // only played without a sound device (which needs its length alone) is never rendered. The
+    // samples are cut or padded with silence to `frames`.
+    AudioClip(std::string name, size_t frames, Recipe recipe, int sample_rate = 44100)
+        : Asset(std::move(name)), sample_rate(sample_rate), frames_(frames), recipe_(std::move(recipe)) {}
     std::string_view kind() const override { return asset_kind; }
-    float length() const { return static_cast<float>(samples.size()) / sample_rate; }
+    float length() const { return static_cast<float>(frames_) / sample_rate; }
+    size_t frames() const { return frames_; }
+    // -1..1, rendered on the first call.
+    const std::vector<float>& samples() const;
 
-    std::vector<float> samples;  // -1..1
     int sample_rate;
+
+private:
+    size_t frames_;
+    mutable std::vector<float> samples_;
+    mutable Recipe recipe_;
 };
 
 // Plays one clip. Pitch scales the playback rate (2 plays twice as fast, 0 holds still). A positional

@@ -3,6 +3,7 @@
 // envelope, equal-tempered notes, and the rendering of a shape over time into samples. Every render
 // starts its own noise source from the same seed, so the same shape always gives the same samples.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,6 +28,8 @@ struct Smoothed {
 // The sample at `t` seconds; `noise` is the render's own noise source.
 using Shape = std::function<float(float t, Noise& noise)>;
 
+// The number of samples in `seconds` at k_sample_rate, as `render` makes them.
+size_t frames(float seconds);
 // `seconds` of mono samples at k_sample_rate.
 std::vector<float> render(float seconds, const Shape& shape);
 

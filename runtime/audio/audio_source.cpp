@@ -20,6 +20,15 @@ void AudioSource::describe(Describe<AudioSource>& d) {
         .method("Pause", &AudioSource::pause);
 }
 
+const std::vector<float>& AudioClip::samples() const {
+    if (recipe_) {
+        samples_ = recipe_();
+        samples_.resize(frames_, 0.0f);
+        recipe_ = nullptr;
+    }
+    return samples_;
+}
+
 namespace {
 // The source's voice, if it has one yet; sources never played have none and are stopped.
 AudioMixer::Voice* voice_of(const AudioSource& s) {

@@ -65,11 +65,11 @@ AudioMixer::Voice* AudioMixer::find_voice(const AudioSource& s) {
 void AudioMixer::mix_source(const AudioSource& s, Voice& v, const Object* listener, float* stereo,
                             int frames) {
     const AudioClip* clip = s.clip.get();
-    if (!clip || clip->samples.empty()) {
+    if (!clip || clip->frames() == 0) {
         v.playing = false;
         return;
     }
-    const auto& samples = clip->samples;
+    const auto& samples = clip->samples();
     const double length = double(samples.size());
     const double step = std::max(0.0f, s.pitch) * double(clip->sample_rate) / k_sample_rate;
     const float gain = gain_of(s, listener);
@@ -119,11 +119,11 @@ void AudioMixer::advance(int frames) {
     playing_sources(playing_);
     for (auto [s, v] : playing_) {
         const AudioClip* clip = s->clip.get();
-        if (!clip || clip->samples.empty()) {
+        if (!clip || clip->frames() == 0) {
             v->playing = false;
             continue;
         }
-        const double length = double(clip->samples.size());
+        const double length = double(clip->frames());
         const double step = std::max(0.0f, s->pitch) * double(clip->sample_rate) / k_sample_rate;
         double cursor = v->cursor;
         bool ended = false;

@@ -14,8 +14,10 @@ float Noise::next() {
 
 float Smoothed::next(Noise& noise, float k) { return value += (noise.next() - value) * k; }
 
+size_t frames(float seconds) { return size_t(seconds * k_sample_rate); }
+
 std::vector<float> render(float seconds, const Shape& shape) {
-    std::vector<float> out(size_t(seconds * k_sample_rate));
+    std::vector<float> out(frames(seconds));
     Noise noise;
     for (size_t i = 0; i < out.size(); ++i) out[i] = shape(float(i) / k_sample_rate, noise);
     return out;

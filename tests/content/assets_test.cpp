@@ -21,7 +21,7 @@ using GameAssetsTest = test_support::SceneTest;
 
 float peak(const pf::AudioClip& clip) {
     float p = 0;
-    for (float v : clip.samples) p = std::max(p, std::abs(v));
+    for (float v : clip.samples()) p = std::max(p, std::abs(v));
     return p;
 }
 
@@ -35,7 +35,7 @@ TEST(GameSoundsTest, EveryNamedSoundIsAnAudibleClipOfThatName) {
         EXPECT_GT(clip->length(), 0.05f) << name;
         EXPECT_GT(peak(*clip), 0.05f) << name;
         EXPECT_LE(peak(*clip), 1.0f) << name;
-        EXPECT_EQ(make_game_sound(name)->samples, clip->samples) << name << " is the same every time";
+        EXPECT_EQ(make_game_sound(name)->samples(), clip->samples()) << name << " is the same every time";
     }
     EXPECT_FALSE(make_game_sound("Nosuchsound"));
     EXPECT_FALSE(make_game_sound("engine")) << "clips are known by the names the game uses";
@@ -45,7 +45,7 @@ TEST(GameSoundsTest, EveryNamedSoundIsAnAudibleClipOfThatName) {
 TEST(GameSoundsTest, TheEngineHumLoopsWithoutAClick) {
     auto hum = make_game_sound("Coasterengine");
     ASSERT_TRUE(hum);
-    const std::vector<float>& s = hum->samples;
+    const std::vector<float>& s = hum->samples();
     float largest_step = 0;
     for (size_t i = 1; i < s.size(); ++i) largest_step = std::max(largest_step, std::abs(s[i] - s[i - 1]));
     EXPECT_LE(std::abs(s.front() - s.back()), largest_step);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/audio.h"
 #include "tests/support/scene_context.h"
 
@@ -179,6 +181,46 @@ TEST_F(MixerTest, AdvancingMovesSourcesAsRenderingDoes) {
         world.destroy_immediately(&mixed->object());
         world.destroy_immediately(&advanced->object());
     }
+}
+
+// A clip made from a recipe has its length at once. Played without a device to its end it is never
+// rendered; mixed, it is rendered once and sounds as the same samples given ready-made.
+TEST_F(MixerTest, ARecipeClipIsRenderedOnlyWhenMixed) {
+    int renders = 0;
+    const std::vector<float> wave = {0.5f, -0.25f, 0.125f, 0.75f};
+    auto recipe = [&] {
+        ++renders;
+        std::vector<float> out;
+        for (int i = 0; i < 1000; ++i) out.push_back(wave[i % 4]);
+        return out;
+    };
+    AudioMixer& mixer = world.system<AudioMixer>();
+    AudioClip lazy("lazy", 1000, recipe, AudioMixer::k_sample_rate);
+    EXPECT_FLOAT_EQ(lazy.length(), 1000.0f / AudioMixer::k_sample_rate);
+    AudioSource* s = world.create_object("Source")->add_component<AudioSource>();
+    s->clip = &lazy;
+    s->play();
+    mixer.advance(600);
+    EXPECT_NEAR(s->time(), 600.0f / AudioMixer::k_sample_rate, 1e-6f);
+    mixer.advance(600);
+    EXPECT_FALSE(s->is_playing()) << "it ends after its length";
+    EXPECT_EQ(renders, 0);
+
+    AudioClip ready("ready", recipe(), AudioMixer::k_sample_rate);
+    renders = 0;
+    AudioSource* reference = world.create_object("Reference")->add_component<AudioSource>();
+    reference->clip = &ready;
+    s->pitch = reference->pitch = 0.7f;
+    // Past the clip's end at this pitch (1000 / 0.7 frames): the source stops there in both.
+    std::vector<float> mixed(2 * 1500), alone(2 * 1500);
+    s->play();
+    mixer.render(mixed.data(), 1500);
+    reference->play();
+    mixer.render(alone.data(), 1500);
+    EXPECT_EQ(mixed, alone);
+    EXPECT_GT(*std::max_element(mixed.begin(), mixed.end()), 0.7f);
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(lazy.samples().size(), 1000u);
 }
 
 }  // namespace
