@@ -44,8 +44,8 @@ std::unique_ptr<btTypedConstraint> constraint_for(const Joint& joint, const Join
     btRigidBody& b = f.b ? *f.b : btTypedConstraint::getFixedBody();
     if (auto* hinge = dynamic_cast<const HingeJoint*>(&joint)) return hinge_for(*hinge, f);
     if (dynamic_cast<const BallJoint*>(&joint))
-        return std::make_unique<btPoint2PointConstraint>(*f.a, b, f.frame_a.getOrigin(),
-                                                         f.frame_b.getOrigin());
+        return std::make_unique<detail::BallConstraint>(*f.a, b, f.frame_a.getOrigin(),
+                                                        f.frame_b.getOrigin());
     return std::make_unique<btFixedConstraint>(*f.a, b, f.frame_a, f.frame_b);
 }
 

@@ -36,8 +36,8 @@ PhysicsWorld::PhysicsWorld(World& world)
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<detail::ContactSolver>()),
-      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          config_.get())),
+      dynamics_(std::make_unique<detail::DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                        config_.get())),
       filter_(std::make_unique<Filter>(*this)) {
     layer_masks_.fill(physics::k_all_layers);
     // Static colliders rest: Bullet refreshes only the bounds of what is awake, and the sync refreshes

@@ -51,4 +51,12 @@ btScalar ContactSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bo
     return result;
 }
 
+void DynamicsWorld::createPredictiveContacts(btScalar dt) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0)
+            return btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
 }  // namespace pf::detail

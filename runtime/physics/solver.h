@@ -31,4 +31,26 @@ private:
     long long skipped_rows_ = 0;
 };
 
+// A ball joint. Bullet's solver builds its rows from the joint's pivots each step; the Jacobians
+// that only the older per-constraint solving reads are worked out only when that is switched on.
+ATTRIBUTE_ALIGNED16(class) BallConstraint : public btPoint2PointConstraint {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+    using btPoint2PointConstraint::btPoint2PointConstraint;
+    void buildJacobian() override {
+        if (m_useSolveConstraintObsolete) btPoint2PointConstraint::buildJacobian();
+    }
+};
+
+// Bullet's world, which looks for the contacts a fast body would make over its coming step only
+// when some body has a continuous-collision threshold: without one it only readies the bodies'
+// hit fractions, as Bullet's own pass then does, and skips predicting every body's motion.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar dt) override;
+};
+
 }  // namespace pf::detail

@@ -1,5 +1,7 @@
-// The physics' constraint solver leaves frictionless rows out of its iterations; bodies on frictionless
-// and frictional ground, jointed or stacked, move bit for bit as with Bullet's stock solver, and the
+// The physics' own solver, ball joint and world do less work than Bullet's: frictionless rows are left
+// out of the solver's iterations, a ball joint skips Jacobians nobody reads, and the world predicts
+// motion only for bodies with continuous collision. Bodies on frictionless and frictional ground,
+// jointed, stacked or swept into a thin wall move bit for bit as with Bullet's own classes, and the
 // contact points keep the same impulses.
 
 #include "runtime/physics/solver.h"
@@ -24,11 +26,16 @@ struct Grounds {
 // another, and a pair of boxes held together by a ball joint.
 class SlidingScene {
 public:
-    explicit SlidingScene(const Grounds& grounds, std::unique_ptr<btSequentialImpulseConstraintSolver> solver)
+    // With the physics' own solver and ball joint, or with Bullet's.
+    SlidingScene(const Grounds& grounds, bool ours)
         : dispatcher_(&config_),
-          solver_(std::move(solver)),
-          world_(&dispatcher_, &broadphase_, solver_.get(), &config_) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
+          solver_(ours ? std::make_unique<detail::ContactSolver>()
+                       : std::make_unique<btSequentialImpulseConstraintSolver>()),
+          world_(ours ? std::make_unique<detail::DynamicsWorld>(&dispatcher_, &broadphase_, solver_.get(),
+                                                                &config_)
+                      : std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, solver_.get(),
+                                                                  &config_)) {
+        world_->setGravity(btVector3(0, -9.81f, 0));
         for (float side : {-1.0f, 1.0f})
             add(slab_, 0, btVector3(side * 10, -0.5f, 0), side < 0 ? grounds.left : grounds.right);
         struct Start {
@@ -50,18 +57,33 @@ public:
             b->setActivationState(DISABLE_DEACTIVATION);
             boxes_.push_back(b);
         }
-        joint_ = std::make_unique<btPoint2PointConstraint>(*boxes_[5], *boxes_[6], btVector3(1.5f, 0, 0),
-                                                           btVector3(-1.5f, 0, 0));
-        world_.addConstraint(joint_.get());
+        // A small fast ball thrown at a thin wall, which it passes through unless its sweep over the
+        // step finds the wall first.
+        add(wall_, 0, btVector3(-8, 1, -10), grounds.boxes);
+        btRigidBody* shot = add(ball_, 0.1f, btVector3(-8, 0.5f, 0), grounds.boxes);
+        shot->setLinearVelocity(btVector3(0, 0, -80));
+        shot->setCcdMotionThreshold(0.05f);
+        shot->setCcdSweptSphereRadius(0.1f);
+        shot->setActivationState(DISABLE_DEACTIVATION);
+        boxes_.push_back(shot);
+        const btVector3 pivot_a(1.5f, 0, 0), pivot_b(-1.5f, 0, 0);
+        if (ours)
+            joint_ = std::make_unique<detail::BallConstraint>(*boxes_[5], *boxes_[6], pivot_a, pivot_b);
+        else
+            joint_ = std::make_unique<btPoint2PointConstraint>(*boxes_[5], *boxes_[6], pivot_a, pivot_b);
+        world_->addConstraint(joint_.get());
     }
 
     ~SlidingScene() {
-        world_.removeConstraint(joint_.get());
-        for (auto& b : bodies_) world_.removeRigidBody(b.get());
+        world_->removeConstraint(joint_.get());
+        for (auto& b : bodies_) world_->removeRigidBody(b.get());
     }
 
-    void step() { world_.stepSimulation(1.0f / 50, 0, 1.0f / 50); }
+    void step() { world_->stepSimulation(1.0f / 50, 0, 1.0f / 50); }
     const std::vector<btRigidBody*>& boxes() const { return boxes_; }
+    long long skipped_rows() const {
+        return static_cast<const detail::ContactSolver&>(*solver_).skipped_rows();
+    }
 
     // The impulses Bullet keeps at each contact point, pair by pair.
     std::vector<btScalar> contact_impulses() {
@@ -85,7 +107,7 @@ private:
         info.m_startWorldTransform.setOrigin(at);
         info.m_friction = friction;
         bodies_.push_back(std::make_unique<btRigidBody>(info));
-        world_.addRigidBody(bodies_.back().get());
+        world_->addRigidBody(bodies_.back().get());
         return bodies_.back().get();
     }
 
@@ -93,9 +115,11 @@ private:
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    btDiscreteDynamicsWorld world_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
     btBoxShape slab_{btVector3(10, 0.5f, 20)};
     btBoxShape box_{btVector3(0.5f, 0.5f, 0.5f)};
+    btBoxShape wall_{btVector3(2, 1, 0.02f)};
+    btSphereShape ball_{0.1f};
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
     std::vector<btRigidBody*> boxes_;
     std::unique_ptr<btPoint2PointConstraint> joint_;
@@ -113,10 +137,8 @@ TEST(SolverTest, FrictionlessRowsLeftOutChangeNoMotion) {
     };
     for (const Grounds& grounds : cases) {
         SCOPED_TRACE(grounds.name);
-        auto own = std::make_unique<detail::ContactSolver>();
-        const detail::ContactSolver& solver = *own;
-        SlidingScene stock(grounds, std::make_unique<btSequentialImpulseConstraintSolver>());
-        SlidingScene ours(grounds, std::move(own));
+        SlidingScene stock(grounds, false);
+        SlidingScene ours(grounds, true);
         for (int step = 0; step < 150; ++step) {
             stock.step();
             ours.step();
@@ -138,12 +160,14 @@ TEST(SolverTest, FrictionlessRowsLeftOutChangeNoMotion) {
             }
         }
         const bool some_frictionless = grounds.left == 0 || grounds.right == 0;
-        EXPECT_EQ(solver.skipped_rows() > 0, some_frictionless);
+        EXPECT_EQ(ours.skipped_rows() > 0, some_frictionless);
         // A box sliding on the frictional slab slows down; on the frictionless one it keeps its speed.
         const btScalar first_box_speed = ours.boxes()[0]->getLinearVelocity().length();
         if (grounds.left > 0) {
             EXPECT_LT(first_box_speed, 1.0f);
         }
+        EXPECT_GT(ours.boxes().back()->getWorldTransform().getOrigin().z(), -10)
+            << "the ball went through the wall";
     }
 }
 
