@@ -159,8 +159,16 @@ private:
 
     bool bind();
     void reset_values();
+    // A controller transition with its names found when the controller is bound: its states (`from`
+    // -1 with `from_any` for whichever state plays) and each condition's parameter (-1: none).
+    struct Route {
+        bool from_any = false;
+        int from = -1;
+        int to = -1;
+        std::vector<int> parameters;
+    };
     bool take_transition();
-    bool holds(const AnimatorTransition& t) const;
+    bool holds(const AnimatorTransition& t, const Route& r) const;
     void begin_fade(int state, float seconds);
     // Fill `out` (one pose per part), reusing its storage.
     void sample(int state, float time, std::vector<Pose>& out) const;
@@ -171,6 +179,7 @@ private:
     const AnimatorController* bound_ = nullptr;
     std::vector<Part> parts_;
     std::vector<std::vector<int>> tracks_of_state_;  // per state, per clip track: the part it poses
+    std::vector<Route> routes_;                      // one per controller transition
     std::vector<int> values_;                        // one per controller parameter
     int state_ = -1;
     float time_ = 0;

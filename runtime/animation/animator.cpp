@@ -69,7 +69,14 @@ bool Animator::bind() {
     if (c == bound_) return c != nullptr;
     bound_ = c;
     tracks_of_state_.clear();
+    routes_.clear();
     if (!c) return false;
+    for (const AnimatorTransition& t : c->transitions) {
+        Route r{t.from.empty(), t.from.empty() ? -1 : c->state_index(t.from), c->state_index(t.to), {}};
+        for (const AnimatorCondition& cond : t.conditions)
+            r.parameters.push_back(c->parameter_index(cond.parameter));
+        routes_.push_back(std::move(r));
+    }
     for (const AnimatorState& s : c->states) {
         std::vector<int> parts;
         if (const AnimationClip* clip = s.clip.get()) {
@@ -173,14 +180,15 @@ void Animator::advance(float dt) {
     apply(pose_);
 }
 
-bool Animator::holds(const AnimatorTransition& t) const {
+bool Animator::holds(const AnimatorTransition& t, const Route& r) const {
     if (t.exit_time >= 0) {
         const AnimationClip* clip = bound_->states[state_].clip.get();
         float length = clip && clip->length > 0 ? clip->length : 1.0f;
         if (time_ / length < t.exit_time) return false;
     }
-    for (const AnimatorCondition& c : t.conditions) {
-        int i = bound_->parameter_index(c.parameter);
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const AnimatorCondition& c = t.conditions[k];
+        const int i = r.parameters[k];
         if (i < 0) return false;
         int v = values_[i];
         bool ok = false;
@@ -207,14 +215,15 @@ bool Animator::holds(const AnimatorTransition& t) const {
 }
 
 bool Animator::take_transition() {
-    for (const AnimatorTransition& t : bound_->transitions) {
-        int to = bound_->state_index(t.to);
-        if (to < 0) continue;
-        if (t.from.empty() ? to == state_ : bound_->state_index(t.from) != state_) continue;
-        if (!holds(t)) continue;
-        for (const AnimatorCondition& c : t.conditions)
-            if (c.kind == ConditionKind::Trigger) values_[bound_->parameter_index(c.parameter)] = 0;
-        begin_fade(to, t.duration);
+    for (size_t k = 0; k < bound_->transitions.size(); ++k) {
+        const AnimatorTransition& t = bound_->transitions[k];
+        const Route& r = routes_[k];
+        if (r.to < 0) continue;
+        if (r.from_any ? r.to == state_ : r.from != state_) continue;
+        if (!holds(t, r)) continue;
+        for (size_t c = 0; c < t.conditions.size(); ++c)
+            if (t.conditions[c].kind == ConditionKind::Trigger) values_[r.parameters[c]] = 0;
+        begin_fade(r.to, t.duration);
         return true;
     }
     return false;

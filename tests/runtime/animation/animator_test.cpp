@@ -44,6 +44,34 @@ TEST_F(AnimatorTest, TheIntegerParameterChoosesTheState) {
     }
 }
 
+// Each condition reads its own parameter; the transition fires only when all hold, and only then is
+// its trigger used up.
+TEST_F(AnimatorTest, ATransitionWaitsForAllItsConditions) {
+    struct Case {
+        int speed;
+        bool go;
+        bool moves;
+    };
+    const Case cases[] = {{3, true, true}, {3, false, false}, {1, true, false}, {0, false, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        Object* f = make_figure("Figure" + std::to_string(n++));
+        AnimatorController* ctl =
+            controller_of({{"Rest", Handle<AnimationClip>(pose_clip("Rest", 0))},
+                           {"Seated", Handle<AnimationClip>(pose_clip("Sit", 80))}},
+                          {{"Rest", "Seated", {when("Speed", ConditionKind::Greater, 2), on("Go")}, -1, 0}},
+                          {int_parameter("Speed"), trigger("Go")});
+        Animator* a = animate(ctl, f);
+        a->set_integer("Speed", c.speed);
+        if (c.go) a->set_trigger("Go");
+        step();
+        EXPECT_EQ(a->state(), c.moves ? "Seated" : "Rest");
+        EXPECT_EQ(a->trigger_set("Go"), c.go && !c.moves);
+        EXPECT_EQ(a->integer("Speed"), c.speed);
+    }
+}
+
 TEST_F(AnimatorTest, AnAnyStateTransitionDoesNotRestartTheStateItLeadsTo) {
     AnimatorController* ctl =
         controller_of({{"Rest", {}}, {"Seated", Handle<AnimationClip>(pose_clip("Sit", 80))}},
