@@ -191,9 +191,11 @@ void Object::set_position(Vec3 p) { set_local_position(parent_ ? parent_->invers
 
 void Object::set_rotation(Quat q) { set_local_rotation(parent_ ? parent_->rotation().inverse() * q : q); }
 
+// Both are placed before the one write is heard.
 void Object::set_position_and_rotation(Vec3 p, Quat q) {
-    set_position(p);
-    set_rotation(q);
+    local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+    local_rotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+    written();
 }
 
 void Object::translate(Vec3 delta, Space space) {
