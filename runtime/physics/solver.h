@@ -1,12 +1,18 @@
 #pragma once
 // Bullet's sequential impulse solver, with the friction rows that cannot change a velocity left out
-// of its iterations.
+// of its iterations, and its plain row solving done inline.
 //
 // A friction row whose combined friction is 0 is clamped to [-0, 0] every time it is visited, so
 // when it also starts from no impulse it only ever adds a signed zero to a velocity that is never a
 // negative zero: it changes nothing. The iterations visit the other friction rows in their order,
 // and the full set of rows is back in place before the impulses are written to the contact points,
 // so every body moves exactly as with the stock solver.
+//
+// One pass over the rows is Bullet's own, in its order and with its arithmetic, step for step, with
+// the rows solved inline instead of through a function pointer each: the joints' rows, the
+// constraints' own solving, the contact rows, then the friction rows within the friction the contact
+// has pushed with. Shuffled or interleaved rows, rolling friction or another row solver than the
+// plain one run Bullet's pass as it is.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -24,6 +30,10 @@ protected:
                                                btPersistentManifold** manifolds, int num_manifolds,
                                                btTypedConstraint** constraints, int num_constraints,
                                                const btContactSolverInfo& info, btIDebugDraw* debug) override;
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int num_bodies,
+                                  btPersistentManifold** manifolds, int num_manifolds,
+                                  btTypedConstraint** constraints, int num_constraints,
+                                  const btContactSolverInfo& info, btIDebugDraw* debug) override;
 
 private:
     btConstraintArray set_aside_;  // the rows from the first idle one on, as the setup made them
@@ -44,10 +54,12 @@ public:
 
 // Bullet's world, which looks for the contacts a fast body would make over its coming step only
 // when some body has a continuous-collision threshold: without one it only readies the bodies'
-// hit fractions, as Bullet's own pass then does, and skips predicting every body's motion.
+// hit fractions, as Bullet's own pass then does, and skips predicting every body's motion. After a
+// step it hands interpolated poses only to motion states that take them: a PoseTarget ignores them.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void synchronizeMotionStates() override;
 
 protected:
     void createPredictiveContacts(btScalar dt) override;

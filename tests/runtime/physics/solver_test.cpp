@@ -1,8 +1,9 @@
 // The physics' own solver, ball joint and world do less work than Bullet's: frictionless rows are left
-// out of the solver's iterations, a ball joint skips Jacobians nobody reads, and the world predicts
-// motion only for bodies with continuous collision. Bodies on frictionless and frictional ground,
-// jointed, stacked or swept into a thin wall move bit for bit as with Bullet's own classes, and the
-// contact points keep the same impulses.
+// out of the solver's iterations, which solve the rows inline; a ball joint skips Jacobians nobody
+// reads; the world predicts motion only for bodies with continuous collision and hands interpolated
+// poses only to motion states that take them. Bodies on frictionless and frictional ground, jointed,
+// stacked or swept into a thin wall move bit for bit as with Bullet's own classes, the contact points
+// keep the same impulses and the motion states are given the same poses.
 
 #include "runtime/physics/solver.h"
 
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "runtime/physics/proxies.h"
 
 namespace pf::test {
 namespace {
@@ -56,6 +59,15 @@ public:
             b->setAngularVelocity(s.spin);
             b->setActivationState(DISABLE_DEACTIVATION);
             boxes_.push_back(b);
+            // Each box shows its interpolated pose through a motion state; the first one's only
+            // takes poses the physics sets itself.
+            if (boxes_.size() == 1) {
+                ignored_.pose = b->getWorldTransform();
+                b->setMotionState(&ignored_);
+            } else {
+                shown_.push_back(std::make_unique<btDefaultMotionState>(b->getWorldTransform()));
+                b->setMotionState(shown_.back().get());
+            }
         }
         // A small fast ball thrown at a thin wall, which it passes through unless its sweep over the
         // step finds the wall first.
@@ -81,6 +93,12 @@ public:
 
     void step() { world_->stepSimulation(1.0f / 50, 0, 1.0f / 50); }
     const std::vector<btRigidBody*>& boxes() const { return boxes_; }
+    // The poses the motion states were last given.
+    std::vector<btTransform> shown() const {
+        std::vector<btTransform> out;
+        for (const auto& m : shown_) out.push_back(m->m_graphicsWorldTrans);
+        return out;
+    }
     long long skipped_rows() const {
         return static_cast<const detail::ContactSolver&>(*solver_).skipped_rows();
     }
@@ -123,6 +141,8 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
     std::vector<btRigidBody*> boxes_;
     std::unique_ptr<btPoint2PointConstraint> joint_;
+    detail::PoseTarget ignored_;
+    std::vector<std::unique_ptr<btDefaultMotionState>> shown_;
 };
 
 bool same_bits(const btVector3& a, const btVector3& b) {
@@ -147,6 +167,11 @@ TEST(SolverTest, FrictionlessRowsLeftOutChangeNoMotion) {
             ASSERT_EQ(expected.size(), impulses.size()) << "step " << step;
             for (size_t k = 0; k < expected.size(); ++k)
                 ASSERT_EQ(expected[k], impulses[k]) << "impulse " << k << " at step " << step;
+            const std::vector<btTransform> stock_shown = stock.shown(), shown = ours.shown();
+            for (size_t i = 0; i < shown.size(); ++i)
+                ASSERT_TRUE(same_bits(stock_shown[i].getOrigin(), shown[i].getOrigin()) &&
+                            same_bits(stock_shown[i].getBasis()[0], shown[i].getBasis()[0]))
+                    << "pose shown for box " << i + 1 << " at step " << step;
             for (size_t i = 0; i < stock.boxes().size(); ++i) {
                 const btRigidBody& a = *stock.boxes()[i];
                 const btRigidBody& b = *ours.boxes()[i];
