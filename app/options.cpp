@@ -224,7 +224,6 @@ bool parse_options(int argc, const char* const* argv, RunOptions& out, std::stri
     if (!out.dump_at.empty() && out.dump_file.empty()) return error = "--dump-at needs --dump FILE", false;
     if (out.autopilot && !out.input_file.empty())
         return error = "--autopilot and --input both drive the pointer; give one of them", false;
-    if (out.bench && !out.headless) return error = "--bench measures a headless run; add --headless", false;
     if (!out.replay_file.empty() &&
         (out.headless || !out.input_file.empty() || !out.record_file.empty() || out.autopilot))
         return error =
@@ -263,7 +262,8 @@ Running:
   --seed N              seed the random generator
   --bench               after a headless run, print simulated seconds per wall second and the shares
                         of Bullet's own step, the rest of the physics, game logic,
-                        audio and the rest
+                        audio and the rest; in a window, print how long after the process started
+                        its first frame was shown
   --content DIR         the content folder (scenes/, templates/)
   --autopilot           the autopilot plays the level through the throttle and steer, as a player's
                         pointer would, retries a failed level and ends the run once the level is won

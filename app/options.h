@@ -19,7 +19,7 @@ constexpr double k_max_frame_time = 1;
 struct RunOptions {
     bool help = false;
     bool headless = false;
-    bool bench = false;                 // print a benchmark line after a headless run
+    bool bench = false;  // print a benchmark line after a headless run or a window's first frame
     std::vector<std::string> validate;  // files to check instead of running
     std::string scene;                  // empty: build index 0
     std::optional<long> frames;

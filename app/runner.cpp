@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 
 #include "app/input_script.h"
 #include "app/ride_recording.h"
@@ -40,6 +41,30 @@ namespace pf {
 namespace {
 
 constexpr double k_default_seconds = 10;
+
+// When the program's own code began: its static values are made before `main`, once the system has
+// loaded it and its libraries.
+const std::chrono::steady_clock::time_point g_code_began = std::chrono::steady_clock::now();
+
+// Seconds since the system started this process, from the kernel's start time of it (in clock ticks,
+// a hundredth of a second on Linux); negative when that cannot be read.
+double seconds_since_process_start() {
+    std::ifstream file("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The second field, the command name, is in parentheses and may hold spaces; the start time is
+    // the twenty-second field, the twentieth after the name.
+    const size_t name_end = text.rfind(')');
+    if (name_end == std::string::npos) return -1;
+    std::istringstream fields(text.substr(name_end + 1));
+    std::string skipped;
+    for (int field = 3; field < 22; ++field) fields >> skipped;
+    unsigned long long start_ticks = 0;
+    const long ticks_per_second = ::sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (!(fields >> start_ticks) || ticks_per_second <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(start_ticks) / double(ticks_per_second);
+}
 
 int validate(World& world, const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
     int bad = 0;
@@ -183,6 +208,16 @@ public:
         if (recorder_) host::set_ride_saver({});
     }
     long frames_played() const { return played_; }
+    // How long after the process started the window showed its first frame; empty when it showed none.
+    std::string first_frame_line(const std::string& scene) const {
+        if (!first_shown_) return "bench: " + scene + ": no frame was shown";
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "bench: %s: the first frame was shown %.0f ms after the process started "
+                      "(%.0f ms after its code began)",
+                      scene.c_str(), 1000 * first_shown_->first, 1000 * first_shown_->second);
+        return line;
+    }
     // What the autopilot made of the level, as a line of its own; empty without the autopilot.
     std::string autopilot_line() const {
         if (!autopilot_) return {};
@@ -237,6 +272,13 @@ public:
         w.after_frame = [&](World& world) {
             after_frame(frame++, frame_began, world.clock().unscaled_delta);
         };
+        if (o_.bench)
+            w.frame_shown = [this](World&) {
+                if (first_shown_) return;
+                first_shown_.emplace(
+                    seconds_since_process_start(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - g_code_began).count());
+            };
         int window_code = run_window(world_, w);
         if (window_code != 0) {
             err_ << "coaster: the window could not be opened (see the log); --headless runs without one\n";
@@ -429,6 +471,8 @@ private:
     size_t next_dump_ = 0;
     StateDumps dumps_;
     long played_ = 0;
+    // When the first frame was shown: seconds after the process started, and after its code began.
+    std::optional<std::pair<double, double>> first_shown_;
 };
 
 std::optional<ScriptPlayer> load_script(const std::string& path, bool& ok, std::ostream& err) {
@@ -541,7 +585,11 @@ int run_with(const RunOptions& o, bool replay, std::ostream& out, std::ostream& 
         return err << "coaster: scene '" << scene << "' could not be loaded\n", k_exit_bad_input;
     Run run(o, world, std::move(player), std::move(recorder), err);
     if (replay) return run.play_back_in_window();
-    if (!o.headless) return run.play_in_window();
+    if (!o.headless) {
+        const int code = run.play_in_window();
+        if (o.bench && code != k_exit_failed) out << run.first_frame_line(scene) << '\n';
+        return code;
+    }
     if (recording && !o.frames) frames = o.seconds ? run.frames_for(*o.seconds) : run.recorded_frames();
     auto began = std::chrono::steady_clock::now();
     int code = run.play_headless(frames);

@@ -34,6 +34,8 @@ struct WindowOptions {
     // Called once a frame before the world steps (e.g. to feed a scripted input), and after it.
     std::function<void(World&)> before_frame;
     std::function<void(World&)> after_frame;
+    // Called once a frame right after its picture was handed to the screen (the buffers swapped).
+    std::function<void(World&)> frame_shown;
     // Plays a shown frame that took `real_seconds` in place of one world step of that length (a
     // playback may step several frames of its own lengths, or none); `before_frame` and
     // `after_frame` are then left to it.

@@ -200,6 +200,7 @@ int WindowRun::run() {
         }
         device_->present(screen_state().width, screen_state().height);
         context_->swap();
+        if (options_.frame_shown) options_.frame_shown(world_);
         choose_scene_resolution(std::chrono::duration<double>(clock::now() - start).count());
         if (options_.run_seconds > 0 && now >= options_.run_seconds) break;
         if (host::exit_requested()) break;

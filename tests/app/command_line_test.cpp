@@ -181,6 +181,29 @@ TEST_F(AppTest, WindowRunTakesAScreenshotEvenWithoutADisplay) {
     }
 }
 
+// A window run with --bench says when its first frame was shown: after the process started, and a
+// little later than its own code began (the kernel counts the start in hundredths of a second).
+TEST_F(AppTest, AWindowRunMeasuresItsFirstFrameWhenAsked) {
+    Ran r =
+        launch_as_is("--scene Testtrack --no-sound --size 320x200 --frames 2 --bench --save " + file("p.db"));
+    if (r.code == 1) GTEST_SKIP() << "no GL context on this machine: " << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string head = "bench: Testtrack: the first frame was shown ";
+    const size_t at = r.out.find(head);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    double after_start = -1, after_code = -1;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at + head.size(),
+                          "%lf ms after the process started (%lf ms after its code began)", &after_start,
+                          &after_code),
+              2)
+        << r.out;
+    EXPECT_GT(after_code, 0);
+    EXPECT_GE(after_start + 10, after_code);
+    EXPECT_LT(after_start, 600000) << "within the ten minutes a test may run";
+    Ran plain = launch_as_is("--scene Testtrack --no-sound --size 320x200 --frames 2 --save " + file("p.db"));
+    EXPECT_EQ(plain.out.find("bench:"), std::string::npos) << plain.out;
+}
+
 TEST_F(AppTest, WindowFlagsAreChecked) {
     struct Case {
         std::string args, says;
@@ -189,7 +212,6 @@ TEST_F(AppTest, WindowFlagsAreChecked) {
         {"--size 10x10", "--size wants WIDTHxHEIGHT"},
         {"--headless --screenshot x.png", "--screenshot needs the window"},
         {"--at soon", "--at wants a number of seconds"},
-        {"--bench", "--bench measures a headless run"},
         {"--scene-resolution 0.1", "--scene-resolution wants 'auto' or a fraction from 0.25 to 1"},
         {"--scene-resolution sharp", "--scene-resolution wants 'auto' or a fraction"},
         {"--screenshot x.png --at 5 --seconds 2", "--at 5 is after the run ends at 2 s"},
