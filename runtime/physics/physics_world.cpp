@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "runtime/physics/bullet_convert.h"
+#include "runtime/physics/compound_contacts.h"
 
 namespace pf {
 
@@ -46,6 +47,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     // Gravity, forces and drag are applied by `integrate`; Bullet only solves and moves.
     dynamics_->setGravity(btVector3(0, 0, 0));
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    detail::register_compound_contacts(*dispatcher_);
     detail::register_tube_contacts(*dispatcher_);
 }
 

@@ -26,6 +26,8 @@ Segment core_of(const btCapsuleShape& capsule, const btTransform& pose) {
 struct CentreLine {
     btVector3 a, b, start_tangent, end_tangent;  // tangents scaled by the piece's length
 
+    explicit CentreLine(const TubeEnds& ends)
+        : a(ends.line_a), b(ends.line_b), start_tangent(ends.start_tangent), end_tangent(ends.end_tangent) {}
     explicit CentreLine(const Segment& core, const TubeEnds* ends) : a(core.a), b(core.b) {
         const btVector3 along = b - a;
         const btScalar length = along.length();
@@ -66,6 +68,14 @@ struct CentreLine {
         return t;
     }
 };
+
+btScalar distance_to_segment(const btVector3& c, const btVector3& a, const btVector3& b) {
+    const btVector3 along = b - a;
+    const btScalar length2 = along.length2();
+    const btScalar t =
+        length2 > SIMD_EPSILON ? btClamped((c - a).dot(along) / length2, btScalar(0), btScalar(1)) : 0;
+    return (a + along * t - c).length();
+}
 
 // A ball beyond a joined end, on the far side of the tube's direction there, belongs to the
 // neighbour: it takes the contact, and the rounded end here gives none.
@@ -112,7 +122,13 @@ private:
         const auto* capsule = static_cast<const btCapsuleShape*>(tube->getCollisionShape());
         const btVector3 c = ball->getWorldTransform().getOrigin();
         const auto* ends = static_cast<const TubeEnds*>(capsule->getUserPointer());
-        const CentreLine line(core_of(*capsule, tube->getWorldTransform()), ends);
+        const btScalar reach =
+            sphere->getRadius() + capsule->getRadius() + manifold_->getContactBreakingThreshold();
+        // A static tube's line is known: a ball farther from the straight line between its ends than
+        // the line strays from it, plus the reach of a contact, touches nothing here.
+        if (ends && distance_to_segment(c, ends->line_a, ends->line_b) > reach + ends->stray) return;
+        const CentreLine line =
+            ends ? CentreLine(*ends) : CentreLine(core_of(*capsule, tube->getWorldTransform()), nullptr);
         if (beyond_joined_end(ends, line, c)) return;
         const btVector3 nearest = line.at(line.nearest(c));
         btVector3 normal = c - nearest;
@@ -142,6 +158,20 @@ struct BallTubeCreate : btCollisionAlgorithmCreateFunc {
 };
 
 }  // namespace
+
+void shape_tube(TubeEnds& ends, const btCapsuleShape& capsule, const btTransform& pose) {
+    const CentreLine line(core_of(capsule, pose), &ends);
+    ends.line_a = line.a;
+    ends.line_b = line.b;
+    ends.start_tangent = line.start_tangent;
+    ends.end_tangent = line.end_tangent;
+    // The line less the straight one between its ends is (t - 2t^2 + t^3) (T0 - chord) +
+    // (t^3 - t^2) (T1 - chord), and neither weight exceeds 4/27 over 0..1. Rounded up by a little.
+    const btVector3 chord = line.b - line.a;
+    ends.stray = btScalar(4.0 / 27.0) *
+                     ((line.start_tangent - chord).length() + (line.end_tangent - chord).length()) * 1.01f +
+                 btScalar(1e-5);
+}
 
 void register_tube_contacts(btCollisionDispatcher& dispatcher) {
     static BallTubeCreate ball_first(false), tube_first(true);

@@ -21,7 +21,15 @@ struct TubeEnds {
     bool joined[2] = {false, false};
     btVector3 far[2];
     uint32_t neighbour[2] = {0, 0};
+    // The centre line along this capsule, worked out once its neighbours are known: its ends, its
+    // tangents there (scaled by the piece's length), and how far at most it strays from the straight
+    // line between its ends.
+    btVector3 line_a, line_b, start_tangent, end_tangent;
+    btScalar stray = 0;
 };
+
+// Fills in the centre line of a static capsule at `pose` from its neighbours in `ends`.
+void shape_tube(TubeEnds& ends, const btCapsuleShape& capsule, const btTransform& pose);
 
 // Registers the ball-capsule contacts with `dispatcher` in both orders.
 void register_tube_contacts(btCollisionDispatcher& dispatcher);

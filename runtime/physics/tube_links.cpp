@@ -92,6 +92,10 @@ void PhysicsWorld::link_tubes() {
         mine.far[e.side] = partner->far;
         mine.neighbour[e.side] = partner->capsule->id;
     }
+    for (const End& e : ends)
+        if (e.side == 0)
+            detail::shape_tube(e.capsule->tube, static_cast<const btCapsuleShape&>(*e.capsule->shape.shape),
+                               e.capsule->standalone->getWorldTransform());
 }
 
 }  // namespace pf
