@@ -162,7 +162,8 @@ void DynamicsWorld::synchronizeMotionStates() {
     if (m_synchronizeAllMotionStates) return btDiscreteDynamicsWorld::synchronizeMotionStates();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (!dynamic_cast<const PoseTarget*>(body->getMotionState())) synchronizeSingleMotionState(body);
+        if (body->isActive() && !dynamic_cast<const PoseTarget*>(body->getMotionState()))
+            synchronizeSingleMotionState(body);
     }
 }
 
