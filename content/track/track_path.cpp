@@ -84,6 +84,8 @@ void Path::add_curve(const Segment& s, float step, Vec3& plan, float& heading, i
     const float turn = s.kind == SegmentKind::Right ? 1.0f : -1.0f;
     const float angle = std::abs(s.angle) * pf::k_deg_to_rad;
     const float ease = std::min(k_max_easement, s.radius * angle * 0.5f);
+    // Tight curves are cut finer, so that no piece turns by more than k_max_piece_turn.
+    step = std::min(step, s.radius * k_max_piece_turn * pf::k_deg_to_rad);
     // Each easement turns by ease / (2 radius); the circular middle turns by the rest.
     const float total = 2 * ease + (angle - ease / s.radius) * s.radius;
     const int substeps = std::max(1, static_cast<int>(std::ceil(total / k_substep)));

@@ -23,6 +23,11 @@ constexpr float k_max_curve_radius = 10000;
 constexpr float k_max_curve_angle = 3600;       // degrees: ten full turns
 constexpr float k_max_track_length = 20000;     // metres along the ground, all segments together
 constexpr float k_max_track_coordinate = 1e6f;  // metres from the origin for the start and the ground
+// The most a curve's straight piece turns, in degrees: a curve whose `curve_step` pieces would turn
+// more is cut into shorter ones. The sharper the pieces meet, the deeper a loaded wheel is worked into
+// its groove: at 1 g through a 15-20 m curve of 3 m pieces (9-11 degrees) a wheel sinks until it
+// wedges between its two tubes and is thrown out, and the car with it.
+constexpr float k_max_piece_turn = 5;
 
 enum class SegmentKind { Straight, Left, Right, Crest, Dip, Ramp };
 

@@ -68,14 +68,15 @@ TEST(TrackPath, AStraightRunsAlongTheHeadingInPiecesOfAtMostTwentyMetres) {
 }
 
 // A curve turns its side's way by its angle, entering and leaving with no curvature and reaching
-// 1 / radius between its easements, in chords no longer than the curve step.
+// 1 / radius between its easements, in chords no longer than the curve step, each turning from the
+// one before by at most the piece turn (tight curves in shorter chords).
 TEST(TrackPath, ACurveTurnsByItsAngleThroughEasements) {
     struct Case {
         K side;
         float radius, angle;
     };
-    for (Case c :
-         {Case{K::Right, 35, 90}, Case{K::Left, 50, 45}, Case{K::Right, 20, 180}, Case{K::Left, 80, 60}}) {
+    for (Case c : {Case{K::Right, 35, 90}, Case{K::Left, 50, 45}, Case{K::Right, 20, 180},
+                   Case{K::Left, 80, 60}, Case{K::Left, 15, 90}}) {
         SCOPED_TRACE(testing::Message()
                      << (c.side == K::Right ? "right " : "left ") << c.radius << " " << c.angle);
         const Path p(layout_of({straight(20), curve(c.side, c.radius, c.angle), straight(20)}));
@@ -91,6 +92,11 @@ TEST(TrackPath, ACurveTurnsByItsAngleThroughEasements) {
         for (size_t k = 1; k + 1 < s.size(); ++k) {
             if (s[k].segment != 2) continue;
             EXPECT_LE(pf::distance(s[k].position, s[k - 1].position), 3.0f + 0.05f) << k;
+            const Vec3 chord = (s[k].position - s[k - 1].position).normalized();
+            const Vec3 next = (s[k + 1].position - s[k].position).normalized();
+            EXPECT_LE(std::acos(std::min(1.0f, pf::dot(chord, next))) * pf::k_rad_to_deg,
+                      game::track::k_max_piece_turn + 0.05f)
+                << k;
             in_curve.push_back(curvature_at(p, k));
             peak = std::max(peak, in_curve.back());
             // Left curves bend toward -x of the track, right ones toward +x.

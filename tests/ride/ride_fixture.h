@@ -93,8 +93,10 @@ protected:
         g->add_component<pf::BoxCollider>()->set_size({400, 1, 340});
     }
 
-    // Instances a train from the store, or one built to `shape`, at the track line point `at`.
-    Engine* place_train(pf::Vec3 at, const game::coaster::Shape* shape = nullptr) {
+    // Instances a train from the store, or one built to `shape`, at the track line point `at`, facing
+    // along `rotation`'s forward.
+    Engine* place_train(pf::Vec3 at, const game::coaster::Shape* shape = nullptr,
+                        pf::Quat rotation = pf::Quat::identity()) {
         pf::Object* source = nullptr;
         if (shape) {
             source = world.create_template("Customtrain");
@@ -102,7 +104,7 @@ protected:
         } else {
             source = pf::resources().find_template("Mainengine1");
         }
-        train = world.instantiate(*source, at, pf::Quat::identity());
+        train = world.instantiate(*source, at, rotation);
         return train->get_component<Engine>();
     }
 
