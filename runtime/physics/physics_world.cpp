@@ -90,7 +90,7 @@ void PhysicsWorld::add(RigidBody& body) {
     p->tag.body = p.get();
     r.proxy = p.get();
     bodies_.push_back(std::move(p));
-    owners_dirty_ = joints_dirty_ = query_sync_needed_ = true;
+    owners_dirty_ = joints_dirty_ = query_sync_needed_ = write_order_dirty_ = true;
 }
 
 void PhysicsWorld::remove(RigidBody& body) {
@@ -110,7 +110,7 @@ void PhysicsWorld::remove(RigidBody& body) {
     p->record->angular_velocity = to_pf(p->rb ? p->rb->getAngularVelocity() : btVector3(0, 0, 0));
     p->record->proxy = nullptr;
     std::erase_if(bodies_, [p](const auto& owned) { return owned.get() == p; });
-    owners_dirty_ = joints_dirty_ = query_sync_needed_ = true;
+    owners_dirty_ = joints_dirty_ = query_sync_needed_ = write_order_dirty_ = true;
 }
 
 void PhysicsWorld::forget(RigidBody& body) {

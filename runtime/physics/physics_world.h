@@ -161,7 +161,8 @@ private:
     float last_dt_ = Clock::k_fixed_step;
 
     ContactReports reports_;
-    std::vector<std::pair<int, detail::BodyProxy*>> write_order_;  // kept for the next step
+    std::vector<std::pair<int, detail::BodyProxy*>> write_order_;  // every body, in write-back order
+    bool write_order_dirty_ = true;  // bodies came or went, or a parent changed, since it was made
 };
 
 }  // namespace pf

@@ -67,17 +67,21 @@ void PhysicsWorld::integrate(float dt) {
 // Dynamic bodies move their objects; parents first, so that a body below another is placed last.
 // These writes move no body for the physics: it has just read every pose.
 void PhysicsWorld::write_back() {
-    // By depth, and in the bodies' order within one depth.
-    std::vector<std::pair<int, BodyProxy*>>& order = write_order_;
-    order.clear();
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        BodyProxy* b = bodies_[i].get();
-        if (b->rb && b->rb->isInWorld() && !b->body->is_kinematic())
-            order.emplace_back(depth_of(b->body->object()) * int(bodies_.size()) + int(i), b);
+    // Every body by depth, and in the bodies' order within one depth; the order is made again only
+    // when bodies came or went or a parent changed.
+    if (write_order_dirty_) {
+        write_order_.clear();
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            BodyProxy* b = bodies_[i].get();
+            write_order_.emplace_back(depth_of(b->body->object()) * int(bodies_.size()) + int(i), b);
+        }
+        std::sort(write_order_.begin(), write_order_.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        write_order_dirty_ = false;
     }
-    std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     stepping_ = true;
-    for (auto& [place, b] : order) {
+    for (auto& [place, b] : write_order_) {
+        if (!b->rb || !b->rb->isInWorld() || b->body->is_kinematic()) continue;
         const btTransform& pose = b->rb->getWorldTransform();
         b->previous_pose = b->current_pose;
         b->current_pose = pose;

@@ -158,7 +158,9 @@ void PhysicsWorld::object_written(const Object& object) {
         if (b != posing_) b->moved = b->touched = true;
 }
 
-void PhysicsWorld::object_reparented(const Object&) { hierarchy_dirty_ = query_sync_needed_ = true; }
+void PhysicsWorld::object_reparented(const Object&) {
+    hierarchy_dirty_ = query_sync_needed_ = write_order_dirty_ = true;
+}
 
 void PhysicsWorld::destroy_requested() { maybe_dead_ = query_sync_needed_ = true; }
 

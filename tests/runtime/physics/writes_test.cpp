@@ -275,6 +275,34 @@ TEST_F(WritesTest, ColliderMovedToAnotherParentFollowsIt) {
     EXPECT_EQ(hit->rigidbody, faller);
 }
 
+// A dynamic body below another shows its own simulated pose after every step: the outer body is
+// placed first, also when the inner one joined first or was moved below it later.
+TEST_F(WritesTest, ABodyBelowAnotherShowsItsOwnPose) {
+    struct Case {
+        const char* name;
+        bool moved_below_later;
+    };
+    for (Case c : {Case{"made below it", false}, Case{"moved below it after a step", true}}) {
+        SCOPED_TRACE(c.name);
+        Object* outer = ball(std::string("Outer ") + c.name, {0, 10, 0});
+        Object* inner =
+            ball(std::string("Inner ") + c.name, {0, 10, 5}, 0.5f, c.moved_below_later ? nullptr : outer);
+        RigidBody* inner_body = body_on(inner);
+        RigidBody* outer_body = body_on(outer);
+        for (RigidBody* b : {inner_body, outer_body}) b->set_use_gravity(false);
+        outer_body->set_velocity({10, 0, 0});
+        inner_body->set_velocity({0, 0, 10});
+        step();
+        if (c.moved_below_later) inner->set_parent(outer);
+        step(3);
+        for (RigidBody* b : {inner_body, outer_body}) {
+            EXPECT_NEAR(distance(b->object().position(), b->position()), 0, 1e-4f) << b->object().name();
+        }
+        EXPECT_NEAR(inner->position().z, 5 + 10 * 4 * test_support::k_step, 1e-3f);
+        world.destroy_immediately(outer);
+    }
+}
+
 // A query between frames, while an interpolated body shows a drawn pose, does not take that pose for
 // a move: the body goes on from its physics pose.
 TEST_F(WritesTest, QueryWhileADrawnPoseIsShownLeavesTheBodyWhereThePhysicsHasIt) {
