@@ -162,6 +162,7 @@ RigidBody* PhysicsWorld::owner_of(const Collider& collider) const {
 void PhysicsWorld::collider_edited(const Collider& collider) {
     auto at = collider_proxies_.find(&collider);
     if (at == collider_proxies_.end()) return;
+    at->second->edited = true;
     look_again(*at->second);
     query_sync_needed_ = true;
 }

@@ -56,6 +56,7 @@ struct ColliderProxy {
     // to one of those that lies below its body's object (which moves it within the body's compound).
     bool moved = true;
     bool moved_in_body = true;
+    bool edited = true;  // a field of the collider was written since it was last looked at
     // Colliders without a body are looked at only when they are on the queue; those of bodies at
     // every sync. `static_rank` is the place among the colliders without a body, for a stable order.
     bool without_body = false;

@@ -146,9 +146,12 @@ void PhysicsWorld::look_again(ColliderProxy& c) {
 void PhysicsWorld::object_written(const Object& object) {
     auto it = listeners_.find(&object);
     if (it == listeners_.end()) return;
-    // The physics' own writes of poses leave the simulation as it is.
-    if (!stepping_ && !posing_) query_sync_needed_ = true;
+    // The physics' own writes of poses leave the simulation as it is. They place bodies' objects
+    // only, so a collider in a body's compound keeps its shape, its scale and its place in it.
+    const bool own_pose = stepping_ || posing_;
+    if (!own_pose) query_sync_needed_ = true;
     for (auto [c, below_body] : it->second.colliders) {
+        if (own_pose && c->in_compound && !below_body) continue;
         c->moved_in_body |= below_body;
         c->moved = true;
         look_again(*c);
@@ -201,15 +204,20 @@ void PhysicsWorld::resolve_owner(ColliderProxy& c) {
 void PhysicsWorld::sync_collider(ColliderProxy& c, bool full) {
     Object& o = c.collider->object();
     const bool moved = c.moved;
-    c.moved = false;
+    const bool edited = c.edited;
+    c.moved = c.edited = false;
     if (moved) c.world_scale = o.lossy_scale();
     if (full && (moved || owners_dirty_)) resolve_owner(c);
 
-    detail::ShapeKey key = detail::shape_key(*c.collider, c.kind, c.world_scale);
-    const bool reshaped = !(key == c.applied);
-    if (reshaped) {
-        c.shape = detail::build_shape(*c.collider, key);
-        c.applied = key;
+    // Its shape follows from its fields and its world scale: unchanged unless either was written.
+    bool reshaped = false;
+    if (moved || edited) {
+        detail::ShapeKey key = detail::shape_key(*c.collider, c.kind, c.world_scale);
+        reshaped = !(key == c.applied);
+        if (reshaped) {
+            c.shape = detail::build_shape(*c.collider, key);
+            c.applied = key;
+        }
     }
 
     const bool mesh_on_body = c.owner && detail::is_mesh_kind(c.kind);
