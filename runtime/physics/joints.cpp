@@ -55,17 +55,18 @@ bool simulated(const BodyProxy* p) { return p && p->rb && p->rb->isInWorld(); }
 
 void PhysicsWorld::sync_joint(JointProxy& j) {
     Joint& joint = *j.joint;
-    RigidBody* own = joint.body();
     const Handle<RigidBody>& connected = joint.connected_body();
     const bool to_world = !connected.token();  // never set; a destroyed body does not count
     RigidBody* other = connected.get();
-    if (!j.found || joints_dirty_ || own != j.own_found || other != j.connected_found) {
+    // The joint's own body, the first of its object, changes only as bodies come or go.
+    if (!j.found || joints_dirty_ || other != j.connected_found) {
         j.found = true;
-        j.own_found = own;
+        j.own_found = joint.body();
         j.connected_found = other;
-        j.a_found = proxy_of(own);
+        j.a_found = proxy_of(j.own_found);
         j.b_found = proxy_of(other);
     }
+    const RigidBody* own = j.own_found;
     BodyProxy* a = j.a_found;
     BodyProxy* b = j.b_found;
     const bool usable = simulated(a) && (to_world || (simulated(b) && b != a));

@@ -113,8 +113,8 @@ struct JointProxy {
     BodyProxy* a = nullptr;
     BodyProxy* b = nullptr;  // null: joined to the world
     bool warned = false;
-    // The bodies last found on both sides, and their proxies then; found again when either body
-    // changes or bodies came or went.
+    // The bodies last found on both sides, and their proxies then; found again when the connected
+    // body changes or bodies came or went.
     bool found = false;
     const RigidBody* own_found = nullptr;
     const RigidBody* connected_found = nullptr;

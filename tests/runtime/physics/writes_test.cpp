@@ -239,6 +239,14 @@ TEST_F(WritesTest, JointHoldsAgainWhenItsBodyIsBack) {
     const float held_at = weight->position().y;
     step(30);
     EXPECT_NEAR(weight->position().y, held_at, 0.05f);
+
+    // The joint's own object gets a new body in place of its old one: the joint holds that one.
+    world.destroy(weight->get_component<RigidBody>());
+    body_on(weight);
+    step();
+    const float held_again_at = weight->position().y;
+    step(30);
+    EXPECT_NEAR(weight->position().y, held_again_at, 0.05f);
 }
 
 }  // namespace
