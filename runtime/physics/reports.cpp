@@ -16,10 +16,6 @@ uint64_t pair_key(uint32_t a, uint32_t b) {
 uint32_t low_id(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 uint32_t high_id(uint64_t key) { return static_cast<uint32_t>(key); }
 
-bool contains(const std::vector<uint64_t>& sorted, uint64_t key) {
-    return std::binary_search(sorted.begin(), sorted.end(), key);
-}
-
 bool acts_as_trigger(const detail::ColliderProxy& c) { return c.standalone && c.tag.trigger; }
 
 Vec3 velocity_of(const detail::ColliderProxy& c) { return c.owner ? c.owner->velocity_before : Vec3{}; }
@@ -50,6 +46,8 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
     solids_now_.clear();
     enters_.clear();
     collisions_.clear();
+    // Pairs come in rising key order, as the last step's pairs are kept: each list is walked once.
+    size_t trigger_at = 0, solid_at = 0;
     for (size_t from = 0; from < found_.size();) {
         const uint64_t key = found_[from].key;
         size_t to = from;
@@ -60,8 +58,10 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
         }
         const size_t begin = from;
         from = to;
-        auto& previous = trigger ? trigger_pairs_ : solid_pairs_;
-        bool was = contains(previous, key);
+        const auto& previous = trigger ? trigger_pairs_ : solid_pairs_;
+        size_t& at = trigger ? trigger_at : solid_at;
+        while (at < previous.size() && previous[at] < key) ++at;
+        const bool was = at < previous.size() && previous[at] == key;
         if (!was && !touching) continue;
         (trigger ? triggers_now_ : solids_now_).push_back(key);
         if (was) continue;
@@ -90,8 +90,10 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
     }
 
     // Trigger pairs that ended: reported only while both colliders are still triggers in play.
+    size_t now_at = 0;
     for (uint64_t key : trigger_pairs_) {
-        if (contains(triggers_now_, key)) continue;
+        while (now_at < triggers_now_.size() && triggers_now_[now_at] < key) ++now_at;
+        if (now_at < triggers_now_.size() && triggers_now_[now_at] == key) continue;
         detail::ColliderProxy* a = physics.collider_by_id(low_id(key));
         detail::ColliderProxy* b = physics.collider_by_id(high_id(key));
         if (!a || !b || !(acts_as_trigger(*a) || acts_as_trigger(*b))) continue;
