@@ -41,7 +41,32 @@ public:
                           const btDispatcherInfo& info, btManifoldResult* out) override {
         const btCollisionObjectWrapper* compound_wrap = swapped_ ? body1 : body0;
         const btCollisionObjectWrapper* other = swapped_ ? body0 : body1;
-        collide(compound_wrap, other, info, out);
+        const auto* small = other->getCollisionShape()->isCompound()
+                                ? static_cast<const btCompoundShape*>(other->getCollisionShape())
+                                : nullptr;
+        if (!small || small->getNumChildShapes() != 1) return collide(compound_wrap, other, info, out);
+        // The other side is a compound of one child: its child meets this compound's children
+        // directly, as that compound's own contacts would meet them one by one.
+        const btTransform& local = small->getChildTransform(0);
+        const btTransform world = other->getWorldTransform() * local;
+        btTransform pre = local;
+        if (other->m_preTransform) pre = pre * *other->m_preTransform;
+        btCollisionObjectWrapper child(other, small->getChildShape(0), other->getCollisionObject(), world,
+                                       pre, -1, 0);
+        const bool first = out->getBody0Internal() == other->getCollisionObject();
+        const btCollisionObjectWrapper* kept = first ? out->getBody0Wrap() : out->getBody1Wrap();
+        if (first) {
+            out->setBody0Wrap(&child);
+            out->setShapeIdentifiersA(-1, 0);
+        } else {
+            out->setBody1Wrap(&child);
+            out->setShapeIdentifiersB(-1, 0);
+        }
+        collide(compound_wrap, &child, info, out);
+        if (first)
+            out->setBody0Wrap(kept);
+        else
+            out->setBody1Wrap(kept);
     }
 
     btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
@@ -204,14 +229,33 @@ struct CompoundCreate : btCollisionAlgorithmCreateFunc {
     }
 };
 
+// Two compounds where one is static (the colliders of no body): the static one is searched for the
+// children the other touches. Other pairs of compounds keep Bullet's own algorithm.
+struct CompoundPairCreate : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithmCreateFunc* fallback = nullptr;
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override {
+        const bool static0 = body0->getCollisionObject()->isStaticObject();
+        const bool static1 = body1->getCollisionObject()->isStaticObject();
+        if (static0 == static1) return fallback->CreateCollisionAlgorithm(ci, body0, body1);
+        void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CompoundAlgorithm));
+        return new (memory) CompoundAlgorithm(ci, body0, body1, static1);
+    }
+};
+
 }  // namespace
 
-void register_compound_contacts(btCollisionDispatcher& dispatcher) {
+void register_compound_contacts(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config) {
     static CompoundCreate compound_first(false), compound_second(true);
     for (int type = 0; type < CONCAVE_SHAPES_START_HERE; ++type) {
         dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, type, &compound_first);
         dispatcher.registerCollisionCreateFunc(type, COMPOUND_SHAPE_PROXYTYPE, &compound_second);
     }
+    static CompoundPairCreate pairs;
+    pairs.fallback =
+        config.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE);
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &pairs);
 }
 
 }  // namespace pf::detail

@@ -8,7 +8,8 @@
 
 namespace pf::detail {
 
-// Registers it for every convex shape against a compound, in both orders.
-void register_compound_contacts(btCollisionDispatcher& dispatcher);
+// Registers it for every convex shape against a compound, in both orders, and for a static compound
+// against a moving one; `config` gives Bullet's own algorithm for two compounds that moves.
+void register_compound_contacts(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config);
 
 }  // namespace pf::detail

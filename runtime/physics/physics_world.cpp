@@ -47,7 +47,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     // Gravity, forces and drag are applied by `integrate`; Bullet only solves and moves.
     dynamics_->setGravity(btVector3(0, 0, 0));
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
-    detail::register_compound_contacts(*dispatcher_);
+    detail::register_compound_contacts(*dispatcher_, *config_);
     detail::register_tube_contacts(*dispatcher_);
 }
 
@@ -55,6 +55,8 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& j : joints_) release_joint(*j);
     for (auto& c : colliders_)
         if (c) remove_standalone(*c);
+    for (auto& g : groups_)
+        for (auto& chunk : g->chunks) take_out(*chunk);
     for (auto& b : bodies_) detach_body(*b);
 }
 
@@ -88,6 +90,7 @@ void PhysicsWorld::add(RigidBody& body) {
     p->record = &r;
     p->id = next_id_++;
     p->tag.body = p.get();
+    p->tag.children = &p->children;
     r.proxy = p.get();
     bodies_.push_back(std::move(p));
     owners_dirty_ = joints_dirty_ = query_sync_needed_ = write_order_dirty_ = true;
@@ -138,6 +141,7 @@ void PhysicsWorld::remove(Collider& collider) {
     if (at == collider_proxies_.end()) return;
     ColliderProxy* p = at->second;
     remove_standalone(*p);
+    leave_group(*p);
     if (p->owner && p->in_compound) p->owner->compound_dirty = true;
     if (p->owner) std::erase(p->owner->children, p);
     std::erase(moving_colliders_, p);
@@ -196,8 +200,8 @@ ColliderProxy* PhysicsWorld::collider_at(const btCollisionObject* object, int ch
     auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
     if (!tag) return nullptr;
     if (tag->collider) return tag->collider;
-    if (!tag->body || tag->body->children.empty()) return nullptr;
-    const auto& children = tag->body->children;
+    if (!tag->children || tag->children->empty()) return nullptr;
+    const auto& children = *tag->children;
     return child_index >= 0 && child_index < static_cast<int>(children.size()) ? children[child_index]
                                                                                : children[0];
 }
@@ -238,6 +242,9 @@ void PhysicsWorld::refilter_layers() {
         if (b->rb && (bits & physics::layer_bit(b->tag.layer))) refilter(*b->rb);
     for (auto& c : colliders_)
         if (c && c->standalone && (bits & physics::layer_bit(c->tag.layer))) refilter(*c->standalone);
+    for (auto& g : groups_)
+        if (bits & physics::layer_bit(g->key.layer))
+            for (auto& chunk : g->chunks) refilter(*chunk->object);
 }
 
 }  // namespace pf

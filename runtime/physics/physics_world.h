@@ -85,6 +85,11 @@ private:
     void resolve_owner(detail::ColliderProxy& c);
     void update_standalone(detail::ColliderProxy& c, bool moved, bool reshaped);
     void remove_standalone(detail::ColliderProxy& c);
+    void place_in_group(detail::ColliderProxy& c, bool moved, bool reshaped);
+    void leave_group(detail::ColliderProxy& c);
+    void mark_dirty(detail::StaticGroup& g);
+    void take_out(detail::StaticChunk& chunk);
+    void build_groups();
     void sync_body(detail::BodyProxy& b);
     void rebuild_compound(detail::BodyProxy& b);
     void apply_motion_type(detail::BodyProxy& b);
@@ -150,6 +155,15 @@ private:
     std::unordered_map<const Object*, Listeners> listeners_;
     std::vector<detail::ColliderProxy*> moving_colliders_;  // those of bodies
     std::vector<detail::ColliderProxy*> static_queue_;      // those without a body to look at
+
+    struct GroupKeyHash {
+        size_t operator()(const detail::GroupKey& k) const;
+    };
+    std::vector<std::unique_ptr<detail::StaticGroup>> groups_;  // in the order they were made
+    std::unordered_map<detail::GroupKey, detail::StaticGroup*, GroupKeyHash> group_of_key_;
+    std::vector<detail::StaticGroup*> dirty_groups_;
+    std::vector<detail::StaticChunk*> moved_chunks_;  // a child moved within it
+    uint32_t next_group_serial_ = 0;
     // The physics' own writes of poses: the step's write-back moves no body (each body's pose is
     // read from the simulation); an interpolated pose drawn or taken back does not move its own body.
     bool stepping_ = false;

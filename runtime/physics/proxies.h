@@ -16,15 +16,19 @@ namespace pf::detail {
 
 struct BodyProxy;
 struct ColliderProxy;
+struct StaticGroup;
+struct StaticChunk;
 
 // The user pointer of every Bullet collision object: what the contact filter, the reports and the
 // ray casts need to know about it.
 struct ObjectTag {
     BodyProxy* body = nullptr;          // the body it moves with, if any
-    ColliderProxy* collider = nullptr;  // its collider; null for a body's compound of solid colliders
+    ColliderProxy* collider = nullptr;  // its collider; null for a compound of several colliders
     int layer = 0;
     bool trigger = false;
     bool dynamic = false;
+    // A compound's colliders, by child index.
+    const std::vector<ColliderProxy*>* children = nullptr;
 };
 
 // Where Bullet reads a kinematic body's pose at the start of each step.
@@ -43,9 +47,13 @@ struct ColliderProxy {
     BodyProxy* owner = nullptr;
     ShapeKey applied;
     OwnedShape shape;
-    // Static colliders and triggers are collision objects of their own; solid colliders of a body
-    // are children of its compound.
+    // Triggers and mesh colliders are collision objects of their own; solid colliders of a body
+    // are children of its compound; other solid colliders without a body belong to a group.
     std::unique_ptr<btCollisionObject> standalone;
+    StaticGroup* group = nullptr;
+    size_t group_slot = 0;         // its place among the group's members
+    StaticChunk* chunk = nullptr;  // the group's Bullet object that holds it, once built
+    int child_index = -1;          // its child in the chunk's compound (-1: the chunk is this collider)
     ObjectTag tag;
     Vec3 world_scale = Vec3::one();
     TubeEnds tube;  // a static capsule's neighbours
@@ -104,6 +112,40 @@ struct BodyProxy {
     bool at_rest = false;  // fell below the world's floor: held still until moved from outside
     std::vector<const Object*> heard_from;  // the objects whose writes reach it
 };
+
+// Solid colliders without a body that lie under one object (or make up one root object), on one
+// layer, with one friction and bounciness, share Bullet objects: chunks of up to
+// `StaticGroup::k_chunk_size` of them, in the order they joined, each a static compound whose child
+// index names the collider. A chunk of one collider is that collider's shape itself.
+struct GroupKey {
+    const Object* under = nullptr;
+    int layer = 0;
+    float friction = 0;
+    float bounciness = 0;
+    bool operator==(const GroupKey&) const = default;
+};
+
+struct StaticChunk {
+    StaticGroup* group = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionObject> object;
+    std::vector<ColliderProxy*> children;  // in compound child order
+    ObjectTag tag;
+    bool bounds_stale = false;  // a child moved: the compound's bounds are worked out again
+};
+
+struct StaticGroup {
+    static constexpr size_t k_chunk_size = 64;
+    GroupKey key;
+    uint32_t serial = 0;  // groups are built in the order they were made
+    std::vector<ColliderProxy*> members;
+    std::vector<std::unique_ptr<StaticChunk>> chunks;
+    // Members came, went or changed shape: the chunks are built again at the end of the sync.
+    bool dirty = false;
+};
+
+// Where the collider's shape lies in the world.
+btTransform collider_pose(const ColliderProxy& c);
 
 // A joint while it takes part in the simulation.
 struct JointProxy {

@@ -8,6 +8,12 @@
 
 namespace pf {
 
+btTransform detail::collider_pose(const ColliderProxy& c) {
+    const Object& o = c.collider->object();
+    Quat q = o.rotation();
+    return to_bt(o.position() + q * scaled_center(c.applied), q);
+}
+
 using detail::BodyProxy;
 using detail::ColliderProxy;
 using detail::JointProxy;
@@ -16,11 +22,7 @@ namespace {
 
 btTransform pose_of(const Object& o) { return to_bt(o.position(), o.rotation()); }
 
-btTransform collider_pose(const ColliderProxy& c) {
-    const Object& o = c.collider->object();
-    Quat q = o.rotation();
-    return to_bt(o.position() + q * detail::scaled_center(c.applied), q);
-}
+using detail::collider_pose;
 
 void apply_material(btCollisionObject& object, const Collider& c) {
     object.setFriction(c.friction());
@@ -44,6 +46,7 @@ void PhysicsWorld::sync() {
     if (full) {
         for (auto& c : colliders_) sync_collider(*c, true);
         group_colliders();
+        build_groups();
         listen_to_all();
         hierarchy_dirty_ = false;
     } else {
@@ -59,6 +62,7 @@ void PhysicsWorld::sync() {
                 if (!c->retired) sync_collider(*c, false);
             }
         }
+        build_groups();
     }
     owners_dirty_ = false;
     for (auto& b : bodies_) sync_body(*b);
@@ -215,6 +219,11 @@ void PhysicsWorld::sync_collider(ColliderProxy& c, bool full) {
         detail::ShapeKey key = detail::shape_key(*c.collider, c.kind, c.world_scale);
         reshaped = !(key == c.applied);
         if (reshaped) {
+            // The old shape may be a child of a chunk: that leaves the simulation before the shape goes.
+            if (c.chunk) {
+                take_out(*c.chunk);
+                mark_dirty(*c.group);
+            }
             c.shape = detail::build_shape(*c.collider, key);
             c.applied = key;
         }
@@ -226,10 +235,17 @@ void PhysicsWorld::sync_collider(ColliderProxy& c, bool full) {
         c.warned = true;
     }
     if (!c.shape.shape || mesh_on_body) {
+        leave_group(c);
         remove_standalone(c);
         if (c.in_compound) c.owner->compound_dirty = true;
         return;
     }
+    if (!c.owner && !c.collider->is_trigger() && !detail::is_mesh_kind(c.kind)) {
+        remove_standalone(c);
+        place_in_group(c, moved, reshaped);
+        return;
+    }
+    leave_group(c);
     if (!c.owner || c.collider->is_trigger()) {
         if (c.in_compound) c.owner->compound_dirty = true;
         update_standalone(c, moved, reshaped);

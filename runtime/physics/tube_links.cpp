@@ -39,7 +39,7 @@ int cell_of(float v) {
 }
 
 bool is_static_tube(const ColliderProxy& c) {
-    return c.standalone && !c.owner && !c.collider->is_trigger() && c.shape.shape &&
+    return (c.standalone || c.chunk) && !c.owner && !c.collider->is_trigger() && c.shape.shape &&
            c.shape.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
 }
 
@@ -56,7 +56,7 @@ void PhysicsWorld::link_tubes() {
         c->tube.id = c->id;
         c->shape.shape->setUserPointer(&c->tube);
         const auto& capsule = static_cast<const btCapsuleShape&>(*c->shape.shape);
-        const btTransform& pose = c->standalone->getWorldTransform();
+        const btTransform pose = detail::collider_pose(*c);
         const btVector3 axis = pose.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
         const btVector3 a = pose.getOrigin() - axis, b = pose.getOrigin() + axis;
         ends.push_back({c.get(), 0, a, b, capsule.getRadius()});
@@ -95,7 +95,7 @@ void PhysicsWorld::link_tubes() {
     for (const End& e : ends)
         if (e.side == 0)
             detail::shape_tube(e.capsule->tube, static_cast<const btCapsuleShape&>(*e.capsule->shape.shape),
-                               e.capsule->standalone->getWorldTransform());
+                               detail::collider_pose(*e.capsule));
 }
 
 }  // namespace pf

@@ -23,12 +23,14 @@ struct Outcome {
     int most_contacts = 0;  // the most contact points in one step
 };
 
-// A tumbling compound body of five children and a ball, both pushed along over a row of static boxes
-// that form one static compound at the origin, with loose crates and a capsule in the way.
+// A ball pushed along over a row of static boxes that form one static compound at the origin, with
+// loose crates and a capsule in the way, and a compound body of five children pushed along the ground
+// beside it. (A static compound against a moving one is a case of its own, which Bullet's algorithm
+// for two compounds answers differently.)
 class Scene {
 public:
     explicit Scene(bool ours) : dispatcher_(&config_) {
-        if (ours) detail::register_compound_contacts(dispatcher_);
+        if (ours) detail::register_compound_contacts(dispatcher_, config_);
         world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
         world_->setGravity(btVector3(0, -9.81f, 0));
 
@@ -54,7 +56,7 @@ public:
                                             btVector3(k % 2 ? 0.5f : -0.5f, 0, k < 2 ? 0.4f : -0.4f)),
                                 shapes_.back().get());
         }
-        pushed_.push_back(add(std::move(body), 4, btVector3(-12, 1, 0.3f)));
+        pushed_.push_back(add(std::move(body), 4, btVector3(-12, 1, 4)));
         pushed_.push_back(add(std::make_unique<btSphereShape>(0.3f), 1, btVector3(-12, 0.5f, -1.2f)));
         for (int i = 0; i < 4; ++i)
             add(std::make_unique<btBoxShape>(btVector3(0.25f, 0.25f, 0.25f)), 0.5f,

@@ -28,15 +28,18 @@ protected:
         return {r * std::cos(angle), 0, r * std::sin(angle)};
     }
 
-    // Both tubes of the groove, as capsules from one chord point to the next.
-    void build_groove(const Bend& b) {
+    // Both tubes of the groove, as capsules from one chord point to the next: objects of their own,
+    // or children of one object, which share one Bullet object per few dozen pieces (the first bend
+    // so has two).
+    void build_groove(const Bend& b, bool under_one_object) {
+        Object* parent = under_one_object ? world.create_object("Groove") : nullptr;
         const float total = b.degrees * k_deg_to_rad;
         const int pieces = static_cast<int>(std::ceil(total * b.radius / b.piece_length));
         for (float side : {-1.0f, 1.0f})
             for (int k = 0; k < pieces; ++k) {
                 const Vec3 from = on_bend(b, total * k / pieces, side * k_groove_half_width);
                 const Vec3 to = on_bend(b, total * (k + 1) / pieces, side * k_groove_half_width);
-                Object* o = world.create_object("Tube");
+                Object* o = world.create_object("Tube", parent);
                 o->set_position((from + to) * 0.5f);
                 o->set_rotation(Quat::look_rotation(to - from, Vec3::up()));
                 auto* c = o->add_component<CapsuleCollider>();
@@ -65,10 +68,13 @@ TEST_F(TubeContactTest, ABendOfJoinedPiecesTurnsAWheelSteadily) {
     struct Case {
         Bend bend;
         float speed;
+        bool under_one_object;
     };
-    for (Case c : {Case{{35, 120, 3}, 15}, Case{{20, 150, 2}, 10}, Case{{60, 90, 5}, 20}}) {
-        SCOPED_TRACE(testing::Message() << "radius " << c.bend.radius << " at " << c.speed);
-        build_groove(c.bend);
+    for (Case c : {Case{{35, 120, 3}, 15, false}, Case{{20, 150, 2}, 10, false}, Case{{60, 90, 5}, 20, false},
+                   Case{{35, 120, 1.5f}, 15, true}, Case{{20, 150, 2}, 10, true}}) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.bend.radius << " at " << c.speed
+                                        << (c.under_one_object ? " under one object" : ""));
+        build_groove(c.bend, c.under_one_object);
         RigidBody* wheel = roll_ball(c.bend, c.speed);
         const float total = c.bend.degrees * k_deg_to_rad;
         float lowest = 1e9f, highest = 0;
