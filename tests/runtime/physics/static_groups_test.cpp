@@ -88,7 +88,11 @@ TEST_F(StaticGroupsTest, AMovedRemovedOrRelayeredColliderLeavesTheRestInPlace) {
     Object* resting = ball("Ball", {2.0f * 40, 2, 0}, 0.4f);
     body_on(resting);
     step(60);
-    boxes[5]->set_position({10, 3, 0});  // up by 3
+    boxes[5]->set_position({10, 3, 0});  // up by 3: a ball dropped on it lands there
+    Object* dropped = ball("Dropped", {10, 5, 0}, 0.4f);
+    body_on(dropped);
+    step(60);
+    EXPECT_NEAR(dropped->position().y, 3.9f, 0.02f);
     world.destroy(boxes[20]);
     boxes[33]->set_layer(7);
     boxes[34]->get_component<Collider>()->set_friction(0);  // into a group of its own
@@ -105,7 +109,8 @@ TEST_F(StaticGroupsTest, AMovedRemovedOrRelayeredColliderLeavesTheRestInPlace) {
                    Case{33, physics::layer_bit(7), 0.5f, 33}, Case{34, physics::layer_bit(0), 0.5f, 34},
                    Case{69, physics::layer_bit(0), 0.5f, 69}}) {
         SCOPED_TRACE(testing::Message() << "box " << c.at << " mask " << c.mask);
-        auto hit = physics::raycast({2.0f * c.at, 10, 0}, Vec3::down(), 20, c.mask);
+        auto hit =
+            physics::raycast({2.0f * c.at + 0.45f, 10, 0}, Vec3::down(), 20, c.mask);  // beside the balls
         if (std::isnan(c.top)) {
             EXPECT_FALSE(hit) << hit->object->name();
             continue;
