@@ -191,3 +191,38 @@ TEST_F(TrackScene, PiecesPerSegmentAndMarkersOnTheLine) {
 
 }  // namespace
 }  // namespace game::track
+
+namespace game::track {
+namespace {
+
+// What the off-track check asks: a ray cast down from above any point of a built track finds the
+// track there (its rails or its base), before anything below.
+TEST(TrackRays, ARayDownFromAboveTheTrackFindsItEverywhere) {
+    test_support::SceneContext context;
+    pf::Object* holder = context.world.create_object("Track");
+    Layout l;
+    l.start = {0, 4, 0};
+    l.segments = {{SegmentKind::Straight, 60},        {SegmentKind::Right, 0, 35, 120},
+                  {SegmentKind::Crest, 100, 0, 0, 8}, {SegmentKind::Left, 0, 22, 200},
+                  {SegmentKind::Dip, 80, 0, 0, 3},    {SegmentKind::Right, 0, 60, 90}};
+    build_track(*holder, l);
+    pf::Object* ground = context.world.create_object("Ground");
+    ground->set_position({0, -0.5f, 0});
+    ground->add_component<pf::BoxCollider>()->set_size({2000, 1, 2000});
+    context.step();
+    const Path path(l);
+    int misses = 0, casts = 0;
+    for (float d = 0.5f; d < path.length() - 0.5f; d += 0.37f, ++casts) {
+        const Sample s = path.at(d);
+        for (float side : {-0.3f, 0.0f, 0.3f}) {
+            auto hit = pf::physics::raycast(s.position + s.up * 1.2f + s.right * side, -s.up, 3,
+                                            layers::k_track_check_mask);
+            if (!hit || hit->object->layer() != layers::k_track) ++misses;
+        }
+    }
+    EXPECT_GT(casts, 1000);
+    EXPECT_EQ(misses, 0);
+}
+
+}  // namespace
+}  // namespace game::track
