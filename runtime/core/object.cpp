@@ -1,6 +1,9 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
 
 #include "platform/log.h"
 #include "runtime/core/world_impl.h"
@@ -165,23 +168,61 @@ void Object::set_local_scale(Vec3 s) {
 }
 
 Vec3 Object::transform_point(Vec3 local) const {
-    Vec3 in_parent = local_position_ + local_rotation_ * pf::scale(local_scale_, local);
-    return parent_ ? parent_->transform_point(in_parent) : in_parent;
+    Vec3 v = local;
+    for (const Object* o = this; o; o = o->parent_)
+        v = o->local_position_ + o->local_rotation_ * pf::scale(o->local_scale_, v);
+    return v;
 }
 
-Vec3 Object::inverse_transform_point(Vec3 world) const {
-    Vec3 in_parent = parent_ ? parent_->inverse_transform_point(world) : world;
-    Vec3 unrotated = local_rotation_.inverse() * (in_parent - local_position_);
+namespace {
+
+// An object and the objects above it, from its root down to it, walked without recursion.
+class Chain {
+public:
+    explicit Chain(const Object& o) {
+        size_t n = 0;
+        for (const Object* p = &o; p; p = p->parent()) ++n;
+        if (n > fixed_.size()) more_.resize(n);
+        data_ = n > fixed_.size() ? more_.data() : fixed_.data();
+        size_ = n;
+        for (const Object* p = &o; p; p = p->parent()) data_[--n] = p;
+    }
+    const Object* const* begin() const { return data_; }
+    const Object* const* end() const { return data_ + size_; }
+
+private:
+    std::array<const Object*, 24> fixed_;
+    std::vector<const Object*> more_;
+    const Object** data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// A point in the parent's space brought into the object's own.
+Vec3 into_local(const Object& o, Vec3 in_parent) {
+    Vec3 unrotated = o.local_rotation().inverse() * (in_parent - o.local_position());
     auto safe_div = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : 0.0f; };
-    return {safe_div(unrotated.x, local_scale_.x), safe_div(unrotated.y, local_scale_.y),
-            safe_div(unrotated.z, local_scale_.z)};
+    const Vec3 s = o.local_scale();
+    return {safe_div(unrotated.x, s.x), safe_div(unrotated.y, s.y), safe_div(unrotated.z, s.z)};
+}
+
+}  // namespace
+
+Vec3 Object::inverse_transform_point(Vec3 world) const {
+    Vec3 v = world;
+    for (const Object* o : Chain(*this)) v = into_local(*o, v);
+    return v;
 }
 
 Vec3 Object::position() const {
     return parent_ ? parent_->transform_point(local_position_) : local_position_;
 }
 
-Quat Object::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
+Quat Object::rotation() const {
+    const Chain chain(*this);
+    Quat q = (*chain.begin())->local_rotation_;
+    for (auto it = chain.begin() + 1; it != chain.end(); ++it) q = q * (*it)->local_rotation_;
+    return q;
+}
 
 Vec3 Object::lossy_scale() const {
     return parent_ ? pf::scale(parent_->lossy_scale(), local_scale_) : local_scale_;
@@ -193,8 +234,21 @@ void Object::set_rotation(Quat q) { set_local_rotation(parent_ ? parent_->rotati
 
 // Both are placed before the one write is heard.
 void Object::set_position_and_rotation(Vec3 p, Quat q) {
-    local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
-    local_rotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+    if (!parent_) {
+        local_position_ = p;
+        local_rotation_ = q.normalized();
+    } else {
+        // One walk down from the root gives the parent's rotation and the point in its space.
+        const Chain chain(*parent_);
+        Quat above = (*chain.begin())->local_rotation_;
+        Vec3 v = into_local(**chain.begin(), p);
+        for (auto it = chain.begin() + 1; it != chain.end(); ++it) {
+            above = above * (*it)->local_rotation_;
+            v = into_local(**it, v);
+        }
+        local_position_ = v;
+        local_rotation_ = (above.inverse() * q).normalized();
+    }
     written();
 }
 
