@@ -74,6 +74,65 @@ TEST_F(Transform, WorldValuesComposeThroughParents) {
     expect_near(child->inverse_transform_point(child->transform_point({1, 2, 3})), {1, 2, 3});
 }
 
+// The world pose of an object is composed level by level from its root, in the same order of float
+// operations at any depth (rides replay bit for bit): compared exactly with a plain recursive
+// composition of the local values.
+namespace reference {
+Quat rotation(const Object& o) {
+    return o.parent() ? rotation(*o.parent()) * o.local_rotation() : o.local_rotation();
+}
+Vec3 transform_point(const Object& o, Vec3 local) {
+    Vec3 in_parent = o.local_position() + o.local_rotation() * scale(o.local_scale(), local);
+    return o.parent() ? transform_point(*o.parent(), in_parent) : in_parent;
+}
+Vec3 inverse_transform_point(const Object& o, Vec3 world) {
+    Vec3 in_parent = o.parent() ? inverse_transform_point(*o.parent(), world) : world;
+    Vec3 u = o.local_rotation().inverse() * (in_parent - o.local_position());
+    Vec3 s = o.local_scale();
+    return {u.x / s.x, u.y / s.y, u.z / s.z};
+}
+void expect_same(Vec3 a, Vec3 b) {
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.z, b.z);
+}
+}  // namespace reference
+
+TEST_F(Transform, WorldPoseIsComposedFromTheRootAtAnyDepth) {
+    for (int depth : {1, 2, 7, 24, 25, 40}) {
+        SCOPED_TRACE(depth);
+        Object* o = nullptr;
+        for (int i = 0; i < depth; ++i) {
+            o = world.create_object("o", o);
+            const float f = float(i + 1);
+            o->set_local_position({0.3f * f, -0.7f + 0.1f * f, 1.1f / f});
+            o->set_local_euler_angles({7 * f, 13 * f + 5, -3 * f});
+            o->set_local_scale({1 + 0.01f * f, 1 - 0.005f * f, 1.02f});
+        }
+        const Quat r = o->rotation(), want_r = reference::rotation(*o);
+        EXPECT_EQ(r.x, want_r.x);
+        EXPECT_EQ(r.y, want_r.y);
+        EXPECT_EQ(r.z, want_r.z);
+        EXPECT_EQ(r.w, want_r.w);
+        const Object* above = o->parent();
+        reference::expect_same(o->position(), above ? reference::transform_point(*above, o->local_position())
+                                                    : o->local_position());
+        reference::expect_same(o->transform_point({1, -2, 3}), reference::transform_point(*o, {1, -2, 3}));
+        reference::expect_same(o->inverse_transform_point({4, 5, -6}),
+                               reference::inverse_transform_point(*o, {4, 5, -6}));
+
+        const Vec3 p{2, -1, 9};
+        const Quat q = Quat::euler(10, 20, 30);
+        o->set_position_and_rotation(p, q);
+        reference::expect_same(o->local_position(),
+                               above ? reference::inverse_transform_point(*above, p) : p);
+        const Quat want_local = (above ? reference::rotation(*above).inverse() * q : q).normalized();
+        EXPECT_EQ(o->local_rotation().x, want_local.x);
+        EXPECT_EQ(o->local_rotation().w, want_local.w);
+        expect_near(o->position(), p);
+    }
+}
+
 TEST_F(Transform, SetParentKeepsOrResetsWorldPlacement) {
     Object* parent = world.create_object("p");
     parent->set_position({5, 0, 0});
