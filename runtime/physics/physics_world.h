@@ -151,6 +151,8 @@ private:
     bool query_sync_needed_ = true;
     // Bullet's bounds of moving bodies date from before the last step until a query refreshes them.
     bool bounds_stale_ = true;
+    // The sync runs just before a step that moves the world on (a step of no time looks for no pairs).
+    bool before_step_ = false;
 
     std::unordered_map<const Object*, Listeners> listeners_;
     std::vector<detail::ColliderProxy*> moving_colliders_;  // those of bodies

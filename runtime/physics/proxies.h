@@ -29,6 +29,9 @@ struct ObjectTag {
     bool dynamic = false;
     // A compound's colliders, by child index.
     const std::vector<ColliderProxy*>* children = nullptr;
+    // The sync before a step refreshed its bounds at the pose the step starts from: the step's own
+    // refresh leaves it out once.
+    bool bounds_current = false;
 };
 
 // Where Bullet reads a kinematic body's pose at the start of each step.

@@ -60,6 +60,10 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void synchronizeMotionStates() override;
+    // The bounds of every awake object, but those the sync just before the step brought to the
+    // pose the step starts from (`ObjectTag::bounds_current`): refreshed again there, they would
+    // come out the same.
+    void updateAabbs() override;
 
 protected:
     void createPredictiveContacts(btScalar dt) override;

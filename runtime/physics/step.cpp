@@ -23,7 +23,9 @@ int depth_of(const Object& o) {
 void PhysicsWorld::on_physics_step(float dt) {
     last_dt_ = dt;
     restore_drawn_poses();
+    before_step_ = !btFuzzyZero(dt);
     sync();
+    before_step_ = false;
     integrate(dt);
     const auto began = std::chrono::steady_clock::now();
     dynamics_->stepSimulation(dt, 0, dt);

@@ -342,6 +342,8 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
     b.moved = false;
     b.at_rest = false;  // put back into the world, it moves again
     dynamics_->updateSingleAabb(b.rb.get());
+    // A kinematic body starts the step from its target, the pose its bounds were just refreshed at.
+    b.tag.bounds_current = before_step_ && body.is_kinematic();
 }
 
 void PhysicsWorld::rebuild_compound(BodyProxy& b) {
