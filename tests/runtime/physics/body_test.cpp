@@ -1,5 +1,6 @@
 // Bodies: drag, forces, kinematic holds, explosions, activation and moved transforms.
 #include "physics_fixture.h"
+#include "runtime/physics/physics_world.h"
 
 namespace pf::test {
 namespace {
@@ -193,6 +194,39 @@ TEST_F(BodyTest, MovingStaticOrKinematicTransformMovesItInTheWorld) {
         step();
     }
     EXPECT_GT(ball_body->object().position().z, 0.9f);
+}
+
+// After every step the broadphase bounds of each body hold its shape at its pose: for kinematic
+// bodies carried by a parent or placed anew each step, a dynamic body placed from outside and one
+// falling freely. Stale bounds lose contacts where the body went.
+TEST_F(BodyTest, EveryBodysBoundsHoldItsPoseAfterEachStep) {
+    ground();
+    Object* carrier = world.create_object("Carrier");
+    body_on(box("Paddle", {0, 0.5f, -3}, {2, 1, 0.2f}, carrier))->set_kinematic(true);
+    Object* jumper = box("Jumper", {-10, 3, 0}, {1, 1, 1});
+    body_on(jumper)->set_kinematic(true);
+    Object* placed = ball("Placed", {5, 3, 0});
+    body_on(placed);
+    body_on(ball("Falling", {0, 4, 5}));
+    btDiscreteDynamicsWorld& dynamics = PhysicsWorld::of(world).dynamics();
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        carrier->translate({0, 0, 0.1f});
+        jumper->set_position({-10 + 3.0f * float(i % 5), 3, float(i % 3)});
+        if (i % 4 == 0) placed->set_position({5, 3, float(i)});
+        step();
+        for (int k = 0; k < dynamics.getNumCollisionObjects(); ++k) {
+            btRigidBody* rb = btRigidBody::upcast(dynamics.getCollisionObjectArray()[k]);
+            if (!rb) continue;
+            btVector3 lo, hi;
+            rb->getCollisionShape()->getAabb(rb->getWorldTransform(), lo, hi);
+            const btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_LE(proxy->m_aabbMin[axis], lo[axis]);
+                EXPECT_GE(proxy->m_aabbMax[axis], hi[axis]);
+            }
+        }
+    }
 }
 
 void set_field(Object& wall, const char* name, Value v) {
