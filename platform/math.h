@@ -1,6 +1,6 @@
 #pragma once
-// Vectors, quaternions and scalar helpers. World units are metres, +y up, +z forward, +x right
-// (left-handed). Euler angles are degrees, applied z, then x, then y.
+// Vectors, quaternions and scalar helpers. Lengths are in metres; the axes are left-handed, with x to
+// the right, y upwards and z ahead. Euler angles are in degrees and turn about z first, then x, then y.
 
 #include <cmath>
 
