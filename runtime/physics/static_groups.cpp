@@ -7,7 +7,6 @@
 // both trees about log2(n) deep, in either direction of the order.
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "runtime/physics/bullet_convert.h"
 #include "runtime/physics/physics_world.h"
@@ -42,17 +41,12 @@ GroupKey key_of(const ColliderProxy& c) {
     return {o.parent() ? o.parent() : &o, o.layer(), c.collider->friction(), c.collider->bounciness()};
 }
 
-uint32_t bits_of(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
 }  // namespace
 
 size_t PhysicsWorld::GroupKeyHash::operator()(const GroupKey& k) const {
     size_t h = std::hash<const void*>()(k.under);
-    for (uint32_t v : {static_cast<uint32_t>(k.layer), bits_of(k.friction), bits_of(k.bounciness)})
+    for (uint32_t v : {static_cast<uint32_t>(k.layer), std::bit_cast<uint32_t>(k.friction),
+                       std::bit_cast<uint32_t>(k.bounciness)})
         h = (h ^ v) * 1099511628211ull;
     return h;
 }
