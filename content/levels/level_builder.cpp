@@ -306,11 +306,10 @@ void register_level_builder() {
         for (const std::string& part : parts)
             if (!store.has_template(part)) return "a level needs the template '" + part + "'";
         if (!store.has_template(name))
-            store.register_template(name, [recipe](Object& root) {
-                Plan plan;
-                plan_level(recipe, plan);
-                plan_props(recipe, plan);
-                build_level(root, plan, recipe);
+            store.register_template(name, [recipe, plan](Object& root) {
+                Plan with_props = plan;
+                plan_props(recipe, with_props);
+                build_level(root, with_props, recipe);
             });
         target.add_component<LevelRecipe>()->content = name;
         return {};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 namespace game::levels {
 
@@ -289,6 +291,33 @@ float nearest(const std::vector<Point>& points, Vec3 p, float skip_from, float s
     return best;
 }
 
+// Whether two points of the line more than k_self_skip apart along it come within k_self_clearance
+// across the ground. The points are binned in square cells a little wider than the clearance, so
+// each point is measured only against the points of its own and the eight cells around it.
+bool comes_near_itself(const std::vector<Point>& line) {
+    constexpr float k_cell = k_self_clearance + 1;
+    auto cell_of = [](Vec3 p) {
+        return std::pair{static_cast<int>(std::floor(p.x / k_cell)),
+                         static_cast<int>(std::floor(p.z / k_cell))};
+    };
+    std::map<std::pair<int, int>, std::vector<const Point*>> cells;
+    for (const Point& p : line) cells[cell_of(p.position)].push_back(&p);
+    for (const Point& p : line) {
+        const float skip_from = p.distance - k_self_skip, skip_to = p.distance + k_self_skip;
+        const auto [cx, cz] = cell_of(p.position);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                auto found = cells.find({cx + dx, cz + dz});
+                if (found == cells.end()) continue;
+                for (const Point* q : found->second)
+                    if ((q->distance < skip_from || q->distance > skip_to) &&
+                        flat_distance(p.position, q->position) < k_self_clearance)
+                        return true;
+            }
+    }
+    return false;
+}
+
 float heading_of(Vec3 forward) { return std::atan2(forward.x, forward.z) * pf::k_rad_to_deg; }
 
 Vec3 flat(Vec3 v) { return Vec3{v.x, 0, v.z}.normalized(); }
@@ -300,9 +329,7 @@ bool place(const Recipe& r, const Draft& draft, Plan& out) {
     const std::vector<Point> line = points_of(path);
     for (const Point& p : line)
         if (std::hypot(p.position.x, p.position.z) > k_fit_radius) return false;
-    for (const Point& p : line)
-        if (nearest(line, p.position, p.distance - k_self_skip, p.distance + k_self_skip) < k_self_clearance)
-            return false;
+    if (comes_near_itself(line)) return false;
     out.main = draft.main;
     out.length = path.length();
     out.stations.clear(), out.savepoints.clear(), out.junctions.clear(), out.wagons.clear();
@@ -467,6 +494,8 @@ std::string plan_level(const Recipe& recipe, Plan& out) {
         }
         out.seed = seed;
         out.attempts = attempt + 1;
+        std::fprintf(stderr, "PLAN %llx %d %a %zu %zu\n", (unsigned long long)seed, out.attempts, out.length,
+                     out.stations.size(), out.junctions.size());
         return {};
     }
     return "\"length\": no layout of this recipe stays within " + text(k_fit_radius) +

@@ -131,6 +131,24 @@ TEST(LevelPlan, TheSameRecipeGivesTheSamePlanAndAnotherSeedAnotherTrack) {
 // What the recipe asks for is on the line: its stations, save points before the first of them,
 // its junctions with their ways and ends, curves, bumps and wagons, a track about as long as asked
 // inside the level's disc that never comes back near itself; spurs and props keep clear of the line.
+// Long, winding layouts come back near themselves often, and are drawn again until one does not:
+// whatever layout a seed ends with keeps every part of the line clear of the parts far along it.
+TEST(LevelPlan, NoDrawnLayoutComesBackNearItself) {
+    for (int seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        Recipe r = full_recipe();
+        r.seed = seed;
+        r.length = 2200;
+        r.curves = {60, 30, 20, 18};
+        Plan p;
+        ASSERT_EQ(plan_level(r, p), "");
+        const track::Path path(p.main);
+        for (float d = 0; d < p.length; d += 4)
+            ASSERT_GE(clearance(path, path.at(d).position, d - 100, d + 100), 30)
+                << "the line comes back near itself at " << d;
+    }
+}
+
 TEST(LevelPlan, APlanHoldsWhatItsRecipeAsksForAndKeepsClear) {
     Recipe small;
     small.seed = 3;
