@@ -276,8 +276,8 @@ struct Point {
 
 std::vector<Point> points_of(const Path& path) {
     std::vector<Point> out;
-    for (float d = 0; d < path.length(); d += k_check_step) out.push_back({path.at(d).position, d});
-    out.push_back({path.at(path.length()).position, path.length()});
+    for (float d = 0; d < path.length(); d += k_check_step) out.push_back({path.position_at(d), d});
+    out.push_back({path.position_at(path.length()), path.length()});
     return out;
 }
 
@@ -325,7 +325,18 @@ Vec3 flat_right(const track::Sample& s) { return Vec3{s.forward.z, 0, -s.forward
 
 // Fills the plan from a draft; false when a spur or a wagon comes too near the line.
 bool place(const Recipe& r, const Draft& draft, Plan& out) {
-    const Path path(draft.main);
+    // Most drawn layouts leave the disc, a third of the way along on average: the line is built only
+    // until one of the points the check below looks at lies outside.
+    float next_check = 0;
+    bool left_the_disc = false;
+    const Path path(draft.main, [&](const Path& so_far) {
+        for (; next_check < so_far.length(); next_check += k_check_step) {
+            const Vec3 p = so_far.position_at(next_check);
+            if (std::hypot(p.x, p.z) > k_fit_radius) return left_the_disc = true, false;
+        }
+        return true;
+    });
+    if (left_the_disc) return false;
     const std::vector<Point> line = points_of(path);
     for (const Point& p : line)
         if (std::hypot(p.position.x, p.position.z) > k_fit_radius) return false;
@@ -494,8 +505,6 @@ std::string plan_level(const Recipe& recipe, Plan& out) {
         }
         out.seed = seed;
         out.attempts = attempt + 1;
-        std::fprintf(stderr, "PLAN %llx %d %a %zu %zu\n", (unsigned long long)seed, out.attempts, out.length,
-                     out.stations.size(), out.junctions.size());
         return {};
     }
     return "\"length\": no layout of this recipe stays within " + text(k_fit_radius) +

@@ -49,7 +49,9 @@ bool parse_segment_kind(const std::string& word, SegmentKind& out) {
     return false;
 }
 
-Path::Path(const Layout& layout) {
+Path::Path(const Layout& layout) : Path(layout, nullptr) {}
+
+Path::Path(const Layout& layout, const std::function<bool(const Path&)>& go_on) {
     Vec3 plan = layout.start;  // position in plan; y is the running base height
     float heading = layout.heading;
     add(plan, 0);
@@ -59,6 +61,7 @@ Path::Path(const Layout& layout) {
         const int segment = index + 1;
         if (s.kind == SegmentKind::Left || s.kind == SegmentKind::Right) {
             add_curve(s, layout.curve_step, plan, heading, segment);
+            if (go_on && !go_on(*this)) break;
             continue;
         }
         const bool bump = s.kind != SegmentKind::Straight;
@@ -72,6 +75,7 @@ Path::Path(const Layout& layout) {
             add(p, segment);
         }
         plan = samples_.back().position;
+        if (go_on && !go_on(*this)) break;
     }
     segment_starts_.push_back(samples_.back().distance);
     finish_frames();
@@ -131,24 +135,39 @@ float Path::segment_start(int index) const {
     return segment_starts_[index];
 }
 
-Sample Path::at(float distance) const {
-    if (samples_.size() < 2) return samples_.empty() ? Sample{} : samples_.front();
+Path::Between Path::between(float distance) const {
     distance = std::clamp(distance, 0.0f, length());
     auto it = std::upper_bound(samples_.begin(), samples_.end(), distance,
                                [](float d, const Sample& s) { return d < s.distance; });
-    if (it == samples_.end()) return samples_.back();
+    if (it == samples_.end()) return {samples_.size(), 0, distance};
     const Sample& b = *it;
     const Sample& a = *(it - 1);
     float span = b.distance - a.distance;
-    float t = span > 0 ? (distance - a.distance) / span : 0;
+    return {static_cast<size_t>(it - samples_.begin()), span > 0 ? (distance - a.distance) / span : 0,
+            distance};
+}
+
+Sample Path::at(float distance) const {
+    if (samples_.size() < 2) return samples_.empty() ? Sample{} : samples_.front();
+    const Between at = between(distance);
+    if (at.after == samples_.size()) return samples_.back();
+    const Sample& b = samples_[at.after];
+    const Sample& a = samples_[at.after - 1];
     Sample out = a;
-    out.position = pf::lerp(a.position, b.position, t);
-    out.forward = pf::lerp(a.forward, b.forward, t).normalized();
+    out.position = pf::lerp(a.position, b.position, at.t);
+    out.forward = pf::lerp(a.forward, b.forward, at.t).normalized();
     out.right = pf::cross(Vec3::up(), out.forward).normalized();
     out.up = pf::cross(out.forward, out.right);
-    out.distance = distance;
+    out.distance = at.distance;
     out.segment = b.segment;
     return out;
+}
+
+Vec3 Path::position_at(float distance) const {
+    if (samples_.size() < 2) return samples_.empty() ? Vec3{} : samples_.front().position;
+    const Between at = between(distance);
+    if (at.after == samples_.size()) return samples_.back().position;
+    return pf::lerp(samples_[at.after - 1].position, samples_[at.after].position, at.t);
 }
 
 Sample Path::closest(Vec3 point) const {

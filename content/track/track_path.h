@@ -7,6 +7,7 @@
 // centimetres of the smooth rail the wheels run on. Each sample carries the track's frame (forward along the
 // track, right across it, up).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,17 +60,29 @@ struct Layout {
 class Path {
 public:
     explicit Path(const Layout& layout);
+    // Builds the line segment by segment, asking `go_on` after each whether to build the rest; a line
+    // it stops is left as far as it got.
+    Path(const Layout& layout, const std::function<bool(const Path& so_far)>& go_on);
 
     const std::vector<Sample>& samples() const { return samples_; }
     float length() const { return samples_.empty() ? 0 : samples_.back().distance; }
     // The frame at a distance along the line (clamped to the ends), interpolated between samples.
     Sample at(float distance) const;
+    // The position of `at(distance)`: the same point, without the frame.
+    pf::Vec3 position_at(float distance) const;
     // The nearest point of the line to `point`, as a frame at that point.
     Sample closest(pf::Vec3 point) const;
     // Distance along the line of the start of segment `index` (the line's length for the end).
     float segment_start(int index) const;
 
 private:
+    // The sample after `distance` (clamped to the ends) and how far towards it from the one before.
+    struct Between {
+        size_t after;
+        float t;
+        float distance;
+    };
+    Between between(float distance) const;
     void add(pf::Vec3 position, int segment);
     void add_curve(const Segment& s, float step, pf::Vec3& plan, float& heading, int segment);
     void finish_frames();

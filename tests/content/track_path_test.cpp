@@ -212,6 +212,29 @@ TEST(TrackPath, LookUpsByDistanceAndByNearestPoint) {
     }
 }
 
+// A line stopped part way is the start of the whole line, point for point, and is asked after every
+// segment it builds.
+TEST(TrackPath, ALineStoppedPartWayIsTheStartOfTheWholeLine) {
+    const Layout l = layout_of(
+        {straight(60), curve(K::Right, 35, 90), bump(K::Crest, 100, 8), curve(K::Left, 20, 45), straight(30)},
+        {5, 2, 5}, 10);
+    const Path whole(l);
+    for (int stop_after = 1; stop_after <= 5; ++stop_after) {
+        SCOPED_TRACE(stop_after);
+        int asked = 0;
+        const Path part(l, [&](const Path&) { return ++asked < stop_after; });
+        EXPECT_EQ(asked, stop_after);
+        EXPECT_EQ(part.length(), whole.segment_start(stop_after));
+        ASSERT_LE(part.samples().size(), whole.samples().size());
+        for (size_t k = 0; k < part.samples().size(); ++k)
+            ASSERT_EQ(part.samples()[k].position, whole.samples()[k].position) << k;
+        for (float d = 0; d < part.length(); d += 4) {
+            ASSERT_EQ(part.position_at(d), whole.position_at(d)) << d;
+            ASSERT_EQ(whole.position_at(d), whole.at(d).position) << d;
+        }
+    }
+}
+
 TEST(TrackPath, SegmentWordsAreReadExactly) {
     struct Case {
         const char* word;
