@@ -146,6 +146,8 @@ void Autopilot::read_track(const std::vector<pf::Object*>& roots) {
             beam.a = mid - beam.forward * half;
             beam.b = mid + beam.forward * half;
             beam.length = 2 * half;
+            beam.heading_degrees = horizontal_heading(beam.forward) * 57.29578f;
+            beam.pitch = pitch(beam.forward);
             beams_.push_back(beam);
         }
     };
@@ -272,10 +274,8 @@ float Autopilot::speed_allowed(const Engine& engine, pf::Vec3 at) {
             const Beam& after = beams_[ahead_[k]];
             float span = 0.5f * (before.length + after.length);
             if (span < 0.05f) continue;
-            float turn = std::abs(pf::delta_angle(horizontal_heading(before.forward) * 57.29578f,
-                                                  horizontal_heading(after.forward) * 57.29578f)) /
-                         57.29578f;
-            float crest = pitch(before.forward) - pitch(after.forward);
+            float turn = std::abs(pf::delta_angle(before.heading_degrees, after.heading_degrees)) / 57.29578f;
+            float crest = before.pitch - after.pitch;
             float d = std::max(0.0f, ahead_start_[k]);
             if (turn > 1e-4f) limit(d, std::sqrt(k_side_pull * span / turn));
             if (crest > 1e-4f) limit(d, std::sqrt(k_lift_pull * span / crest));

@@ -77,6 +77,8 @@ private:
         pf::Handle<pf::Object> piece;  // the track piece the beam belongs to
         pf::Vec3 a, b, forward;
         float length = 0;
+        float heading_degrees = 0;  // of `forward` across the ground, from +z towards +x
+        float pitch = 0;            // of `forward` above the ground, in radians
         int next[2] = {-1, -1};
     };
     struct Junction {
