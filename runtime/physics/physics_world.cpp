@@ -23,18 +23,34 @@ public:
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         auto* ta = static_cast<const ObjectTag*>(a->getUserPointer());
         auto* tb = static_cast<const ObjectTag*>(b->getUserPointer());
-        return ta && tb && physics_.pair_wanted(*ta, *tb);
+        if (!ta || !tb || (ta->ball && tb->tubes_only) || (tb->ball && ta->tubes_only)) return false;
+        return physics_.pair_wanted(*ta, *tb);
     }
 
 private:
     const PhysicsWorld& physics_;
 };
 
+// Bullet's dispatcher, followed by the contacts of the balls that ride tubes.
+class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
+public:
+    Dispatcher(btCollisionConfiguration* config, PhysicsWorld& physics)
+        : btCollisionDispatcher(config), physics_(physics) {}
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+        btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+        physics_.ride_tubes(info);
+    }
+
+private:
+    PhysicsWorld& physics_;
+};
+
 PhysicsWorld::PhysicsWorld(World& world)
     : ObjectWriteListener(SystemOrder::Physics),
       world_(world),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<detail::ContactSolver>()),
       dynamics_(std::make_unique<detail::DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),

@@ -75,9 +75,12 @@ public:
     // The collider behind a contact or ray hit on `object` (child index for a body's compound).
     detail::ColliderProxy* collider_at(const btCollisionObject* object, int child_index) const;
     detail::ColliderProxy* collider_by_id(uint32_t id) const;
+    // How often balls searched the trees of chunks of tubes for the pieces near them.
+    uint64_t tube_searches() const { return tube_searches_; }
 
 private:
     class Filter;
+    class Dispatcher;
 
     void drop_dead();
     void group_colliders();
@@ -97,6 +100,10 @@ private:
     void release_joint(detail::JointProxy& j);
     void refilter_layers();
     void link_tubes();
+    void find_tube_pieces();
+    void ride_tubes(const btDispatcherInfo& info);
+    void ride_tubes(detail::BodyProxy& b, const btDispatcherInfo& info);
+    void search_tubes(detail::TubeRider& rider, const btVector3& lo, const btVector3& hi);
     void refilter(btCollisionObject& object);
     void detach_body(detail::BodyProxy& b);
     detail::BodyProxy* proxy_of(const RigidBody* body);
@@ -166,6 +173,15 @@ private:
     std::vector<detail::StaticGroup*> dirty_groups_;
     std::vector<detail::StaticChunk*> moved_chunks_;  // a child moved within it
     uint32_t next_group_serial_ = 0;
+    // The chunks of tubes only, with their bounds. Balls drop what they found whenever these change.
+    struct TubeChunk {
+        detail::StaticChunk* chunk;
+        btVector3 lo, hi;
+    };
+    std::vector<TubeChunk> tube_chunks_;
+    uint64_t tube_searches_ = 0;
+    btAlignedObjectArray<const btDbvtNode*> search_stack_;
+    btManifoldArray manifolds_;
     // The physics' own writes of poses: the step's write-back moves no body (each body's pose is
     // read from the simulation); an interpolated pose drawn or taken back does not move its own body.
     bool stepping_ = false;

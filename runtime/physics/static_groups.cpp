@@ -60,6 +60,11 @@ void PhysicsWorld::mark_dirty(StaticGroup& g) {
 void PhysicsWorld::take_out(StaticChunk& chunk) {
     if (chunk.object && chunk.object->getBroadphaseHandle())
         dynamics_->removeCollisionObject(chunk.object.get());
+    // The balls' contacts with its pieces go with it.
+    if (chunk.tag.tubes_only && !tube_chunks_.empty()) {
+        for (auto& b : bodies_) b->rider.clear(*dispatcher_);
+        tube_chunks_.clear();
+    }
 }
 
 // The collider joins the group of its key, leaving the one it was in; within its group, a move
@@ -173,6 +178,10 @@ void PhysicsWorld::build_groups() {
                 object.setCollisionShape(chunk->compound.get());
                 object.setWorldTransform(btTransform::getIdentity());
                 chunk->tag = {nullptr, nullptr, g->key.layer, false, false, &chunk->children};
+                chunk->tag.tubes_only =
+                    std::all_of(chunk->children.begin(), chunk->children.end(), [](const ColliderProxy* c) {
+                        return c->shape.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+                    });
             }
             object.setUserPointer(&chunk->tag);
             object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);

@@ -323,6 +323,7 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
     const bool motion_changed = body.mass() != b.applied_mass || body.is_kinematic() != b.applied_kinematic;
     if (b.compound_dirty || motion_changed || !b.rb->isInWorld()) {
         if (b.rb->isInWorld()) dynamics_->removeRigidBody(b.rb.get());
+        b.rider.clear(*dispatcher_);
         if (b.compound_dirty) rebuild_compound(b);
         apply_motion_type(b);
         b.tag.layer = o.layer();
@@ -361,6 +362,10 @@ void PhysicsWorld::rebuild_compound(BodyProxy& b) {
     b.rb->setCollisionShape(compound.get());
     b.compound = std::move(compound);
     if (!b.children.empty()) apply_material(*b.rb, *b.children.front()->collider);
+    b.tag.ball = b.children.size() == 1 &&
+                 b.compound->getChildShape(0)->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+                 static_cast<const btSphereShape*>(b.compound->getChildShape(0))->getRadius() <=
+                     detail::k_largest_rider;
     b.compound_dirty = false;
 }
 
@@ -393,6 +398,7 @@ void PhysicsWorld::apply_motion_type(BodyProxy& b) {
 
 void PhysicsWorld::detach_body(BodyProxy& b) {
     if (b.rb && b.rb->isInWorld()) dynamics_->removeRigidBody(b.rb.get());
+    b.rider.clear(*dispatcher_);
 }
 
 }  // namespace pf
