@@ -75,6 +75,9 @@ public:
     // The collider behind a contact or ray hit on `object` (child index for a body's compound).
     detail::ColliderProxy* collider_at(const btCollisionObject* object, int child_index) const;
     detail::ColliderProxy* collider_by_id(uint32_t id) const;
+    // Whether small balls find their contacts with chunks of static tubes themselves (on unless
+    // set off); off, those are broadphase pairs like any other.
+    void set_balls_ride_tubes(bool on);
     // How often balls searched the trees of chunks of tubes for the pieces near them.
     uint64_t tube_searches() const { return tube_searches_; }
 
@@ -180,6 +183,7 @@ private:
     };
     std::vector<TubeChunk> tube_chunks_;
     uint64_t tube_searches_ = 0;
+    bool balls_ride_tubes_ = true;
     btAlignedObjectArray<const btDbvtNode*> search_stack_;
     btManifoldArray manifolds_;
     // The physics' own writes of poses: the step's write-back moves no body (each body's pose is

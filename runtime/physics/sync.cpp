@@ -362,7 +362,7 @@ void PhysicsWorld::rebuild_compound(BodyProxy& b) {
     b.rb->setCollisionShape(compound.get());
     b.compound = std::move(compound);
     if (!b.children.empty()) apply_material(*b.rb, *b.children.front()->collider);
-    b.tag.ball = b.children.size() == 1 &&
+    b.tag.ball = balls_ride_tubes_ && b.children.size() == 1 &&
                  b.compound->getChildShape(0)->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
                  static_cast<const btSphereShape*>(b.compound->getChildShape(0))->getRadius() <=
                      detail::k_largest_rider;

@@ -47,6 +47,14 @@ void detail::TubeRider::clear(btDispatcher& dispatcher) {
     box_known = false;
 }
 
+void PhysicsWorld::set_balls_ride_tubes(bool on) {
+    if (on == balls_ride_tubes_) return;
+    balls_ride_tubes_ = on;
+    // Every body is built and joins the simulation again, which also makes its pairs again.
+    for (auto& b : bodies_) b->compound_dirty = true;
+    query_sync_needed_ = true;
+}
+
 void PhysicsWorld::ride_tubes(const btDispatcherInfo& info) {
     if (tube_chunks_.empty()) return;
     for (auto& b : bodies_)
