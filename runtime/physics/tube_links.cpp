@@ -101,9 +101,13 @@ void PhysicsWorld::link_tubes() {
 }
 
 // The chunks of tubes only, and around each of their pieces the other such pieces near it (see
-// tube_rides.h). What balls found on the last layout goes.
+// tube_rides.h). A ball keeps the contacts it has, as a pair with a chunk whose children moved keeps
+// them, but searches again for the pieces around it.
 void PhysicsWorld::find_tube_pieces() {
-    for (auto& b : bodies_) b->rider.clear(*dispatcher_);
+    for (auto& b : bodies_) {
+        b->rider.box_known = false;
+        b->rider.around.clear();
+    }
     tube_chunks_.clear();
     for (auto& c : colliders_) {
         c->reach.rideable = false;
