@@ -23,7 +23,7 @@ public:
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         auto* ta = static_cast<const ObjectTag*>(a->getUserPointer());
         auto* tb = static_cast<const ObjectTag*>(b->getUserPointer());
-        if (!ta || !tb || (ta->ball && tb->tubes_only) || (tb->ball && ta->tubes_only)) return false;
+        if (!ta || !tb || (ta->ball && tb->grouped) || (tb->ball && ta->grouped)) return false;
         return physics_.pair_wanted(*ta, *tb);
     }
 
@@ -31,7 +31,7 @@ private:
     const PhysicsWorld& physics_;
 };
 
-// Bullet's dispatcher, followed by the contacts of the balls that ride tubes.
+// Bullet's dispatcher, followed by the small balls' contacts with static chunks.
 class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
 public:
     Dispatcher(btCollisionConfiguration* config, PhysicsWorld& physics)
@@ -39,7 +39,7 @@ public:
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override {
         btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
-        physics_.ride_tubes(info);
+        physics_.touch_chunks(info);
     }
 
 private:

@@ -75,11 +75,11 @@ public:
     // The collider behind a contact or ray hit on `object` (child index for a body's compound).
     detail::ColliderProxy* collider_at(const btCollisionObject* object, int child_index) const;
     detail::ColliderProxy* collider_by_id(uint32_t id) const;
-    // Whether small balls find their contacts with chunks of static tubes themselves (on unless
-    // set off); off, those are broadphase pairs like any other.
-    void set_balls_ride_tubes(bool on);
-    // How often balls searched the trees of chunks of tubes for the pieces near them.
-    uint64_t tube_searches() const { return tube_searches_; }
+    // Whether small balls find their contacts with static chunks of several colliders themselves
+    // (on unless set off); off, those are broadphase pairs like any other.
+    void set_balls_walk_chunks(bool on);
+    // How often balls searched the trees of static chunks for the children near them.
+    uint64_t chunk_searches() const { return chunk_searches_; }
 
 private:
     class Filter;
@@ -103,10 +103,10 @@ private:
     void release_joint(detail::JointProxy& j);
     void refilter_layers();
     void link_tubes();
-    void find_tube_pieces();
-    void ride_tubes(const btDispatcherInfo& info);
-    void ride_tubes(detail::BodyProxy& b, const btDispatcherInfo& info);
-    void search_tubes(detail::TubeRider& rider, const btVector3& lo, const btVector3& hi);
+    void find_chunk_neighbours();
+    void touch_chunks(const btDispatcherInfo& info);
+    void touch_chunks(detail::BodyProxy& b, const btDispatcherInfo& info);
+    void search_chunks(detail::BallContacts& ball, const btVector3& lo, const btVector3& hi);
     void refilter(btCollisionObject& object);
     void detach_body(detail::BodyProxy& b);
     detail::BodyProxy* proxy_of(const RigidBody* body);
@@ -176,14 +176,16 @@ private:
     std::vector<detail::StaticGroup*> dirty_groups_;
     std::vector<detail::StaticChunk*> moved_chunks_;  // a child moved within it
     uint32_t next_group_serial_ = 0;
-    // The chunks of tubes only, with their bounds. Balls drop what they found whenever these change.
-    struct TubeChunk {
+    // The static chunks of several colliders, with their bounds, and whether a chunk was built or
+    // moved since they were found.
+    struct GroupedChunk {
         detail::StaticChunk* chunk;
         btVector3 lo, hi;
     };
-    std::vector<TubeChunk> tube_chunks_;
-    uint64_t tube_searches_ = 0;
-    bool balls_ride_tubes_ = true;
+    std::vector<GroupedChunk> grouped_chunks_;
+    bool neighbours_dirty_ = false;
+    uint64_t chunk_searches_ = 0;
+    bool balls_walk_chunks_ = true;
     btAlignedObjectArray<const btDbvtNode*> search_stack_;
     btManifoldArray manifolds_;
     // The physics' own writes of poses: the step's write-back moves no body (each body's pose is

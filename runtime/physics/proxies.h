@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/physics.h"
+#include "runtime/physics/ball_contacts.h"
 #include "runtime/physics/shapes.h"
 #include "runtime/physics/tube_contacts.h"
-#include "runtime/physics/tube_rides.h"
 
 namespace pf::detail {
 
@@ -33,10 +33,10 @@ struct ObjectTag {
     // The sync before a step refreshed its bounds at the pose the step starts from: the step's own
     // refresh leaves it out once.
     bool bounds_current = false;
-    // A body that is one small ball (it rides tubes), and a chunk of static tubes only: the two make
-    // no broadphase pair, the ball finds its contacts with the chunk's pieces itself.
+    // A body that is one small ball, and a chunk of several static colliders: the two make no
+    // broadphase pair, the ball finds its contacts with the chunk's children itself.
     bool ball = false;
-    bool tubes_only = false;
+    bool grouped = false;
 };
 
 // Where Bullet reads a kinematic body's pose at the start of each step.
@@ -64,8 +64,8 @@ struct ColliderProxy {
     int child_index = -1;          // its child in the chunk's compound (-1: the chunk is this collider)
     ObjectTag tag;
     Vec3 world_scale = Vec3::one();
-    TubeEnds tube;            // a static capsule's neighbours
-    TubeNeighbourhood reach;  // a piece of a chunk of tubes only: the pieces around it
+    TubeEnds tube;               // a static capsule's neighbours
+    ChunkNeighbours neighbours;  // a child of a chunk of several: the children around it
     bool in_compound = false;
     bool warned = false;
 
@@ -118,8 +118,8 @@ struct BodyProxy {
     // The object shows an interpolated pose, and whether anything was written to it or above it since.
     bool drawn = false;
     bool touched = false;
-    bool at_rest = false;  // fell below the world's floor: held still until moved from outside
-    TubeRider rider;       // a ball's contacts with tube pieces
+    bool at_rest = false;        // fell below the world's floor: held still until moved from outside
+    BallContacts ball_contacts;  // a small ball's contacts with children of static chunks
     std::vector<const Object*> heard_from;  // the objects whose writes reach it
 };
 

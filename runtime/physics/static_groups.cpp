@@ -60,10 +60,11 @@ void PhysicsWorld::mark_dirty(StaticGroup& g) {
 void PhysicsWorld::take_out(StaticChunk& chunk) {
     if (chunk.object && chunk.object->getBroadphaseHandle())
         dynamics_->removeCollisionObject(chunk.object.get());
-    // The balls' contacts with its pieces go with it.
-    if (chunk.tag.tubes_only && !tube_chunks_.empty()) {
-        for (auto& b : bodies_) b->rider.clear(*dispatcher_);
-        tube_chunks_.clear();
+    // The balls' contacts with its children go with it.
+    if (chunk.tag.grouped && !grouped_chunks_.empty()) {
+        for (auto& b : bodies_) b->ball_contacts.clear(*dispatcher_);
+        grouped_chunks_.clear();
+        neighbours_dirty_ = true;
     }
 }
 
@@ -126,6 +127,7 @@ void PhysicsWorld::build_groups() {
         if (chunk->group->dirty) continue;
         if (chunk->compound) chunk->compound->recalculateLocalAabb();
         if (chunk->object->getBroadphaseHandle()) dynamics_->updateSingleAabb(chunk->object.get());
+        neighbours_dirty_ |= chunk->tag.grouped;
     }
     moved_chunks_.clear();
     if (dirty_groups_.empty()) return;
@@ -178,10 +180,7 @@ void PhysicsWorld::build_groups() {
                 object.setCollisionShape(chunk->compound.get());
                 object.setWorldTransform(btTransform::getIdentity());
                 chunk->tag = {nullptr, nullptr, g->key.layer, false, false, &chunk->children};
-                chunk->tag.tubes_only =
-                    std::all_of(chunk->children.begin(), chunk->children.end(), [](const ColliderProxy* c) {
-                        return c->shape.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
-                    });
+                chunk->tag.grouped = true;
             }
             object.setUserPointer(&chunk->tag);
             object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
@@ -192,6 +191,7 @@ void PhysicsWorld::build_groups() {
             g->chunks.push_back(std::move(chunk));
         }
         tubes_dirty_ |= capsules;
+        neighbours_dirty_ = true;
     }
     dirty_groups_.clear();
     if (emptied) std::erase_if(groups_, [](const auto& g) { return g->members.empty(); });

@@ -70,6 +70,7 @@ void PhysicsWorld::sync() {
     joints_dirty_ = false;
     refilter_layers();
     if (tubes_dirty_) link_tubes();
+    if (neighbours_dirty_) find_chunk_neighbours();
     query_sync_needed_ = false;
 }
 
@@ -323,7 +324,7 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
     const bool motion_changed = body.mass() != b.applied_mass || body.is_kinematic() != b.applied_kinematic;
     if (b.compound_dirty || motion_changed || !b.rb->isInWorld()) {
         if (b.rb->isInWorld()) dynamics_->removeRigidBody(b.rb.get());
-        b.rider.clear(*dispatcher_);
+        b.ball_contacts.clear(*dispatcher_);
         if (b.compound_dirty) rebuild_compound(b);
         apply_motion_type(b);
         b.tag.layer = o.layer();
@@ -362,10 +363,10 @@ void PhysicsWorld::rebuild_compound(BodyProxy& b) {
     b.rb->setCollisionShape(compound.get());
     b.compound = std::move(compound);
     if (!b.children.empty()) apply_material(*b.rb, *b.children.front()->collider);
-    b.tag.ball = balls_ride_tubes_ && b.children.size() == 1 &&
+    b.tag.ball = balls_walk_chunks_ && b.children.size() == 1 &&
                  b.compound->getChildShape(0)->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
                  static_cast<const btSphereShape*>(b.compound->getChildShape(0))->getRadius() <=
-                     detail::k_largest_rider;
+                     detail::k_largest_ball;
     b.compound_dirty = false;
 }
 
@@ -398,7 +399,7 @@ void PhysicsWorld::apply_motion_type(BodyProxy& b) {
 
 void PhysicsWorld::detach_body(BodyProxy& b) {
     if (b.rb && b.rb->isInWorld()) dynamics_->removeRigidBody(b.rb.get());
-    b.rider.clear(*dispatcher_);
+    b.ball_contacts.clear(*dispatcher_);
 }
 
 }  // namespace pf

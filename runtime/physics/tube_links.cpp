@@ -1,6 +1,5 @@
 // Finding the static capsules that meet end to end, so that their contacts treat them as one tube
 // (see tube_contacts.h). Run after a static capsule came, went, moved or changed.
-#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -97,63 +96,6 @@ void PhysicsWorld::link_tubes() {
         if (e.side == 0)
             detail::shape_tube(e.capsule->tube, static_cast<const btCapsuleShape&>(*e.capsule->shape.shape),
                                detail::collider_pose(*e.capsule));
-    find_tube_pieces();
-}
-
-// The chunks of tubes only, and around each of their pieces the other such pieces near it (see
-// tube_rides.h). A ball keeps the contacts it has, as a pair with a chunk whose children moved keeps
-// them, but searches again for the pieces around it.
-void PhysicsWorld::find_tube_pieces() {
-    for (auto& b : bodies_) {
-        b->rider.box_known = false;
-        b->rider.around.clear();
-    }
-    tube_chunks_.clear();
-    for (auto& c : colliders_) {
-        c->reach.rideable = false;
-        c->reach.near.clear();
-    }
-    std::vector<ColliderProxy*> pieces;
-    for (auto& g : groups_)
-        for (auto& chunk : g->chunks) {
-            if (!chunk->tag.tubes_only || !chunk->object->getBroadphaseHandle()) continue;
-            TubeChunk tc{chunk.get(), btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT),
-                         btVector3(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT)};
-            for (ColliderProxy* c : chunk->children) {
-                c->shape.shape->getAabb(chunk->compound->getChildTransform(c->child_index), c->reach.lo,
-                                        c->reach.hi);
-                c->reach.rideable = true;
-                tc.lo.setMin(c->reach.lo);
-                tc.hi.setMax(c->reach.hi);
-                pieces.push_back(c);
-            }
-            tube_chunks_.push_back(tc);
-        }
-    if (pieces.empty()) return;
-
-    // Swept along the axis the pieces spread farthest on: pieces in order of their low end there,
-    // each met with those that start before its high end plus the reach.
-    btVector3 lo = pieces[0]->reach.lo, hi = pieces[0]->reach.hi;
-    for (const ColliderProxy* c : pieces) {
-        lo.setMin(c->reach.lo);
-        hi.setMax(c->reach.hi);
-    }
-    const int axis = (hi - lo).maxAxis();
-    std::stable_sort(pieces.begin(), pieces.end(), [axis](const ColliderProxy* a, const ColliderProxy* b) {
-        return a->reach.lo[axis] < b->reach.lo[axis];
-    });
-    const btScalar near = detail::TubeNeighbourhood::k_near;
-    const btVector3 extra(near, near, near);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        detail::TubeNeighbourhood& mine = pieces[i]->reach;
-        const btVector3 reach_lo = mine.lo - extra, reach_hi = mine.hi + extra;
-        for (size_t j = i + 1; j < pieces.size() && pieces[j]->reach.lo[axis] <= reach_hi[axis]; ++j) {
-            detail::TubeNeighbourhood& other = pieces[j]->reach;
-            if (!TestAabbAgainstAabb2(reach_lo, reach_hi, other.lo, other.hi)) continue;
-            mine.near.push_back(pieces[j]);
-            other.near.push_back(pieces[i]);
-        }
-    }
 }
 
 }  // namespace pf

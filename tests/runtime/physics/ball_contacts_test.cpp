@@ -27,7 +27,7 @@ struct Contact {
     int life;  // steps it was kept for
 };
 
-class TubeRideTest : public PhysicsTest {
+class BallContactsTest : public PhysicsTest {
 protected:
     static int pieces() {
         return static_cast<int>(std::ceil(k_bend_degrees * k_deg_to_rad * k_bend_radius / k_piece_length));
@@ -104,7 +104,7 @@ struct Leg {
 };
 
 // The ball is placed on every step (it does not move by itself), so both ways see the same poses.
-TEST_F(TubeRideTest, ABallPlacedAlongTheGrooveTouchesItAsTheBroadphasePairsWould) {
+TEST_F(BallContactsTest, ABallPlacedAlongTheGrooveTouchesItAsTheBroadphasePairsWould) {
     const std::vector<Leg> legs = {
         {0, 175, 220, 0, 0, true},        // seated, through all three chunks and every seam
         {175, 120, 40, 0, -0.02f, true},  // pressed into the groove, backwards
@@ -117,7 +117,7 @@ TEST_F(TubeRideTest, ABallPlacedAlongTheGrooveTouchesItAsTheBroadphasePairsWould
     };
     std::vector<std::vector<Contact>> seen[2];
     for (int riding = 0; riding < 2; ++riding) {
-        PhysicsWorld::of(world).set_balls_ride_tubes(riding == 1);
+        PhysicsWorld::of(world).set_balls_walk_chunks(riding == 1);
         Object* groove = build_groove();
         Object* o = ball("Wheel", on_bend(0) + Vec3{0, seat(), 0}, k_ball_radius);
         o->get_component<SphereCollider>()->set_friction(0);
@@ -164,7 +164,7 @@ TEST_F(TubeRideTest, ABallPlacedAlongTheGrooveTouchesItAsTheBroadphasePairsWould
 
 // A ball rolling along the whole groove makes no broadphase pair with its chunks and searches their
 // trees only for its first contact.
-TEST_F(TubeRideTest, ABallRollingAlongTheGrooveSearchesTheTreesOnlyForItsFirstContact) {
+TEST_F(BallContactsTest, ABallRollingAlongTheGrooveSearchesTheTreesOnlyForItsFirstContact) {
     PhysicsWorld& physics = PhysicsWorld::of(world);
     build_groove();
     Object* o = ball("Wheel", on_bend(0) + Vec3{0, seat(), 0}, k_ball_radius);
@@ -172,9 +172,9 @@ TEST_F(TubeRideTest, ABallRollingAlongTheGrooveSearchesTheTreesOnlyForItsFirstCo
     RigidBody* wheel = body_on(o, 15);
     wheel->set_velocity({0, 0, 12});
     step();
-    const uint64_t first = physics.tube_searches();
+    const uint64_t first = physics.chunk_searches();
     EXPECT_GE(first, 1u);
-    int touching = 0, pairs_with_tubes = 0;
+    int touching = 0, pairs_with_chunks = 0;
     float last_angle = 0;
     for (int i = 0; i < 240; ++i) {
         step();
@@ -184,16 +184,15 @@ TEST_F(TubeRideTest, ABallRollingAlongTheGrooveSearchesTheTreesOnlyForItsFirstCo
             const btBroadphasePair& pair = cache.getOverlappingPairArray()[p];
             for (const btBroadphaseProxy* proxy : {pair.m_pProxy0, pair.m_pProxy1}) {
                 const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                pairs_with_tubes +=
-                    static_cast<const detail::ObjectTag*>(object->getUserPointer())->tubes_only;
+                pairs_with_chunks += static_cast<const detail::ObjectTag*>(object->getUserPointer())->grouped;
             }
         }
         last_angle = std::atan2(wheel->position().z, wheel->position().x);
     }
     EXPECT_EQ(touching, 240);
     EXPECT_GT(last_angle / k_deg_to_rad, 150);  // through all three chunks
-    EXPECT_EQ(pairs_with_tubes, 0);
-    EXPECT_EQ(physics.tube_searches(), first);
+    EXPECT_EQ(pairs_with_chunks, 0);
+    EXPECT_EQ(physics.chunk_searches(), first);
 }
 
 }  // namespace
