@@ -1,5 +1,6 @@
-// Small balls against chunks of static tubes: the contacts a ball finds itself, from the pieces
-// around those it touched, against the contacts the broadphase pair of the ball and each chunk makes.
+// Small balls against static chunks of several colliders: the contacts a ball finds itself, from the
+// children around those it touched, against the contacts the broadphase pair of the ball and each
+// chunk makes.
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,8 @@ protected:
         return std::sqrt(reach * reach - k_groove_half_width * k_groove_half_width);
     }
 
-    // Both tubes of the groove under one object, so that they share chunks.
+    // Both tubes of the groove under one object, so that they share chunks, on a deck of boxes (a
+    // group of its own, for its friction) a little below the seated ball.
     Object* build_groove() {
         Object* groove = world.create_object("Groove");
         const float total = k_bend_degrees * k_deg_to_rad;
@@ -61,8 +63,24 @@ protected:
                 c->set_height(distance(from, to) + 2 * k_tube_radius);
                 c->set_friction(0);
             }
+        for (int k = 0; k + 2 <= n; k += 2) {
+            const Vec3 from = on_bend(total * k / n), to = on_bend(total * (k + 2) / n);
+            Object* o = box("Deck" + std::to_string(k), (from + to) * 0.5f + Vec3{0, -0.15f, 0},
+                            {1.2f, 0.1f, distance(from, to)}, groove);
+            o->set_rotation(Quat::look_rotation(to - from, Vec3::up()));
+        }
         return groove;
     }
+    // A floor with 60 plates on it, all in one group: the floor has too many children around it to
+    // start from, so a ball on it goes by its searches of the trees.
+    void build_yard() {
+        Object* yard = world.create_object("Yard");
+        box("Floor", k_yard + Vec3{0, -0.5f, 0}, {30, 1, 10}, yard);
+        for (int k = 0; k < 60; ++k)
+            box("Plate" + std::to_string(k), k_yard + Vec3{-14.5f + 0.5f * k, 0.025f, (k % 3) * 0.1f - 0.1f},
+                {0.3f, 0.05f, 0.3f}, yard);
+    }
+    static constexpr Vec3 k_yard{0, -2, -15};  // the middle of the floor's top
 
     btRigidBody& bullet_body(RigidBody& body) { return *PhysicsWorld::of(world).record(body).proxy->rb; }
 
@@ -92,33 +110,38 @@ protected:
     }
 };
 
-// One stretch of the ball's path: from one place along the bend to another in `steps` steps, out from
-// the groove's middle line by `outward` and above its seat by `lift`, with the tubes changed first.
+// One stretch of the ball's path: from one place along the bend to another (in degrees) in `steps`
+// steps, out from the groove's middle line by `outward` and above its seat by `lift`, with the groove
+// changed first; or across the yard (in metres from its middle), resting on its floor.
 enum class Change { none, move_groove, remove_piece };
 struct Leg {
-    float from_degrees, to_degrees;
+    float from, to;
     int steps;
     float outward, lift;
-    bool touching;  // the ball touches a tube all along
+    bool touching;  // the ball touches something all along
     Change change = Change::none;
+    bool in_yard = false;
 };
 
 // The ball is placed on every step (it does not move by itself), so both ways see the same poses.
 TEST_F(BallContactsTest, ABallPlacedAlongTheGrooveTouchesItAsTheBroadphasePairsWould) {
     const std::vector<Leg> legs = {
-        {0, 175, 220, 0, 0, true},        // seated, through all three chunks and every seam
-        {175, 120, 40, 0, -0.02f, true},  // pressed into the groove, backwards
-        {120, 100, 20, 0.12f, 0, true},   // against the outer tube only
-        {100, 100, 5, 0, 1.5f, false},    // lifted off
-        {30, 40, 10, 0, 0, true},         // put back elsewhere
-        {40, 40.5f, 3, 0, 0.08f, false},  // just out of reach, then back on
+        {0, 175, 220, 0, 0, true},            // seated, through all three chunks and every seam
+        {175, 120, 40, 0, -0.02f, true},      // pressed into the groove, backwards
+        {120, 100, 20, 0.12f, 0, true},       // against the outer tube only
+        {100, 100, 5, 0, 1.5f, false},        // lifted off
+        {30, 40, 10, 0, 0, true},             // put back elsewhere
+        {40, 40.5f, 3, 0, 0.08f, false},      // just out of reach, then back on
+        {100, 90, 10, 0.45f, -0.057f, true},  // on the deck beside the groove
         {40.5f, 60, 20, 0, 0, true, Change::move_groove},
         {60, 80, 20, 0, 0, true, Change::remove_piece},
+        {-12, 12, 80, 0, 0, true, Change::none, true},  // across the yard, over its plates
     };
     std::vector<std::vector<Contact>> seen[2];
     for (int riding = 0; riding < 2; ++riding) {
         PhysicsWorld::of(world).set_balls_walk_chunks(riding == 1);
         Object* groove = build_groove();
+        build_yard();
         Object* o = ball("Wheel", on_bend(0) + Vec3{0, seat(), 0}, k_ball_radius);
         o->get_component<SphereCollider>()->set_friction(0);
         RigidBody* wheel = body_on(o, 15);
@@ -132,21 +155,30 @@ TEST_F(BallContactsTest, ABallPlacedAlongTheGrooveTouchesItAsTheBroadphasePairsW
             }
             for (int s = 0; s < leg.steps; ++s) {
                 const float t = leg.steps > 1 ? float(s) / float(leg.steps - 1) : 0;
-                const float angle =
-                    (leg.from_degrees + (leg.to_degrees - leg.from_degrees) * t) * k_deg_to_rad;
-                o->set_position(on_bend(angle, leg.outward) + Vec3{0, seat() + leg.lift, 0} + shift);
+                const float along = leg.from + (leg.to - leg.from) * t;
+                if (leg.in_yard)
+                    o->set_position(k_yard + Vec3{along, k_ball_radius - 0.01f, 0});
+                else
+                    o->set_position(on_bend(along * k_deg_to_rad, leg.outward) +
+                                    Vec3{0, seat() + leg.lift, 0} + shift);
                 o->set_rotation(Quat::identity());
                 wheel->set_velocity({});
                 wheel->set_angular_velocity({});
                 step();
                 seen[riding].push_back(contacts_of(*wheel));
                 EXPECT_EQ(!seen[riding].back().empty(), leg.touching)
-                    << "leg from " << leg.from_degrees << " step " << s << (riding ? " riding" : "");
+                    << "leg from " << leg.from << " step " << s << (riding ? " riding" : "");
             }
         }
         world.clear_scene();
         step();
     }
+    // Each kind of child was touched.
+    for (const char* kind : {"Tube", "Deck", "Floor", "Plate"})
+        EXPECT_TRUE(std::any_of(seen[1].begin(), seen[1].end(), [kind](const std::vector<Contact>& step) {
+            return std::any_of(step.begin(), step.end(),
+                               [kind](const Contact& c) { return c.piece.rfind(kind, 0) == 0; });
+        })) << kind;
     ASSERT_EQ(seen[0].size(), seen[1].size());
     for (size_t s = 0; s < seen[0].size(); ++s) {
         SCOPED_TRACE(testing::Message() << "step " << s);
