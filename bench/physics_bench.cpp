@@ -4,6 +4,7 @@
 // and then one step, one through our layer (sync, integration, Bullet's step, pose write-back,
 // reports), the other Bullet's stepSimulation alone (with Bullet applying gravity as our layer's
 // integration does). The counters give the time per step of each and their ratio.
+// The same world also measures the wheels' contacts with the track found two ways.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -124,6 +125,34 @@ void BM_GameWorldStepLayerAndBullet(benchmark::State& state) {
     state.counters["manifolds"] = contacts / n;
 }
 BENCHMARK(BM_GameWorldStepLayerAndBullet)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The same world stepped through our layer, its wheels finding their contacts with the track's static
+// chunks themselves (argument 1) or through a broadphase pair with each chunk (argument 0).
+void BM_GameWorldStepWheelContacts(benchmark::State& state) {
+    std::unique_ptr<GameWorld> game;
+    auto start_again = [&] {
+        game = std::make_unique<GameWorld>(false);
+        game->physics().set_balls_walk_chunks(state.range(0) != 0);
+    };
+    start_again();
+    if (!game->error().empty()) return state.SkipWithError(game->error().c_str());
+    int steps = 0;
+    double manifolds = 0;
+    for (auto _ : state) {
+        if (steps == k_steps_per_ride) {
+            state.PauseTiming();
+            start_again();
+            steps = 0;
+            state.ResumeTiming();
+        }
+        ++steps;
+        game->push();
+        game->physics().on_physics_step(Clock::k_fixed_step);
+        manifolds += game->contacts();
+    }
+    state.counters["manifolds"] = manifolds / double(state.iterations());
+}
+BENCHMARK(BM_GameWorldStepWheelContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 }  // namespace pf
