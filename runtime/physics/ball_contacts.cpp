@@ -64,6 +64,7 @@ void PhysicsWorld::set_balls_walk_chunks(bool on) {
 // searches again for the children around it.
 void PhysicsWorld::find_chunk_neighbours() {
     neighbours_dirty_ = false;
+    moved_children_.clear();
     for (auto& b : bodies_) b->ball_contacts.forget_search();
     grouped_chunks_.clear();
     for (auto& c : colliders_) {
@@ -113,6 +114,46 @@ void PhysicsWorld::find_chunk_neighbours() {
             other.near.push_back(children[i]);
         }
     }
+}
+
+// Children that moved within their chunks leave the lists of the children that were around them and
+// join those of the children around them now, found through the chunks' trees.
+void PhysicsWorld::move_chunk_neighbours() {
+    for (auto& b : bodies_) b->ball_contacts.forget_search();
+    const btScalar near = detail::ChunkNeighbours::k_near;
+    const btVector3 extra(near, near, near);
+    std::vector<ColliderProxy*> found;
+    for (ColliderProxy* c : moved_children_) {
+        if (c->retired || !c->neighbours.in_chunk || !c->chunk) continue;
+        detail::ChunkNeighbours& mine = c->neighbours;
+        for (ColliderProxy* q : mine.near) std::erase(q->neighbours.near, c);
+        mine.near.clear();
+        const detail::StaticChunk& chunk = *c->chunk;
+        c->shape.shape->getAabb(chunk.compound->getChildTransform(c->child_index), mine.lo, mine.hi);
+        for (GroupedChunk& gc : grouped_chunks_)
+            if (gc.chunk == &chunk) {
+                gc.lo.setMin(mine.lo);
+                gc.hi.setMax(mine.hi);
+            }
+        const btVector3 reach_lo = mine.lo - extra, reach_hi = mine.hi + extra;
+        const ATTRIBUTE_ALIGNED16(btDbvtVolume) reach = btDbvtVolume::FromMM(reach_lo, reach_hi);
+        found.clear();
+        for (const GroupedChunk& gc : grouped_chunks_) {
+            if (!TestAabbAgainstAabb2(gc.lo, gc.hi, reach_lo, reach_hi)) continue;
+            const btDbvt* tree = gc.chunk->compound->getDynamicAabbTree();
+            Collect collect;
+            collect.children = &gc.chunk->children;
+            collect.out = &found;
+            tree->collideTVNoStackAlloc(tree->m_root, reach, search_stack_, collect);
+        }
+        for (ColliderProxy* q : found) {
+            if (q == c || !TestAabbAgainstAabb2(reach_lo, reach_hi, q->neighbours.lo, q->neighbours.hi))
+                continue;
+            mine.near.push_back(q);
+            q->neighbours.near.push_back(c);
+        }
+    }
+    moved_children_.clear();
 }
 
 void PhysicsWorld::touch_chunks(const btDispatcherInfo& info) {

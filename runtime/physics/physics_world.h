@@ -104,6 +104,7 @@ private:
     void refilter_layers();
     void link_tubes();
     void find_chunk_neighbours();
+    void move_chunk_neighbours();
     void touch_chunks(const btDispatcherInfo& info);
     void touch_chunks(detail::BodyProxy& b, const btDispatcherInfo& info);
     void search_chunks(detail::BallContacts& ball, const btVector3& lo, const btVector3& hi);
@@ -176,14 +177,15 @@ private:
     std::vector<detail::StaticGroup*> dirty_groups_;
     std::vector<detail::StaticChunk*> moved_chunks_;  // a child moved within it
     uint32_t next_group_serial_ = 0;
-    // The static chunks of several colliders, with their bounds, and whether a chunk was built or
-    // moved since they were found.
+    // The static chunks of several colliders, with their bounds; whether a chunk was built since
+    // they were found, and the children that moved within their chunks since.
     struct GroupedChunk {
         detail::StaticChunk* chunk;
         btVector3 lo, hi;
     };
     std::vector<GroupedChunk> grouped_chunks_;
     bool neighbours_dirty_ = false;
+    std::vector<detail::ColliderProxy*> moved_children_;
     uint64_t chunk_searches_ = 0;
     bool balls_walk_chunks_ = true;
     btAlignedObjectArray<const btDbvtNode*> search_stack_;

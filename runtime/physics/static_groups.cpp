@@ -79,6 +79,7 @@ void PhysicsWorld::place_in_group(ColliderProxy& c, bool moved, bool reshaped) {
             StaticChunk& chunk = *c.chunk;
             if (chunk.compound) {
                 chunk.compound->updateChildTransform(c.child_index, detail::collider_pose(c), false);
+                if (c.neighbours.in_chunk) moved_children_.push_back(&c);
             } else {
                 chunk.object->setWorldTransform(detail::collider_pose(c));
             }
@@ -127,7 +128,6 @@ void PhysicsWorld::build_groups() {
         if (chunk->group->dirty) continue;
         if (chunk->compound) chunk->compound->recalculateLocalAabb();
         if (chunk->object->getBroadphaseHandle()) dynamics_->updateSingleAabb(chunk->object.get());
-        neighbours_dirty_ |= chunk->tag.grouped;
     }
     moved_chunks_.clear();
     if (dirty_groups_.empty()) return;

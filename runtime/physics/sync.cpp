@@ -70,7 +70,10 @@ void PhysicsWorld::sync() {
     joints_dirty_ = false;
     refilter_layers();
     if (tubes_dirty_) link_tubes();
-    if (neighbours_dirty_) find_chunk_neighbours();
+    if (neighbours_dirty_)
+        find_chunk_neighbours();
+    else if (!moved_children_.empty())
+        move_chunk_neighbours();
     query_sync_needed_ = false;
 }
 
