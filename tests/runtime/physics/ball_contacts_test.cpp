@@ -113,7 +113,7 @@ protected:
 // One stretch of the ball's path: from one place along the bend to another (in degrees) in `steps`
 // steps, out from the groove's middle line by `outward` and above its seat by `lift`, with the groove
 // changed first; or across the yard (in metres from its middle), resting on its floor.
-enum class Change { none, move_groove, remove_piece };
+enum class Change { none, move_groove, remove_piece, move_piece };
 struct Leg {
     float from, to;
     int steps;
@@ -135,6 +135,7 @@ TEST_F(BallContactsTest, ABallPlacedAlongTheGrooveTouchesItAsTheBroadphasePairsW
         {100, 90, 10, 0.45f, -0.057f, true},  // on the deck beside the groove
         {40.5f, 60, 20, 0, 0, true, Change::move_groove},
         {60, 80, 20, 0, 0, true, Change::remove_piece},
+        {80, 60, 20, 0, 0, true, Change::move_piece},   // over a piece laid across the groove
         {-12, 12, 80, 0, 0, true, Change::none, true},  // across the yard, over its plates
     };
     std::vector<std::vector<Contact>> seen[2];
@@ -151,7 +152,15 @@ TEST_F(BallContactsTest, ABallPlacedAlongTheGrooveTouchesItAsTheBroadphasePairsW
                 shift = {0, 0.01f, 0.02f};
                 groove->set_position(shift);
             } else if (leg.change == Change::remove_piece) {
-                world.destroy(world.find("Tube0_" + std::to_string(pieces() * 7 / 18)));
+                Object* piece = world.find("Groove/Tube0_" + std::to_string(pieces() * 7 / 18));
+                ASSERT_TRUE(piece);
+                world.destroy(piece);
+            } else if (leg.change == Change::move_piece) {
+                Object* piece = world.find("Groove/Tube0_" + std::to_string(pieces() / 18));
+                ASSERT_TRUE(piece);
+                const float at = 70 * k_deg_to_rad;
+                piece->set_position(on_bend(at) + Vec3{0, 0.05f, 0} + shift);
+                piece->set_rotation(Quat::look_rotation(on_bend(at), Vec3::up()));
             }
             for (int s = 0; s < leg.steps; ++s) {
                 const float t = leg.steps > 1 ? float(s) / float(leg.steps - 1) : 0;
@@ -179,6 +188,10 @@ TEST_F(BallContactsTest, ABallPlacedAlongTheGrooveTouchesItAsTheBroadphasePairsW
             return std::any_of(step.begin(), step.end(),
                                [kind](const Contact& c) { return c.piece.rfind(kind, 0) == 0; });
         })) << kind;
+    const std::string moved = "Tube0_" + std::to_string(pieces() / 18);
+    EXPECT_TRUE(std::any_of(seen[1].begin(), seen[1].end(), [&moved](const std::vector<Contact>& step) {
+        return std::any_of(step.begin(), step.end(), [&moved](const Contact& c) { return c.piece == moved; });
+    })) << "the piece laid across the groove";
     ASSERT_EQ(seen[0].size(), seen[1].size());
     for (size_t s = 0; s < seen[0].size(); ++s) {
         SCOPED_TRACE(testing::Message() << "step " << s);
