@@ -1,5 +1,8 @@
 #include "runtime/physics/solver.h"
 
+#include <cstring>
+#include <typeinfo>
+
 #include "runtime/physics/proxies.h"
 
 namespace pf::detail {
@@ -58,6 +61,420 @@ inline btScalar solve_above(btSolverBody& a, btSolverBody& b, btSolverConstraint
 }
 
 }  // namespace
+
+// ---- the set-up: solver bodies, joint rows and contact rows ----
+//
+// Each step below is Bullet's own, in its order and with its arithmetic; what it leaves out is the
+// generic machinery around it (the info structs and virtual calls of a joint, the calls per contact
+// point). Anything it does not cover goes through Bullet's code at the same place in the order.
+
+int ContactSolver::solver_body(btCollisionObject& body, btScalar dt) {
+    const int id = body.getCompanionId();
+    return id >= 0 ? id : getOrInitSolverBody(body, dt);
+}
+
+void ContactSolver::convertBodies(btCollisionObject** bodies, int num_bodies,
+                                  const btContactSolverInfo& info) {
+    for (int i = 0; i < num_bodies; ++i) bodies[i]->setCompanionId(-1);
+    m_tmpSolverBodyPool.reserve(num_bodies + 1);
+    m_tmpSolverBodyPool.resizeNoInitialize(0);
+    for (int i = 0; i < num_bodies; ++i) {
+        const int id = getOrInitSolverBody(*bodies[i], info.m_timeStep);
+        btRigidBody* body = btRigidBody::upcast(bodies[i]);
+        if (!body || !body->getInvMass()) continue;
+        btSolverBody& solver_body = m_tmpSolverBodyPool[id];
+        const int flags = body->getFlags();
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
+            const btVector3 force = body->computeGyroscopicForceExplicit(info.m_maxGyroscopicForce);
+            solver_body.m_externalTorqueImpulse -= force * body->getInvInertiaTensorWorld() * info.m_timeStep;
+        }
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+            solver_body.m_externalTorqueImpulse +=
+                body->computeGyroscopicImpulseImplicit_World(info.m_timeStep);
+        if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+            solver_body.m_externalTorqueImpulse +=
+                body->computeGyroscopicImpulseImplicit_Body(info.m_timeStep);
+    }
+}
+
+void ContactSolver::convertJoints(btTypedConstraint** constraints, int num_constraints,
+                                  const btContactSolverInfo& info) {
+    auto ball_of = [](btTypedConstraint* c) -> BallConstraint* {
+        if (typeid(*c) != typeid(BallConstraint)) return nullptr;
+        auto* ball = static_cast<BallConstraint*>(c);
+        return ball->plain_rows() ? ball : nullptr;
+    };
+    for (int j = 0; j < num_constraints; ++j) {
+        btTypedConstraint* c = constraints[j];
+        if (!ball_of(c)) c->buildJacobian();
+        c->internalSetAppliedImpulse(0.0f);
+    }
+    int total_rows = 0;
+    m_tmpConstraintSizesPool.resizeNoInitialize(num_constraints);
+    for (int i = 0; i < num_constraints; ++i) {
+        btTypedConstraint* c = constraints[i];
+        btTypedConstraint::btConstraintInfo1& size = m_tmpConstraintSizesPool[i];
+        if (btJointFeedback* fb = c->getJointFeedback()) {
+            fb->m_appliedForceBodyA.setZero();
+            fb->m_appliedTorqueBodyA.setZero();
+            fb->m_appliedForceBodyB.setZero();
+            fb->m_appliedTorqueBodyB.setZero();
+        }
+        if (!c->isEnabled()) {
+            size.m_numConstraintRows = 0;
+            size.nub = 0;
+        } else if (ball_of(c)) {
+            size.m_numConstraintRows = 3;
+            size.nub = 3;
+        } else {
+            c->getInfo1(&size);
+        }
+        total_rows += size.m_numConstraintRows;
+    }
+    m_tmpSolverNonContactConstraintPool.resizeNoInitialize(total_rows);
+    int row = 0;
+    for (int i = 0; i < num_constraints; ++i) {
+        const btTypedConstraint::btConstraintInfo1& size = m_tmpConstraintSizesPool[i];
+        if (size.m_numConstraintRows) {
+            btTypedConstraint* c = constraints[i];
+            btSolverConstraint* rows = &m_tmpSolverNonContactConstraintPool[row];
+            const int a = solver_body(c->getRigidBodyA(), info.m_timeStep);
+            const int b = solver_body(c->getRigidBodyB(), info.m_timeStep);
+            if (BallConstraint* ball = ball_of(c))
+                write_ball_rows(rows, *ball, a, b, info);
+            else
+                convertJoint(rows, c, size, a, b, info);
+        }
+        row += size.m_numConstraintRows;
+    }
+}
+
+// The three rows of a ball joint, one per world axis: the pivots' separation along the axis, pulled
+// back at the solver's error reduction rate.
+void ContactSolver::write_ball_rows(btSolverConstraint* rows, BallConstraint& joint, int a, int b,
+                                    const btContactSolverInfo& info) {
+    const btRigidBody& rb_a = joint.getRigidBodyA();
+    const btRigidBody& rb_b = joint.getRigidBodyB();
+    const btSolverBody& body_a = m_tmpSolverBodyPool[a];
+    const btSolverBody& body_b = m_tmpSolverBodyPool[b];
+    const int iterations = joint.getOverrideNumSolverIterations() > 0 ? joint.getOverrideNumSolverIterations()
+                                                                      : info.m_numIterations;
+    if (iterations > m_maxOverrideNumSolverIterations) m_maxOverrideNumSolverIterations = iterations;
+
+    std::memset(static_cast<void*>(rows), 0, 3 * sizeof(btSolverConstraint));
+    const btTransform& pose_a = rb_a.getCenterOfMassTransform();
+    const btTransform& pose_b = rb_b.getCenterOfMassTransform();
+    const btVector3 arm_a = pose_a.getBasis() * joint.getPivotInA();
+    const btVector3 arm_b = pose_b.getBasis() * joint.getPivotInB();
+    btVector3 angular_a[3], angular_b[3];
+    (-arm_a).getSkewSymmetricMatrix(&angular_a[0], &angular_a[1], &angular_a[2]);
+    arm_b.getSkewSymmetricMatrix(&angular_b[0], &angular_b[1], &angular_b[2]);
+    const btScalar fps = 1.f / info.m_timeStep;
+    const btScalar k = fps * info.m_erp;
+    const btScalar clamp = joint.m_setting.m_impulseClamp;
+    const btScalar damping = joint.m_setting.m_damping;
+    const btScalar breaking = joint.getBreakingImpulseThreshold();
+
+    const btVector3 zero(0, 0, 0);
+    const btVector3 linear_a =
+        rb_a.getLinearVelocity() + (body_a.m_originalBody ? body_a.m_externalForceImpulse : zero);
+    const btVector3 spin_a =
+        rb_a.getAngularVelocity() + (body_a.m_originalBody ? body_a.m_externalTorqueImpulse : zero);
+    const btVector3 linear_b =
+        rb_b.getLinearVelocity() + (body_b.m_originalBody ? body_b.m_externalForceImpulse : zero);
+    const btVector3 spin_b =
+        rb_b.getAngularVelocity() + (body_b.m_originalBody ? body_b.m_externalTorqueImpulse : zero);
+
+    for (int j = 0; j < 3; ++j) {
+        btSolverConstraint& row = rows[j];
+        row.m_lowerLimit = -SIMD_INFINITY;
+        row.m_upperLimit = SIMD_INFINITY;
+        row.m_solverBodyIdA = a;
+        row.m_solverBodyIdB = b;
+        row.m_overrideNumSolverIterations = iterations;
+        row.m_contactNormal1.m_floats[j] = 1;
+        row.m_relpos1CrossNormal = angular_a[j];
+        row.m_contactNormal2.m_floats[j] = -1;
+        row.m_relpos2CrossNormal = angular_b[j];
+        row.m_rhs = k * (arm_b[j] + pose_b.getOrigin()[j] - arm_a[j] - pose_a.getOrigin()[j]);
+        if (clamp > 0) {
+            row.m_lowerLimit = -clamp;
+            row.m_upperLimit = clamp;
+        }
+        if (row.m_upperLimit >= breaking) row.m_upperLimit = breaking;
+        if (row.m_lowerLimit <= -breaking) row.m_lowerLimit = -breaking;
+        row.m_originalContactPoint = &joint;
+
+        const btVector3 turn_a = rb_a.getInvInertiaTensorWorld() * row.m_relpos1CrossNormal;
+        const btVector3 turn_b = rb_b.getInvInertiaTensorWorld() * row.m_relpos2CrossNormal;
+        row.m_angularComponentA = turn_a * rb_a.getAngularFactor();
+        row.m_angularComponentB = turn_b * rb_b.getAngularFactor();
+        btScalar sum = (row.m_contactNormal1 * rb_a.getInvMass()).dot(row.m_contactNormal1);
+        sum += turn_a.dot(row.m_relpos1CrossNormal);
+        sum += (row.m_contactNormal2 * rb_b.getInvMass()).dot(row.m_contactNormal2);
+        sum += turn_b.dot(row.m_relpos2CrossNormal);
+        row.m_jacDiagABInv = btFabs(sum) > SIMD_EPSILON ? 1.f / sum : 0.f;
+
+        const btScalar along_a = row.m_contactNormal1.dot(linear_a) + row.m_relpos1CrossNormal.dot(spin_a);
+        const btScalar along_b = row.m_contactNormal2.dot(linear_b) + row.m_relpos2CrossNormal.dot(spin_b);
+        const btScalar velocity_error = 0.f - (along_a + along_b) * damping;
+        row.m_rhs = row.m_rhs * row.m_jacDiagABInv + velocity_error * row.m_jacDiagABInv;
+        row.m_appliedImpulse = 0.f;
+    }
+    rows[0].m_cfm = info.m_globalCfm;
+}
+
+void ContactSolver::convertContacts(btPersistentManifold** manifolds, int num_manifolds,
+                                    const btContactSolverInfo& info) {
+    // Friction directions kept from step to step, two of them, or fixed ones go through Bullet's code.
+    const int own_friction = SOLVER_ENABLE_FRICTION_DIRECTION_CACHING | SOLVER_USE_2_FRICTION_DIRECTIONS |
+                             SOLVER_DISABLE_VELOCITY_DEPENDENT_FRICTION_DIRECTION;
+    for (int i = 0; i < num_manifolds; ++i) {
+        btPersistentManifold& m = *manifolds[i];
+        if ((info.m_solverMode & own_friction) || m.getBody0()->hasAnisotropicFriction(~0) ||
+            m.getBody1()->hasAnisotropicFriction(~0))
+            convertContact(&m, info);
+        else
+            convert_manifold(m, info);
+    }
+}
+
+// A contact point's row: it pushes the bodies apart along the normal, at least as fast as they
+// approach (times the bounciness), and out of their overlap at the solver's error reduction rate.
+void ContactSolver::setup_contact_row(btSolverConstraint& row, int a, int b, btManifoldPoint& cp,
+                                      const btContactSolverInfo& info, const btVector3& rel_pos1,
+                                      const btVector3& rel_pos2) {
+    btSolverBody* body_a = &m_tmpSolverBodyPool[a];
+    btSolverBody* body_b = &m_tmpSolverBodyPool[b];
+    btRigidBody* rb0 = body_a->m_originalBody;
+    btRigidBody* rb1 = body_b->m_originalBody;
+    const btScalar relaxation = info.m_sor;
+    const btScalar inv_dt = btScalar(1) / info.m_timeStep;
+    btScalar cfm = info.m_globalCfm;
+    const btScalar erp = info.m_erp2;
+    cfm *= inv_dt;
+
+    const btVector3& n = cp.m_normalWorldOnB;
+    const btVector3 torque_axis0 = rel_pos1.cross(n);
+    row.m_angularComponentA =
+        rb0 ? rb0->getInvInertiaTensorWorld() * torque_axis0 * rb0->getAngularFactor() : btVector3(0, 0, 0);
+    const btVector3 torque_axis1 = rel_pos2.cross(n);
+    row.m_angularComponentB =
+        rb1 ? rb1->getInvInertiaTensorWorld() * -torque_axis1 * rb1->getAngularFactor() : btVector3(0, 0, 0);
+    {
+        btScalar denom0 = 0.f, denom1 = 0.f;
+        if (rb0) denom0 = rb0->getInvMass() + n.dot(row.m_angularComponentA.cross(rel_pos1));
+        if (rb1) denom1 = rb1->getInvMass() + n.dot((-row.m_angularComponentB).cross(rel_pos2));
+        row.m_jacDiagABInv = relaxation / (denom0 + denom1 + cfm);
+    }
+    if (rb0) {
+        row.m_contactNormal1 = n;
+        row.m_relpos1CrossNormal = torque_axis0;
+    } else {
+        row.m_contactNormal1.setZero();
+        row.m_relpos1CrossNormal.setZero();
+    }
+    if (rb1) {
+        row.m_contactNormal2 = -n;
+        row.m_relpos2CrossNormal = -torque_axis1;
+    } else {
+        row.m_contactNormal2.setZero();
+        row.m_relpos2CrossNormal.setZero();
+    }
+
+    const btScalar penetration = cp.getDistance() + info.m_linearSlop;
+    btScalar restitution = 0.f;
+    {
+        const btVector3 vel1 = rb0 ? rb0->getVelocityInLocalPoint(rel_pos1) : btVector3(0, 0, 0);
+        const btVector3 vel2 = rb1 ? rb1->getVelocityInLocalPoint(rel_pos2) : btVector3(0, 0, 0);
+        const btScalar rel_vel = n.dot(vel1 - vel2);
+        row.m_friction = cp.m_combinedFriction;
+        restitution = btFabs(rel_vel) < info.m_restitutionVelocityThreshold
+                          ? btScalar(0.)
+                          : cp.m_combinedRestitution * -rel_vel;
+        if (restitution <= btScalar(0.)) restitution = 0.f;
+    }
+
+    if (info.m_solverMode & SOLVER_USE_WARMSTARTING) {
+        row.m_appliedImpulse = cp.m_appliedImpulse * info.m_warmstartingFactor;
+        if (rb0)
+            body_a->internalApplyImpulse(row.m_contactNormal1 * body_a->internalGetInvMass(),
+                                         row.m_angularComponentA, row.m_appliedImpulse);
+        if (rb1)
+            body_b->internalApplyImpulse(-row.m_contactNormal2 * body_b->internalGetInvMass(),
+                                         -row.m_angularComponentB, -(btScalar)row.m_appliedImpulse);
+    } else {
+        row.m_appliedImpulse = 0.f;
+    }
+    row.m_appliedPushImpulse = 0.f;
+
+    {
+        const btVector3 zero(0, 0, 0);
+        const btVector3 force_a = body_a->m_originalBody ? body_a->m_externalForceImpulse : zero;
+        const btVector3 torque_a = body_a->m_originalBody ? body_a->m_externalTorqueImpulse : zero;
+        const btVector3 force_b = body_b->m_originalBody ? body_b->m_externalForceImpulse : zero;
+        const btVector3 torque_b = body_b->m_originalBody ? body_b->m_externalTorqueImpulse : zero;
+        const btScalar vel1_n = row.m_contactNormal1.dot(body_a->m_linearVelocity + force_a) +
+                                row.m_relpos1CrossNormal.dot(body_a->m_angularVelocity + torque_a);
+        const btScalar vel2_n = row.m_contactNormal2.dot(body_b->m_linearVelocity + force_b) +
+                                row.m_relpos2CrossNormal.dot(body_b->m_angularVelocity + torque_b);
+        const btScalar rel_vel = vel1_n + vel2_n;
+        btScalar positional_error = 0.f;
+        btScalar velocity_error = restitution - rel_vel;
+        if (penetration > 0) {
+            positional_error = 0;
+            velocity_error -= penetration * inv_dt;
+        } else {
+            positional_error = -penetration * erp * inv_dt;
+        }
+        const btScalar penetration_impulse = positional_error * row.m_jacDiagABInv;
+        const btScalar velocity_impulse = velocity_error * row.m_jacDiagABInv;
+        if (!info.m_splitImpulse || (penetration > info.m_splitImpulsePenetrationThreshold)) {
+            row.m_rhs = penetration_impulse + velocity_impulse;
+            row.m_rhsPenetration = 0.f;
+        } else {
+            row.m_rhs = velocity_impulse;
+            row.m_rhsPenetration = penetration_impulse;
+        }
+        row.m_cfm = cfm * row.m_jacDiagABInv;
+        row.m_lowerLimit = 0;
+        row.m_upperLimit = 1e10f;
+    }
+}
+
+// A friction row along one direction across the normal, held within the friction the contact row
+// pushes with.
+void ContactSolver::add_friction_row(const btVector3& axis, int a, int b, int contact, btManifoldPoint& cp,
+                                     const btVector3& rel_pos1, const btVector3& rel_pos2,
+                                     btScalar relaxation, const btContactSolverInfo& info) {
+    btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool.expandNonInitializing();
+    row.m_frictionIndex = contact;
+    btSolverBody& body_a = m_tmpSolverBodyPool[a];
+    btSolverBody& body_b = m_tmpSolverBodyPool[b];
+    btRigidBody* rb0 = body_a.m_originalBody;
+    btRigidBody* rb1 = body_b.m_originalBody;
+    row.m_solverBodyIdA = a;
+    row.m_solverBodyIdB = b;
+    row.m_friction = cp.m_combinedFriction;
+    row.m_originalContactPoint = 0;
+    row.m_appliedImpulse = 0.f;
+    row.m_appliedPushImpulse = 0.f;
+    if (rb0) {
+        row.m_contactNormal1 = axis;
+        const btVector3 torque_axis = rel_pos1.cross(row.m_contactNormal1);
+        row.m_relpos1CrossNormal = torque_axis;
+        row.m_angularComponentA = rb0->getInvInertiaTensorWorld() * torque_axis * rb0->getAngularFactor();
+    } else {
+        row.m_contactNormal1.setZero();
+        row.m_relpos1CrossNormal.setZero();
+        row.m_angularComponentA.setZero();
+    }
+    if (rb1) {
+        row.m_contactNormal2 = -axis;
+        const btVector3 torque_axis = rel_pos2.cross(row.m_contactNormal2);
+        row.m_relpos2CrossNormal = torque_axis;
+        row.m_angularComponentB = rb1->getInvInertiaTensorWorld() * torque_axis * rb1->getAngularFactor();
+    } else {
+        row.m_contactNormal2.setZero();
+        row.m_relpos2CrossNormal.setZero();
+        row.m_angularComponentB.setZero();
+    }
+    {
+        btScalar denom0 = 0.f, denom1 = 0.f;
+        if (rb0) denom0 = rb0->getInvMass() + axis.dot(row.m_angularComponentA.cross(rel_pos1));
+        if (rb1) denom1 = rb1->getInvMass() + axis.dot((-row.m_angularComponentB).cross(rel_pos2));
+        row.m_jacDiagABInv = relaxation / (denom0 + denom1);
+    }
+    {
+        const btVector3 zero(0, 0, 0);
+        const btScalar vel1_n =
+            row.m_contactNormal1.dot(rb0 ? body_a.m_linearVelocity + body_a.m_externalForceImpulse : zero) +
+            row.m_relpos1CrossNormal.dot(rb0 ? body_a.m_angularVelocity : zero);
+        const btScalar vel2_n =
+            row.m_contactNormal2.dot(rb1 ? body_b.m_linearVelocity + body_b.m_externalForceImpulse : zero) +
+            row.m_relpos2CrossNormal.dot(rb1 ? body_b.m_angularVelocity : zero);
+        const btScalar rel_vel = vel1_n + vel2_n;
+        const btScalar velocity_impulse = (btScalar(0.) - rel_vel) * row.m_jacDiagABInv;
+        btScalar penetration_impulse = btScalar(0);
+        if (cp.m_contactPointFlags & BT_CONTACT_FLAG_FRICTION_ANCHOR) {
+            const btScalar distance = (cp.getPositionWorldOnA() - cp.getPositionWorldOnB()).dot(axis);
+            const btScalar positional_error = -distance * info.m_frictionERP / info.m_timeStep;
+            penetration_impulse = positional_error * row.m_jacDiagABInv;
+        }
+        row.m_rhs = penetration_impulse + velocity_impulse;
+        row.m_rhsPenetration = 0.f;
+        row.m_cfm = 0.;
+        row.m_lowerLimit = -row.m_friction;
+        row.m_upperLimit = row.m_friction;
+    }
+}
+
+void ContactSolver::convert_manifold(btPersistentManifold& manifold, const btContactSolverInfo& info) {
+    auto* col0 = const_cast<btCollisionObject*>(manifold.getBody0());
+    auto* col1 = const_cast<btCollisionObject*>(manifold.getBody1());
+    const int a = solver_body(*col0, info.m_timeStep);
+    const int b = solver_body(*col1, info.m_timeStep);
+    btSolverBody* body_a = &m_tmpSolverBodyPool[a];
+    btSolverBody* body_b = &m_tmpSolverBodyPool[b];
+    // Two bodies that do not move make no rows.
+    if (body_a->m_invMass.fuzzyZero() && body_b->m_invMass.fuzzyZero()) return;
+
+    const btScalar threshold = manifold.getContactProcessingThreshold();
+    const btScalar relaxation = info.m_sor;
+    for (int j = 0; j < manifold.getNumContacts(); ++j) {
+        btManifoldPoint& cp = manifold.getContactPoint(j);
+        if (!(cp.getDistance() <= threshold)) continue;
+        const int contact = m_tmpSolverContactConstraintPool.size();
+        btSolverConstraint& row = m_tmpSolverContactConstraintPool.expandNonInitializing();
+        row.m_solverBodyIdA = a;
+        row.m_solverBodyIdB = b;
+        row.m_originalContactPoint = &cp;
+        const btVector3 rel_pos1 = cp.getPositionWorldOnA() - col0->getWorldTransform().getOrigin();
+        const btVector3 rel_pos2 = cp.getPositionWorldOnB() - col1->getWorldTransform().getOrigin();
+        btVector3 vel1, vel2;
+        body_a->getVelocityInLocalPointNoDelta(rel_pos1, vel1);
+        body_b->getVelocityInLocalPointNoDelta(rel_pos2, vel2);
+        const btVector3 vel = vel1 - vel2;
+        const btScalar rel_vel = cp.m_normalWorldOnB.dot(vel);
+
+        const int own_stiffness = BT_CONTACT_FLAG_HAS_CONTACT_CFM | BT_CONTACT_FLAG_HAS_CONTACT_ERP |
+                                  BT_CONTACT_FLAG_CONTACT_STIFFNESS_DAMPING;
+        if (cp.m_contactPointFlags & own_stiffness) {
+            btScalar unused;
+            setupContactConstraint(row, a, b, cp, info, unused, rel_pos1, rel_pos2);
+        } else {
+            setup_contact_row(row, a, b, cp, info, rel_pos1, rel_pos2);
+        }
+        row.m_frictionIndex = m_tmpSolverContactFrictionConstraintPool.size();
+
+        if (cp.m_combinedRollingFriction > 0.f) {
+            addTorsionalFrictionConstraint(cp.m_normalWorldOnB, a, b, contact, cp,
+                                           cp.m_combinedSpinningFriction, rel_pos1, rel_pos2, col0, col1,
+                                           relaxation);
+            btVector3 axis0, axis1;
+            btPlaneSpace1(cp.m_normalWorldOnB, axis0, axis1);
+            axis0.normalize();
+            axis1.normalize();
+            if (axis0.length() > 0.001)
+                addTorsionalFrictionConstraint(axis0, a, b, contact, cp, cp.m_combinedRollingFriction,
+                                               rel_pos1, rel_pos2, col0, col1, relaxation);
+            if (axis1.length() > 0.001)
+                addTorsionalFrictionConstraint(axis1, a, b, contact, cp, cp.m_combinedRollingFriction,
+                                               rel_pos1, rel_pos2, col0, col1, relaxation);
+        }
+
+        // One friction direction: along the bodies' sliding, or any across the normal when they do
+        // not slide.
+        cp.m_lateralFrictionDir1 = vel - cp.m_normalWorldOnB * rel_vel;
+        const btScalar lat_rel_vel = cp.m_lateralFrictionDir1.length2();
+        if (lat_rel_vel > SIMD_EPSILON)
+            cp.m_lateralFrictionDir1 *= 1.f / btSqrt(lat_rel_vel);
+        else
+            btPlaneSpace1(cp.m_normalWorldOnB, cp.m_lateralFrictionDir1, cp.m_lateralFrictionDir2);
+        add_friction_row(cp.m_lateralFrictionDir1, a, b, contact, cp, rel_pos1, rel_pos2, relaxation, info);
+        m_tmpSolverContactFrictionConstraintPool[row.m_frictionIndex].m_appliedImpulse = 0.f;
+    }
+}
 
 btScalar ContactSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int num_bodies,
                                                           btPersistentManifold** manifolds, int num_manifolds,

@@ -20,12 +20,40 @@
 
 namespace pf::detail {
 
+// A ball joint. Bullet's solver builds its rows from the joint's pivots each step; the Jacobians
+// that only the older per-constraint solving reads are worked out only when that is switched on.
+// While it keeps the solver's own error reduction and mixing (no `setParam`), `ContactSolver`
+// writes its three rows itself.
+ATTRIBUTE_ALIGNED16(class) BallConstraint : public btPoint2PointConstraint {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+    using btPoint2PointConstraint::btPoint2PointConstraint;
+    void buildJacobian() override {
+        if (m_useSolveConstraintObsolete) btPoint2PointConstraint::buildJacobian();
+    }
+    void setParam(int num, btScalar value, int axis = -1) override {
+        own_params_ = true;
+        btPoint2PointConstraint::setParam(num, value, axis);
+    }
+    // Whether the solver's own rows stand for this joint: three rows from the pivots, with the
+    // solver's error reduction and mixing.
+    bool plain_rows() const { return !m_useSolveConstraintObsolete && !own_params_; }
+
+private:
+    bool own_params_ = false;
+};
+
 class ContactSolver : public btSequentialImpulseConstraintSolver {
 public:
     // Friction rows left out of the iterations since the solver was made (tests and benchmarks).
     long long skipped_rows() const { return skipped_rows_; }
 
 protected:
+    void convertBodies(btCollisionObject** bodies, int num_bodies, const btContactSolverInfo& info) override;
+    void convertJoints(btTypedConstraint** constraints, int num_constraints,
+                       const btContactSolverInfo& info) override;
+    void convertContacts(btPersistentManifold** manifolds, int num_manifolds,
+                         const btContactSolverInfo& info) override;
     btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int num_bodies,
                                                btPersistentManifold** manifolds, int num_manifolds,
                                                btTypedConstraint** constraints, int num_constraints,
@@ -36,20 +64,20 @@ protected:
                                   const btContactSolverInfo& info, btIDebugDraw* debug) override;
 
 private:
+    int solver_body(btCollisionObject& body, btScalar dt);
+    void write_ball_rows(btSolverConstraint* rows, BallConstraint& joint, int a, int b,
+                         const btContactSolverInfo& info);
+    void convert_manifold(btPersistentManifold& manifold, const btContactSolverInfo& info);
+    void setup_contact_row(btSolverConstraint& row, int a, int b, btManifoldPoint& point,
+                           const btContactSolverInfo& info, const btVector3& rel_pos1,
+                           const btVector3& rel_pos2);
+    void add_friction_row(const btVector3& axis, int a, int b, int contact, btManifoldPoint& point,
+                          const btVector3& rel_pos1, const btVector3& rel_pos2, btScalar relaxation,
+                          const btContactSolverInfo& info);
+
     btConstraintArray set_aside_;  // the rows from the first idle one on, as the setup made them
     std::vector<char> acts_;       // for each of those, whether the iterations visit it
     long long skipped_rows_ = 0;
-};
-
-// A ball joint. Bullet's solver builds its rows from the joint's pivots each step; the Jacobians
-// that only the older per-constraint solving reads are worked out only when that is switched on.
-ATTRIBUTE_ALIGNED16(class) BallConstraint : public btPoint2PointConstraint {
-public:
-    BT_DECLARE_ALIGNED_ALLOCATOR();
-    using btPoint2PointConstraint::btPoint2PointConstraint;
-    void buildJacobian() override {
-        if (m_useSolveConstraintObsolete) btPoint2PointConstraint::buildJacobian();
-    }
 };
 
 // Bullet's world, which looks for the contacts a fast body would make over its coming step only
