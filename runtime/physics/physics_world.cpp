@@ -51,7 +51,7 @@ PhysicsWorld::PhysicsWorld(World& world)
       world_(world),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<detail::Broadphase>()),
       solver_(std::make_unique<detail::ContactSolver>()),
       dynamics_(std::make_unique<detail::DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                         config_.get())),

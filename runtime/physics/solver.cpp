@@ -575,18 +575,6 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
     return worst;
 }
 
-void DynamicsWorld::updateAabbs() {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btCollisionObject* object = m_collisionObjects[i];
-        if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
-        if (auto* tag = static_cast<ObjectTag*>(object->getUserPointer()); tag && tag->bounds_current) {
-            tag->bounds_current = false;
-            continue;
-        }
-        updateSingleAabb(object);
-    }
-}
-
 void DynamicsWorld::synchronizeMotionStates() {
     if (m_synchronizeAllMotionStates) return btDiscreteDynamicsWorld::synchronizeMotionStates();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

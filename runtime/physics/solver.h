@@ -97,4 +97,16 @@ protected:
     void createPredictiveContacts(btScalar dt) override;
 };
 
+// Bullet's tree broadphase, which moves a proxy and looks for its new pairs with the same steps and
+// in the same order, without the generic tree-against-tree walk.
+class Broadphase : public btDbvtBroadphase {
+public:
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi,
+                 btDispatcher* dispatcher) override;
+
+private:
+    void pair_with(const btDbvt& tree, const btDbvtNode* leaf);
+    std::vector<const btDbvtNode*> stack_;
+};
+
 }  // namespace pf::detail
