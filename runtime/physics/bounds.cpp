@@ -144,16 +144,28 @@ void Broadphase::setAabb(btBroadphaseProxy* handle, const btVector3& lo, const b
 // tree-against-tree walk meets them: depth first, the second child before the first.
 void Broadphase::pair_with(const btDbvt& tree, const btDbvtNode* leaf) {
     if (!tree.m_root) return;
-    stack_.clear();
-    stack_.push_back(tree.m_root);
     auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
-    while (!stack_.empty()) {
-        const btDbvtNode* node = stack_.back();
-        stack_.pop_back();
-        if (node == leaf || !Intersect(node->volume, leaf->volume)) continue;
+    const btVector3 lo = leaf->volume.Mins(), hi = leaf->volume.Maxs();
+    if (stack_.size() < 64) stack_.resize(64);
+    const btDbvtNode** stack = stack_.data();
+    size_t depth = 0;
+    stack[depth++] = tree.m_root;
+    while (depth) {
+        const btDbvtNode* node = stack[--depth];
+        if (node == leaf) continue;
+        const btVector3& node_lo = node->volume.Mins();
+        const btVector3& node_hi = node->volume.Maxs();
+        // The boxes meet (Bullet's `Intersect`), without a branch per axis.
+        const bool meets = (node_lo.x() <= hi.x()) & (node_hi.x() >= lo.x()) & (node_lo.y() <= hi.y()) &
+                           (node_hi.y() >= lo.y()) & (node_lo.z() <= hi.z()) & (node_hi.z() >= lo.z());
+        if (!meets) continue;
         if (node->isinternal()) {
-            stack_.push_back(node->childs[0]);
-            stack_.push_back(node->childs[1]);
+            if (depth + 2 > stack_.size()) {
+                stack_.resize(stack_.size() * 2);
+                stack = stack_.data();
+            }
+            stack[depth++] = node->childs[0];
+            stack[depth++] = node->childs[1];
         } else {
             m_paircache->addOverlappingPair(static_cast<btBroadphaseProxy*>(node->data), proxy);
             ++m_newpairs;
