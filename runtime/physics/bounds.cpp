@@ -145,7 +145,6 @@ void Broadphase::setAabb(btBroadphaseProxy* handle, const btVector3& lo, const b
 void Broadphase::pair_with(const btDbvt& tree, const btDbvtNode* leaf) {
     if (!tree.m_root) return;
     auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
-    const btVector3 lo = leaf->volume.Mins(), hi = leaf->volume.Maxs();
     if (stack_.size() < 64) stack_.resize(64);
     const btDbvtNode** stack = stack_.data();
     size_t depth = 0;
@@ -153,12 +152,7 @@ void Broadphase::pair_with(const btDbvt& tree, const btDbvtNode* leaf) {
     while (depth) {
         const btDbvtNode* node = stack[--depth];
         if (node == leaf) continue;
-        const btVector3& node_lo = node->volume.Mins();
-        const btVector3& node_hi = node->volume.Maxs();
-        // The boxes meet (Bullet's `Intersect`), without a branch per axis.
-        const bool meets = (node_lo.x() <= hi.x()) & (node_hi.x() >= lo.x()) & (node_lo.y() <= hi.y()) &
-                           (node_hi.y() >= lo.y()) & (node_lo.z() <= hi.z()) & (node_hi.z() >= lo.z());
-        if (!meets) continue;
+        if (!Intersect(node->volume, leaf->volume)) continue;
         if (node->isinternal()) {
             if (depth + 2 > stack_.size()) {
                 stack_.resize(stack_.size() * 2);
