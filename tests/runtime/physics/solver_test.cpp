@@ -209,7 +209,7 @@ bool same_bits(const btVector3& a, const btVector3& b) {
     return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0;
 }
 
-TEST(SolverTest, FrictionlessRowsLeftOutChangeNoMotion) {
+TEST(SolverTest, BodiesMoveAsWithBulletsOwnClasses) {
     const Grounds cases[] = {
         {"frictionless ground", 0, 0, 0.5f},
         {"frictionless beside frictional", 0, 0.8f, 0.5f},
