@@ -73,14 +73,71 @@ int ContactSolver::solver_body(btCollisionObject& body, btScalar dt) {
     return id >= 0 ? id : getOrInitSolverBody(body, dt);
 }
 
+namespace {
+
+// A dynamic body's solver body, as Bullet's solver first makes it: no velocity change yet, and the
+// body's pose, mass, factors, velocities and the impulses of its forces over the step.
+void init_solver_body(btSolverBody& solver_body, btRigidBody& rb, btScalar dt) {
+    solver_body.internalGetDeltaLinearVelocity().setValue(0.f, 0.f, 0.f);
+    solver_body.internalGetDeltaAngularVelocity().setValue(0.f, 0.f, 0.f);
+    solver_body.internalGetPushVelocity().setValue(0.f, 0.f, 0.f);
+    solver_body.internalGetTurnVelocity().setValue(0.f, 0.f, 0.f);
+    solver_body.m_worldTransform = rb.getWorldTransform();
+    solver_body.internalSetInvMass(btVector3(rb.getInvMass(), rb.getInvMass(), rb.getInvMass()) *
+                                   rb.getLinearFactor());
+    solver_body.m_originalBody = &rb;
+    solver_body.m_angularFactor = rb.getAngularFactor();
+    solver_body.m_linearFactor = rb.getLinearFactor();
+    solver_body.m_linearVelocity = rb.getLinearVelocity();
+    solver_body.m_angularVelocity = rb.getAngularVelocity();
+    solver_body.m_externalForceImpulse = rb.getTotalForce() * rb.getInvMass() * dt;
+    solver_body.m_externalTorqueImpulse = rb.getTotalTorque() * rb.getInvInertiaTensorWorld() * dt;
+}
+
+// The change of a body's spin over the step that its own tumbling makes (the gyroscopic term),
+// from one implicit Newton step in the body's axes, as btRigidBody works it out.
+btVector3 gyroscopic_impulse(const btRigidBody& body, btScalar step) {
+    const btVector3& inv = body.getInvInertiaDiagLocal();
+    const btVector3 idl(inv.x() != btScalar(0.0) ? btScalar(1.0) / inv.x() : btScalar(0.0),
+                        inv.y() != btScalar(0.0) ? btScalar(1.0) / inv.y() : btScalar(0.0),
+                        inv.z() != btScalar(0.0) ? btScalar(1.0) / inv.z() : btScalar(0.0));
+    const btVector3 omega1 = body.getAngularVelocity();
+    const btQuaternion q = body.getWorldTransform().getRotation();
+    btVector3 omegab = quatRotate(q.inverse(), omega1);
+    btMatrix3x3 inertia;
+    inertia.setValue(idl.x(), 0, 0, 0, idl.y(), 0, 0, 0, idl.z());
+    const btVector3 ibo = inertia * omegab;
+    const btVector3 f = step * omegab.cross(ibo);
+    btMatrix3x3 skew0;
+    omegab.getSkewSymmetricMatrix(&skew0[0], &skew0[1], &skew0[2]);
+    const btVector3 om = inertia * omegab;
+    btMatrix3x3 skew1;
+    om.getSkewSymmetricMatrix(&skew1[0], &skew1[1], &skew1[2]);
+    const btMatrix3x3 jacobian = inertia + (skew0 * inertia - skew1) * step;
+    const btVector3 omega_div = jacobian.solve33(f);
+    omegab = omegab - omega_div;
+    const btVector3 omega2 = quatRotate(q, omegab);
+    return omega2 - omega1;
+}
+
+}  // namespace
+
 void ContactSolver::convertBodies(btCollisionObject** bodies, int num_bodies,
                                   const btContactSolverInfo& info) {
     for (int i = 0; i < num_bodies; ++i) bodies[i]->setCompanionId(-1);
     m_tmpSolverBodyPool.reserve(num_bodies + 1);
     m_tmpSolverBodyPool.resizeNoInitialize(0);
     for (int i = 0; i < num_bodies; ++i) {
-        const int id = getOrInitSolverBody(*bodies[i], info.m_timeStep);
-        btRigidBody* body = btRigidBody::upcast(bodies[i]);
+        btCollisionObject& object = *bodies[i];
+        btRigidBody* body = btRigidBody::upcast(&object);
+        int id = object.getCompanionId();
+        if (id < 0 && body && (body->getInvMass() || body->isKinematicObject())) {
+            id = m_tmpSolverBodyPool.size();
+            init_solver_body(m_tmpSolverBodyPool.expandNonInitializing(), *body, info.m_timeStep);
+            object.setCompanionId(id);
+        } else if (id < 0) {
+            id = getOrInitSolverBody(object, info.m_timeStep);
+        }
         if (!body || !body->getInvMass()) continue;
         btSolverBody& solver_body = m_tmpSolverBodyPool[id];
         const int flags = body->getFlags();
@@ -92,8 +149,7 @@ void ContactSolver::convertBodies(btCollisionObject** bodies, int num_bodies,
             solver_body.m_externalTorqueImpulse +=
                 body->computeGyroscopicImpulseImplicit_World(info.m_timeStep);
         if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
-            solver_body.m_externalTorqueImpulse +=
-                body->computeGyroscopicImpulseImplicit_Body(info.m_timeStep);
+            solver_body.m_externalTorqueImpulse += gyroscopic_impulse(*body, info.m_timeStep);
     }
 }
 
