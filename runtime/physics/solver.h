@@ -13,6 +13,12 @@
 // constraints' own solving, the contact rows, then the friction rows within the friction the contact
 // has pushed with. Shuffled or interleaved rows, rolling friction or another row solver than the
 // plain one run Bullet's pass as it is.
+//
+// The set-up before the iterations is Bullet's too, step for step and in its order, written out
+// without the generic machinery: the dynamic bodies' solver bodies and gyroscopic terms, a ball
+// joint's three rows straight from its pivots, and a contact point's row with one friction row.
+// Other joints, contact points with their own stiffness, anisotropic friction and the other friction
+// modes go through Bullet's code at the same place in the order.
 
 #include <btBulletDynamicsCommon.h>
 
