@@ -51,6 +51,13 @@ public:
     // Drawn between the last two physics poses instead of jumping from step to step.
     bool interpolate() const { return interpolate_; }
     void set_interpolate(bool on) { interpolate_ = on; }
+    // A body that stays slower than this (metres per second, and radians per second of turn) for
+    // 2 s falls asleep: it stands still and costs the simulation nothing until a force, a set
+    // velocity, a move by the game or the touch of an awake body wakes it. 0: it never sleeps.
+    // Kinematic bodies never sleep.
+    float sleep_speed() const { return sleep_speed_; }
+    void set_sleep_speed(float speed) { sleep_speed_ = speed < 0 ? 0 : speed; }
+    bool is_sleeping() const;
 
     // World-space velocities; the angular one in radians per second.
     Vec3 velocity() const;
@@ -85,6 +92,7 @@ private:
     bool kinematic_ = false;
     bool use_gravity_ = true;
     bool interpolate_ = false;
+    float sleep_speed_ = 0;
 };
 
 class Collider : public Component {

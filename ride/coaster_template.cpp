@@ -31,6 +31,9 @@ const pf::Color k_wheel_color{0.2f, 0.2f, 0.2f};
 const pf::Color k_chassis_color{0.24f, 0.24f, 0.27f};
 const pf::Color k_seat_color{0.14f, 0.14f, 0.16f};
 const pf::Color k_hub_color{0.55f, 0.55f, 0.58f};
+// A computer train waiting for its start, or standing at its end, falls asleep and costs nothing
+// until it is started or struck.
+constexpr float k_computer_sleep_speed = 0.05f;
 const pf::Color k_computer_lead_color{0.95f, 0.55f, 0.05f};
 const pf::Color k_computer_trailer_color{0.35f, 0.35f, 0.38f};
 
@@ -225,8 +228,10 @@ pf::RigidBody* add_computer_car(Object& root, int index, pf::RigidBody* front) {
     draw_car_body(*car, lead ? k_computer_lead_color : k_computer_trailer_color, k_chassis_color, lead);
     add_wheels(*holder, *rb, number);
     if (front) add_coupling(*holder, *rb, *front, number);
-    for (pf::RigidBody* part : holder->get_components_in_children<pf::RigidBody>(true))
+    for (pf::RigidBody* part : holder->get_components_in_children<pf::RigidBody>(true)) {
         part->object().add_component<AIcollisioncheck>();
+        part->set_sleep_speed(k_computer_sleep_speed);
+    }
     return rb;
 }
 

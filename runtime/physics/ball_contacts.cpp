@@ -159,7 +159,7 @@ void PhysicsWorld::move_chunk_neighbours() {
 void PhysicsWorld::touch_chunks(const btDispatcherInfo& info) {
     if (grouped_chunks_.empty()) return;
     for (auto& b : bodies_)
-        if (b->tag.ball && b->rb && b->rb->isInWorld()) touch_chunks(*b, info);
+        if (b->tag.ball && b->rb && b->rb->isInWorld() && b->rb->isActive()) touch_chunks(*b, info);
 }
 
 void PhysicsWorld::search_chunks(BallContacts& ball, const btVector3& lo, const btVector3& hi) {

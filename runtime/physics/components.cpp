@@ -46,6 +46,11 @@ void RigidBody::set_kinematic(bool kinematic) {
     }
 }
 
+bool RigidBody::is_sleeping() const {
+    btRigidBody* rb = simulated(record_of(*this));
+    return rb && rb->getActivationState() == ISLAND_SLEEPING;
+}
+
 Vec3 RigidBody::velocity() const {
     const detail::BodyRecord* r = record_of(*this);
     if (btRigidBody* rb = simulated(r)) return to_pf(rb->getLinearVelocity());
@@ -55,7 +60,10 @@ Vec3 RigidBody::velocity() const {
 void RigidBody::set_velocity(Vec3 v) {
     detail::BodyRecord& r = record_for(*this);
     r.velocity = v;
-    if (btRigidBody* rb = simulated(&r)) rb->setLinearVelocity(to_bt(v));
+    if (btRigidBody* rb = simulated(&r)) {
+        detail::wake(*rb);
+        rb->setLinearVelocity(to_bt(v));
+    }
 }
 
 Vec3 RigidBody::angular_velocity() const {
@@ -67,7 +75,10 @@ Vec3 RigidBody::angular_velocity() const {
 void RigidBody::set_angular_velocity(Vec3 w) {
     detail::BodyRecord& r = record_for(*this);
     r.angular_velocity = w;
-    if (btRigidBody* rb = simulated(&r)) rb->setAngularVelocity(to_bt(w));
+    if (btRigidBody* rb = simulated(&r)) {
+        detail::wake(*rb);
+        rb->setAngularVelocity(to_bt(w));
+    }
 }
 
 Vec3 RigidBody::position() const {
@@ -112,8 +123,10 @@ void RigidBody::add_torque(Vec3 torque, ForceMode mode) {
             record_for(*this).pending_angular_acceleration += torque;
             break;
         case ForceMode::Impulse:
-            if (btRigidBody* rb = simulated(record_of(*this)); rb && !kinematic_)
+            if (btRigidBody* rb = simulated(record_of(*this)); rb && !kinematic_) {
+                detail::wake(*rb);
                 rb->applyTorqueImpulse(to_bt(torque));
+            }
             break;
         case ForceMode::VelocityChange:
             set_angular_velocity(angular_velocity() + torque);

@@ -98,6 +98,7 @@ private:
     void build_groups();
     void sync_body(detail::BodyProxy& b);
     void rebuild_compound(detail::BodyProxy& b);
+    void apply_sleeping(detail::BodyProxy& b);
     void apply_motion_type(detail::BodyProxy& b);
     void sync_joint(detail::JointProxy& j);
     void release_joint(detail::JointProxy& j);

@@ -97,6 +97,12 @@ struct BodyRecord {
 };
 
 // A rigid body while it takes part in the simulation.
+// Wakes a body that sleeps or is about to; a body that never sleeps is left as it is.
+inline void wake(btRigidBody& rb) {
+    const int state = rb.getActivationState();
+    if (state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION) rb.activate(true);
+}
+
 struct BodyProxy {
     RigidBody* body = nullptr;
     BodyRecord* record = nullptr;
@@ -109,6 +115,8 @@ struct BodyProxy {
     bool compound_dirty = true;
     float applied_mass = -1;
     bool applied_kinematic = false;
+    float applied_sleep_speed = -1;  // with the kinematic flag it was applied for
+    bool applied_sleep_kinematic = false;
     Vec3 velocity_before;
     btTransform previous_pose = btTransform::getIdentity();  // for interpolated drawing
     btTransform current_pose = btTransform::getIdentity();

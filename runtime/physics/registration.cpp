@@ -13,7 +13,9 @@ void RigidBody::describe(Describe<RigidBody>& d) {
         .field("Angulardrag", &RigidBody::angular_drag_)
         .field("Iskinematic", &RigidBody::kinematic_)
         .field("Usegravity", &RigidBody::use_gravity_)
-        .field("Interpolate", &RigidBody::interpolate_);
+        .field("Interpolate", &RigidBody::interpolate_)
+        .field("Sleepspeed", &RigidBody::sleep_speed_)
+        .between(0, 1000);
 }
 
 void Collider::describe(Describe<Collider>& d) {

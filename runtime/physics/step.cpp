@@ -49,7 +49,12 @@ void PhysicsWorld::integrate(float dt) {
         detail::BodyRecord& r = *b->record;
         btRigidBody& rb = *b->rb;
         b->velocity_before = to_pf(rb.getLinearVelocity());
-        if (b->at_rest && !body.is_kinematic()) {
+        const bool pushed = r.pending_acceleration != Vec3{} || r.pending_torque != Vec3{} ||
+                            r.pending_angular_acceleration != Vec3{};
+        if (pushed) detail::wake(rb);
+        if (rb.getActivationState() == ISLAND_SLEEPING) {
+            // Asleep: it stands where it fell asleep, without gravity or drag.
+        } else if (b->at_rest && !body.is_kinematic()) {
             rb.setLinearVelocity(btVector3(0, 0, 0));
             rb.setAngularVelocity(btVector3(0, 0, 0));
         } else if (!body.is_kinematic()) {

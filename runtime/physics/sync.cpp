@@ -332,15 +332,19 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
         apply_motion_type(b);
         b.tag.layer = o.layer();
         dynamics_->addRigidBody(b.rb.get());
+        apply_sleeping(b);
     } else if (o.layer() != b.tag.layer) {
         b.tag.layer = o.layer();
         refilter(*b.rb);
     }
+    if (body.sleep_speed() != b.applied_sleep_speed || body.is_kinematic() != b.applied_sleep_kinematic)
+        apply_sleeping(b);
     if (!b.moved) return;
     // The transform was moved from outside: a kinematic body goes there over the next step (and
     // pushes what is in the way), a dynamic one is put there at once.
     btTransform pose = pose_of(o);
     b.target->pose = pose;
+    detail::wake(*b.rb);
     b.rb->setWorldTransform(pose);
     if (!body.is_kinematic()) b.rb->setInterpolationWorldTransform(pose);
     b.current_pose = b.previous_pose = pose;
@@ -371,6 +375,22 @@ void PhysicsWorld::rebuild_compound(BodyProxy& b) {
                  static_cast<const btSphereShape*>(b.compound->getChildShape(0))->getRadius() <=
                      detail::k_largest_ball;
     b.compound_dirty = false;
+}
+
+// Bullet puts a body to sleep once it has stayed below its thresholds for 2 s, and a kinematic one
+// too: kinematic bodies and bodies without a sleep speed are kept awake.
+void PhysicsWorld::apply_sleeping(BodyProxy& b) {
+    btRigidBody& rb = *b.rb;
+    const float speed = b.body->is_kinematic() ? 0 : b.body->sleep_speed();
+    if (speed > 0) {
+        rb.setSleepingThresholds(speed, speed);
+        if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0);
+    } else {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    }
+    b.applied_sleep_speed = b.body->sleep_speed();
+    b.applied_sleep_kinematic = b.body->is_kinematic();
 }
 
 void PhysicsWorld::apply_motion_type(BodyProxy& b) {

@@ -133,5 +133,34 @@ TEST_F(ComputerTrainRideTest, ItCrashesAPlayerOnTheCrossingAndPassesOneThatWaits
     }
 }
 
+// A computer train standing still falls asleep, waiting for its start as on the crossing: started,
+// it sets off; run into, it wakes and crashes the player as an awake one would.
+TEST_F(ComputerTrainRideTest, AStandingTrainSleepsUntilItIsStartedOrRunInto) {
+    auto all_asleep = [&] {
+        bool asleep = true;
+        for (pf::RigidBody* body : ai_root->get_components_in_children<pf::RigidBody>())
+            asleep = asleep && body->is_sleeping();
+        return asleep;
+    };
+    step(60 * 3);
+    EXPECT_TRUE(all_asleep()) << "waiting for its start";
+    ai->Startnow();
+    step(60);
+    EXPECT_FALSE(all_asleep());
+    EXPECT_GT(ai->Myrigidbody[0]->velocity().length(), 1.0f) << "started";
+
+    world.clear_scene();
+    build_scene();
+    ai_root->set_position({0, 0, k_crossing_z});  // its lead car stands on the crossing
+    Engine* player = player_standing(12);
+    step(60 * 3);
+    EXPECT_TRUE(all_asleep()) << "standing on the crossing";
+    Controlsdrag::Dragvalue = 2;
+    for (int i = 0; i < 60 * 8 && !player->Iscrashed; ++i) step();
+    Controlsdrag::Dragvalue = 0;
+    EXPECT_TRUE(player->Iscrashed) << "ran into the standing train";
+    EXPECT_FALSE(all_asleep());
+}
+
 }  // namespace
 }  // namespace ridetest
