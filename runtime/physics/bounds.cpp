@@ -1,6 +1,8 @@
 // The bounds of the bodies that move, and their place in the broadphase. Both do Bullet's own
 // arithmetic and steps in its order; they leave out the virtual calls and the generic traversal
 // around them, so the broadphase finds the same pairs in the same order.
+#include <immintrin.h>
+
 #include <typeinfo>
 
 #include "runtime/physics/proxies.h"
@@ -43,6 +45,15 @@ struct CompoundBox {
         hi = middle + extent;
     }
 };
+
+// Whether a node's box meets the box `lo`..`hi`, as Bullet's `Intersect` decides it (a comparison
+// with a NaN fails), with the three axes compared at once.
+inline bool meets(const btDbvtAabbMm& node, __m128 lo, __m128 hi) {
+    const __m128 node_lo = _mm_loadu_ps(node.Mins().m_floats);
+    const __m128 node_hi = _mm_loadu_ps(node.Maxs().m_floats);
+    const __m128 ok = _mm_and_ps(_mm_cmple_ps(node_lo, hi), _mm_cmpge_ps(node_hi, lo));
+    return (_mm_movemask_ps(ok) & 7) == 7;
+}
 
 template <typename T>
 void list_append(T* item, T*& list) {
@@ -145,6 +156,8 @@ void Broadphase::setAabb(btBroadphaseProxy* handle, const btVector3& lo, const b
 void Broadphase::pair_with(const btDbvt& tree, const btDbvtNode* leaf) {
     if (!tree.m_root) return;
     auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+    const __m128 lo = _mm_loadu_ps(leaf->volume.Mins().m_floats);
+    const __m128 hi = _mm_loadu_ps(leaf->volume.Maxs().m_floats);
     if (stack_.size() < 64) stack_.resize(64);
     const btDbvtNode** stack = stack_.data();
     size_t depth = 0;
@@ -152,7 +165,7 @@ void Broadphase::pair_with(const btDbvt& tree, const btDbvtNode* leaf) {
     while (depth) {
         const btDbvtNode* node = stack[--depth];
         if (node == leaf) continue;
-        if (!Intersect(node->volume, leaf->volume)) continue;
+        if (!meets(node->volume, lo, hi)) continue;
         if (node->isinternal()) {
             if (depth + 2 > stack_.size()) {
                 stack_.resize(stack_.size() * 2);
