@@ -69,6 +69,9 @@ public:
     void set_local_rotation(Quat q);
     void set_local_scale(Vec3 s);
     void set_local_euler_angles(Vec3 degrees) { set_local_rotation(Quat::euler(degrees)); }
+    // Both at once, heard as one write. A rotation already of unit length (to float precision) is
+    // kept as given, so a local pose read back from this object is put back exactly.
+    void set_local_position_and_rotation(Vec3 p, Quat q);
 
     Vec3 position() const;
     Quat rotation() const;

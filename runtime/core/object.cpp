@@ -162,6 +162,12 @@ void Object::set_local_rotation(Quat q) {
     written();
 }
 
+void Object::set_local_position_and_rotation(Vec3 p, Quat q) {
+    local_position_ = p;
+    local_rotation_ = std::fabs(dot(q, q) - 1.0f) <= 1e-6f ? q : q.normalized();
+    written();
+}
+
 void Object::set_local_scale(Vec3 s) {
     local_scale_ = s;
     written();
@@ -197,12 +203,25 @@ private:
     size_t size_ = 0;
 };
 
-// A point in the parent's space brought into the object's own.
-Vec3 into_local(const Object& o, Vec3 in_parent) {
+// A point in the parent's space brought into the object's own. A scale of exactly one divides
+// nothing (a / 1 is a).
+inline Vec3 into_local(const Object& o, Vec3 in_parent) {
     Vec3 unrotated = o.local_rotation().inverse() * (in_parent - o.local_position());
-    auto safe_div = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : 0.0f; };
     const Vec3 s = o.local_scale();
+    if (s.x == 1.0f && s.y == 1.0f && s.z == 1.0f) return unrotated;
+    auto safe_div = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : 0.0f; };
     return {safe_div(unrotated.x, s.x), safe_div(unrotated.y, s.y), safe_div(unrotated.z, s.z)};
+}
+
+// From the root down to `o`: the point `v` brought into o's space, and o's world rotation.
+void down_to(const Object& o, Vec3& v, Quat& rotation) {
+    if (const Object* parent = o.parent()) {
+        down_to(*parent, v, rotation);
+        rotation = rotation * o.local_rotation();
+    } else {
+        rotation = o.local_rotation();
+    }
+    v = into_local(o, v);
 }
 
 }  // namespace
@@ -239,13 +258,9 @@ void Object::set_position_and_rotation(Vec3 p, Quat q) {
         local_rotation_ = q.normalized();
     } else {
         // One walk down from the root gives the parent's rotation and the point in its space.
-        const Chain chain(*parent_);
-        Quat above = (*chain.begin())->local_rotation_;
-        Vec3 v = into_local(**chain.begin(), p);
-        for (auto it = chain.begin() + 1; it != chain.end(); ++it) {
-            above = above * (*it)->local_rotation_;
-            v = into_local(**it, v);
-        }
+        Vec3 v = p;
+        Quat above;
+        down_to(*parent_, v, above);
         local_position_ = v;
         local_rotation_ = (above.inverse() * q).normalized();
     }

@@ -44,8 +44,12 @@ void PhysicsWorld::restore_drawn_poses() {
         if (!b->drawn) continue;
         if (!b->touched) {
             posing_ = b.get();
-            b->body->object().set_position_and_rotation(to_pf(b->current_pose.getOrigin()),
-                                                        to_pf(b->current_pose.getRotation()));
+            Object& o = b->body->object();
+            if (b->written_known)
+                o.set_local_position_and_rotation(b->written_position, b->written_rotation);
+            else
+                o.set_position_and_rotation(to_pf(b->current_pose.getOrigin()),
+                                            to_pf(b->current_pose.getRotation()));
             posing_ = nullptr;
             b->moved = false;
         }

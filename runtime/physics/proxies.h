@@ -120,6 +120,12 @@ struct BodyProxy {
     Vec3 velocity_before;
     btTransform previous_pose = btTransform::getIdentity();  // for interpolated drawing
     btTransform current_pose = btTransform::getIdentity();
+    // The object's local pose as the write-back left it at `current_pose`. While `drawn` and not
+    // `touched`, nothing above the object has changed since, so putting back this local pose puts
+    // the object at `current_pose` again; unknown once the pose was taken from the object instead.
+    Vec3 written_position;
+    Quat written_rotation;
+    bool written_known = false;
     // Its object or one above it was written by someone else since the physics last placed the
     // object or read its pose.
     bool moved = false;

@@ -93,7 +93,11 @@ void PhysicsWorld::write_back() {
         b->previous_pose = b->current_pose;
         b->current_pose = pose;
         b->target->pose = pose;
-        b->body->object().set_position_and_rotation(to_pf(pose.getOrigin()), to_pf(pose.getRotation()));
+        Object& o = b->body->object();
+        o.set_position_and_rotation(to_pf(pose.getOrigin()), to_pf(pose.getRotation()));
+        b->written_position = o.local_position();
+        b->written_rotation = o.local_rotation();
+        b->written_known = true;
     }
     stepping_ = false;
 }

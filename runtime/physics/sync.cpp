@@ -348,6 +348,7 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
     b.rb->setWorldTransform(pose);
     if (!body.is_kinematic()) b.rb->setInterpolationWorldTransform(pose);
     b.current_pose = b.previous_pose = pose;
+    b.written_known = false;
     b.moved = false;
     b.at_rest = false;  // put back into the world, it moves again
     dynamics_->updateSingleAabb(b.rb.get());
