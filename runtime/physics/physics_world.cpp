@@ -183,6 +183,7 @@ void PhysicsWorld::collider_edited(const Collider& collider) {
     auto at = collider_proxies_.find(&collider);
     if (at == collider_proxies_.end()) return;
     at->second->edited = true;
+    if (at->second->owner) unsettle(*at->second->owner);
     look_again(*at->second);
     query_sync_needed_ = true;
 }

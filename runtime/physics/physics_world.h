@@ -123,6 +123,7 @@ private:
     void stop_listening(detail::ColliderProxy& c);
     void stop_listening(detail::BodyProxy& b);
     void look_again(detail::ColliderProxy& c);
+    void unsettle(detail::BodyProxy& b) { b.colliders_unsettled = colliders_unsettled_ = true; }
 
     void integrate(float dt);
     void write_back();
@@ -154,10 +155,11 @@ private:
     uint32_t next_id_ = 1;
     bool owners_dirty_ = false;
     bool joints_dirty_ = false;
-    bool tubes_dirty_ = false;      // a static capsule came, went, moved or changed
-    bool groups_dirty_ = true;      // colliders came or went
-    bool hierarchy_dirty_ = false;  // an object changed its parent
-    bool maybe_dead_ = true;        // a destruction was requested
+    bool tubes_dirty_ = false;         // a static capsule came, went, moved or changed
+    bool groups_dirty_ = true;         // colliders came or went
+    bool hierarchy_dirty_ = false;     // an object changed its parent
+    bool colliders_unsettled_ = true;  // some body's `colliders_unsettled`
+    bool maybe_dead_ = true;           // a destruction was requested
     // Something a query sees may have changed since the last sync: an object was written from
     // outside the physics, a component came, went or was edited, a parent changed.
     bool query_sync_needed_ = true;

@@ -113,6 +113,10 @@ struct BodyProxy {
     std::unique_ptr<btRigidBody> rb;
     ObjectTag tag;
     bool compound_dirty = true;
+    // Its colliders are looked at by the next sync: one of them was written or edited, or its compound
+    // was made again (which leaves the first collider's material on the body, where a pass over the
+    // colliders leaves the last one's). Otherwise that pass would change nothing.
+    bool colliders_unsettled = true;
     float applied_mass = -1;
     bool applied_kinematic = false;
     float applied_sleep_speed = -1;  // with the kinematic flag it was applied for

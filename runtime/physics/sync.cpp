@@ -50,7 +50,9 @@ void PhysicsWorld::sync() {
         listen_to_all();
         hierarchy_dirty_ = false;
     } else {
-        for (ColliderProxy* c : moving_colliders_) sync_collider(*c, false);
+        if (colliders_unsettled_)
+            for (ColliderProxy* c : moving_colliders_)
+                if (!c->owner || c->owner->colliders_unsettled) sync_collider(*c, false);
         if (!static_queue_.empty()) {
             std::vector<ColliderProxy*> queue = std::move(static_queue_);
             static_queue_.clear();
@@ -65,7 +67,11 @@ void PhysicsWorld::sync() {
         build_groups();
     }
     owners_dirty_ = false;
-    for (auto& b : bodies_) sync_body(*b);
+    colliders_unsettled_ = false;
+    for (auto& b : bodies_) {
+        b->colliders_unsettled = false;
+        sync_body(*b);
+    }
     for (auto& j : joints_) sync_joint(*j);
     joints_dirty_ = false;
     refilter_layers();
@@ -162,6 +168,7 @@ void PhysicsWorld::object_written(const Object& object) {
         if (own_pose && c->in_compound && !below_body) continue;
         c->moved_in_body |= below_body;
         c->moved = true;
+        if (c->owner) unsettle(*c->owner);
         look_again(*c);
     }
     if (stepping_) return;
@@ -370,6 +377,7 @@ void PhysicsWorld::rebuild_compound(BodyProxy& b) {
     }
     b.rb->setCollisionShape(compound.get());
     b.compound = std::move(compound);
+    unsettle(b);
     if (!b.children.empty()) apply_material(*b.rb, *b.children.front()->collider);
     b.tag.ball = balls_walk_chunks_ && b.children.size() == 1 &&
                  b.compound->getChildShape(0)->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&

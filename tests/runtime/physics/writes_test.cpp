@@ -2,6 +2,7 @@
 // body's place, of a destruction, and keeps a body's velocity and a joint's bodies across their
 // absences.
 #include "physics_fixture.h"
+#include "runtime/physics/physics_world.h"
 
 namespace pf::test {
 namespace {
@@ -84,6 +85,48 @@ TEST_F(WritesTest, ColliderOfABodyChangedAfterLongRestIsSeen) {
             EXPECT_EQ(hit->object, car.plate);
             EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
         }
+    }
+}
+
+// A body of two colliders of different materials carries the material its colliders' pass leaves,
+// the last one's, in the steps after each change: also after its compound was made again.
+TEST_F(WritesTest, BodyOfTwoMaterialsCarriesTheLastCollidersMaterialAfterChanges) {
+    struct Case {
+        const char* name;
+        void (*change)(Object& first, Object& second);
+        float friction;
+    };
+    const Case cases[] = {
+        {"resting", [](Object&, Object&) {}, 0.9f},
+        {"a collider moved in the body",
+         [](Object& first, Object&) {
+             first.set_local_position({0, 0.5f, 0});
+         },
+         0.9f},
+        {"the first collider's friction edited",
+         [](Object& first, Object&) { first.get_component<BoxCollider>()->set_friction(0.5f); }, 0.9f},
+        {"the last collider's friction edited",
+         [](Object&, Object& second) { second.get_component<BoxCollider>()->set_friction(0.4f); }, 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::SceneContext context(test_support::k_step);
+        World& w = context.world;
+        Object* crate = w.create_object("Crate");
+        crate->set_position({0, 50, 0});
+        auto* body = crate->add_component<RigidBody>();
+        body->set_use_gravity(false);
+        Object* first = w.create_object("First", crate);
+        first->add_component<BoxCollider>()->set_friction(0.2f);
+        Object* second = w.create_object("Second", crate);
+        second->set_local_position({0, 0, 2});
+        second->add_component<BoxCollider>()->set_friction(0.9f);
+        context.step(5);
+        c.change(*first, *second);
+        context.step(3);
+        const btRigidBody* rb = PhysicsWorld::of(w).find_record(*body)->proxy->rb.get();
+        ASSERT_NE(rb, nullptr);
+        EXPECT_FLOAT_EQ(rb->getFriction(), c.friction);
     }
 }
 
