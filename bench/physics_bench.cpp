@@ -67,6 +67,7 @@ public:
     }
     const std::string& error() const { return error_; }
     PhysicsWorld& physics() { return PhysicsWorld::of(world_); }
+    double bullet_seconds() const { return world_.profile().bullet; }
     size_t moving_bodies() const { return moving_.size(); }
     int collision_objects() { return physics().dynamics().getNumCollisionObjects(); }
     int contacts() { return physics().dynamics().getDispatcher()->getNumManifolds(); }
@@ -93,7 +94,7 @@ void BM_GameWorldStepLayerAndBullet(benchmark::State& state) {
     };
     start_again();
     if (!layer->error().empty()) return state.SkipWithError(layer->error().c_str());
-    double layer_seconds = 0, bullet_seconds = 0;
+    double layer_seconds = 0, bullet_seconds = 0, own_bullet = 0;
     int steps = 0;
     double contacts = 0;
     for (auto _ : state) {
@@ -106,8 +107,10 @@ void BM_GameWorldStepLayerAndBullet(benchmark::State& state) {
         ++steps;
         layer->push();
         auto began = wall::now();
+        const double bullet_before = layer->bullet_seconds();
         layer->physics().on_physics_step(Clock::k_fixed_step);
         auto between = wall::now();
+        own_bullet += layer->bullet_seconds() - bullet_before;
         bullet->push();
         auto bullet_began = wall::now();
         bullet->physics().step_bullet_only(Clock::k_fixed_step);
@@ -119,6 +122,7 @@ void BM_GameWorldStepLayerAndBullet(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["layer_us"] = 1e6 * layer_seconds / n;
     state.counters["bullet_us"] = 1e6 * bullet_seconds / n;
+    state.counters["layer_bullet_us"] = 1e6 * own_bullet / n;
     state.counters["layer_over_bullet"] = bullet_seconds > 0 ? layer_seconds / bullet_seconds : 0;
     state.counters["bodies"] = double(layer->moving_bodies());
     state.counters["objects"] = layer->collision_objects();
