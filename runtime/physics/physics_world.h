@@ -123,7 +123,11 @@ private:
     void stop_listening(detail::ColliderProxy& c);
     void stop_listening(detail::BodyProxy& b);
     void look_again(detail::ColliderProxy& c);
-    void unsettle(detail::BodyProxy& b) { b.colliders_unsettled = colliders_unsettled_ = true; }
+    void unsettle(detail::BodyProxy& b) {
+        if (b.colliders_unsettled) return;
+        b.colliders_unsettled = true;
+        unsettled_.push_back(&b);
+    }
 
     void integrate(float dt);
     void write_back();
@@ -155,11 +159,10 @@ private:
     uint32_t next_id_ = 1;
     bool owners_dirty_ = false;
     bool joints_dirty_ = false;
-    bool tubes_dirty_ = false;         // a static capsule came, went, moved or changed
-    bool groups_dirty_ = true;         // colliders came or went
-    bool hierarchy_dirty_ = false;     // an object changed its parent
-    bool colliders_unsettled_ = true;  // some body's `colliders_unsettled`
-    bool maybe_dead_ = true;           // a destruction was requested
+    bool tubes_dirty_ = false;      // a static capsule came, went, moved or changed
+    bool groups_dirty_ = true;      // colliders came or went
+    bool hierarchy_dirty_ = false;  // an object changed its parent
+    bool maybe_dead_ = true;        // a destruction was requested
     // Something a query sees may have changed since the last sync: an object was written from
     // outside the physics, a component came, went or was edited, a parent changed.
     bool query_sync_needed_ = true;
@@ -170,7 +173,9 @@ private:
 
     std::unordered_map<const Object*, Listeners> listeners_;
     std::vector<detail::ColliderProxy*> moving_colliders_;  // those of bodies
-    std::vector<detail::ColliderProxy*> static_queue_;      // those without a body to look at
+    std::vector<detail::BodyProxy*> unsettled_;             // the bodies whose `colliders_unsettled` is set
+    std::vector<uint32_t> unsettled_slots_;
+    std::vector<detail::ColliderProxy*> static_queue_;  // those without a body to look at
 
     struct GroupKeyHash {
         size_t operator()(const detail::GroupKey& k) const;

@@ -117,6 +117,7 @@ struct BodyProxy {
     // was made again (which leaves the first collider's material on the body, where a pass over the
     // colliders leaves the last one's). Otherwise that pass would change nothing.
     bool colliders_unsettled = true;
+    std::vector<uint32_t> moving_slots;  // its colliders' places among the colliders of bodies
     float applied_mass = -1;
     bool applied_kinematic = false;
     float applied_sleep_speed = -1;  // with the kinematic flag it was applied for

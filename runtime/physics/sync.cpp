@@ -49,10 +49,21 @@ void PhysicsWorld::sync() {
         build_groups();
         listen_to_all();
         hierarchy_dirty_ = false;
+        // A body that left since may still be on the list: it is not looked at.
+        unsettled_.clear();
+        for (auto& b : bodies_) b->colliders_unsettled = false;
     } else {
-        if (colliders_unsettled_)
-            for (ColliderProxy* c : moving_colliders_)
-                if (!c->owner || c->owner->colliders_unsettled) sync_collider(*c, false);
+        // The colliders of the unsettled bodies, in the list's order.
+        if (!unsettled_.empty()) {
+            unsettled_slots_.clear();
+            for (BodyProxy* b : unsettled_)
+                unsettled_slots_.insert(unsettled_slots_.end(), b->moving_slots.begin(),
+                                        b->moving_slots.end());
+            std::sort(unsettled_slots_.begin(), unsettled_slots_.end());
+            for (uint32_t slot : unsettled_slots_) sync_collider(*moving_colliders_[slot], false);
+            for (BodyProxy* b : unsettled_) b->colliders_unsettled = false;
+            unsettled_.clear();
+        }
         if (!static_queue_.empty()) {
             std::vector<ColliderProxy*> queue = std::move(static_queue_);
             static_queue_.clear();
@@ -67,11 +78,7 @@ void PhysicsWorld::sync() {
         build_groups();
     }
     owners_dirty_ = false;
-    colliders_unsettled_ = false;
-    for (auto& b : bodies_) {
-        b->colliders_unsettled = false;
-        sync_body(*b);
-    }
+    for (auto& b : bodies_) sync_body(*b);
     for (auto& j : joints_) sync_joint(*j);
     joints_dirty_ = false;
     refilter_layers();
@@ -87,6 +94,7 @@ void PhysicsWorld::sync() {
 // object (in the order the roots are first met) and then in the order they joined.
 void PhysicsWorld::group_colliders() {
     moving_colliders_.clear();
+    for (auto& b : bodies_) b->moving_slots.clear();
     for (ColliderProxy* c : static_queue_) c->queued = false;
     static_queue_.clear();
     std::vector<std::vector<ColliderProxy*>> groups;
@@ -94,6 +102,7 @@ void PhysicsWorld::group_colliders() {
     for (auto& c : colliders_) {
         c->without_body = !c->owner;
         if (c->owner) {
+            c->owner->moving_slots.push_back(static_cast<uint32_t>(moving_colliders_.size()));
             moving_colliders_.push_back(c.get());
             continue;
         }
