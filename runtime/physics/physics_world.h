@@ -129,6 +129,25 @@ private:
         unsettled_.push_back(&b);
     }
 
+    std::optional<RaycastHit> cast(Vec3 origin, Vec3 direction, float length, float max_distance,
+                                   uint32_t layer_mask);
+    // The last few casts and their answers; one stays good while `cast_version_` is what it was then
+    // and no sync is due. The version changes with every sync, and every step begins with one.
+    struct CastInputs {
+        Vec3 origin, direction;
+        float max_distance;
+        uint32_t mask;
+        bool same_as(const CastInputs& o) const;  // bit for bit
+    };
+    struct CastMemo {
+        CastInputs inputs;
+        uint64_t version = 0;
+        std::optional<RaycastHit> answer;
+    };
+    std::array<CastMemo, 4> cast_memos_;
+    size_t next_memo_ = 0;
+    uint64_t cast_version_ = 1;
+
     void integrate(float dt);
     void write_back();
     void rest_fallen_bodies();

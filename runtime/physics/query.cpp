@@ -1,8 +1,14 @@
 // Ray casts and the free functions of pf::physics.
+#include <cstring>
+
 #include "runtime/physics/bullet_convert.h"
 #include "runtime/physics/physics_world.h"
 
 namespace pf {
+
+bool PhysicsWorld::CastInputs::same_as(const CastInputs& o) const {
+    return std::memcmp(this, &o, sizeof *this) == 0;
+}
 
 namespace {
 
@@ -47,6 +53,18 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
                                                 uint32_t mask) {
     const float length = direction.length();
     if (length < 1e-12f || !(max_distance > 0)) return std::nullopt;
+    // The same ray with nothing changed since it was cast has the same answer.
+    const CastInputs inputs{origin, direction, max_distance, mask};
+    for (const CastMemo& m : cast_memos_)
+        if (m.version == cast_version_ && !query_sync_needed_ && m.inputs.same_as(inputs)) return m.answer;
+    std::optional<RaycastHit> answer = cast(origin, direction, length, max_distance, mask);
+    cast_memos_[next_memo_] = {inputs, cast_version_, answer};
+    next_memo_ = (next_memo_ + 1) % cast_memos_.size();
+    return answer;
+}
+
+std::optional<RaycastHit> PhysicsWorld::cast(Vec3 origin, Vec3 direction, float length, float max_distance,
+                                             uint32_t mask) {
     if (query_sync_needed_) sync();
     // Bullet's bounds of moving bodies date from the start of the last step; they are brought to
     // the bodies' poses once after each step, for all the queries up to the next.

@@ -38,6 +38,7 @@ void PhysicsWorld::close_gaps() {
 }
 
 void PhysicsWorld::sync() {
+    ++cast_version_;
     if (maybe_dead_) drop_dead();
     if (gaps_) close_gaps();
     // When colliders or bodies came or went, or a parent changed, every collider is looked at and

@@ -134,6 +134,19 @@ TEST_F(QueryTest, EveryRaySeesWhatChangedSinceTheLastOne) {
          },
          [&] { return height_below(10); }, [] { return 5.5f; }},
         {"stepped", [&] { step(1); }, [&] { return height_below(10); }, ball_top},
+        {"on a layer the ray leaves out", [&] { wall->set_layer(3); },
+         [] {
+             auto hit = physics::raycast({0, 0, 0}, Vec3::forward(), 100, ~physics::layer_bit(3));
+             return hit ? hit->distance : -1.0f;
+         },
+         [] { return -1.0f; }},
+        {"back on its layer", [&] { wall->set_layer(0); },
+         [] {
+             auto hit = physics::raycast({0, 0, 0}, Vec3::forward(), 100, ~physics::layer_bit(3));
+             return hit ? hit->distance : -1.0f;
+         },
+         [] { return 8.5f; }},
+        {"nothing", [] {}, distance_ahead, [] { return 8.5f; }},
         {"disabled", [&] { wall->get_component<Collider>()->set_enabled(false); }, distance_ahead,
          [] { return -1.0f; }},
     };
