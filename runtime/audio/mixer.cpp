@@ -1,8 +1,10 @@
 #include "runtime/audio/mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/camera.h"
 #include "runtime/audio/audio_device.h"
@@ -114,6 +116,27 @@ void AudioMixer::render(float* stereo, int frames) {
     for (int i = 0; i < 2 * frames; ++i) stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
 }
 
+namespace {
+
+// The cursor after `frames` steps of `step`, taken as one sum where that gives the same double as the
+// steps one by one and none of them reaches `length`; otherwise -1. The steps are all exact when the
+// cursor lies on the grid of step's lowest set bit and the sum stays below 2^53 of that grid.
+double steps_at_once(double cursor, double step, int frames, double length) {
+    if (!(step > 0) || !(cursor >= 0) || frames <= 0) return -1;
+    int exponent = 0;
+    const double fraction = std::frexp(step, &exponent);  // step = fraction * 2^exponent
+    const auto significand = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int low_zeros = std::countr_zero(significand);
+    const double grid = std::ldexp(1.0, exponent - 53 + low_zeros);
+    if (std::fmod(cursor, grid) != 0) return -1;
+    const double after = cursor + double(frames) * step;
+    if (!(after < std::ldexp(1.0, exponent + low_zeros))) return -1;
+    if (!(after - step < length)) return -1;  // the last step starts before the end
+    return after;
+}
+
+}  // namespace
+
 // The cursor takes the same steps as in `mix_source`, so a source ends or wraps on the same frame.
 void AudioMixer::advance(int frames) {
     playing_sources(playing_);
@@ -126,6 +149,10 @@ void AudioMixer::advance(int frames) {
         const double length = double(clip->frames());
         const double step = std::max(0.0f, s->pitch) * double(clip->sample_rate) / k_sample_rate;
         double cursor = v->cursor;
+        if (const double after = steps_at_once(cursor, step, frames, length); after >= 0) {
+            v->cursor = after;
+            continue;
+        }
         bool ended = false;
         for (int i = 0; i < frames; ++i) {
             if (cursor >= length) {
