@@ -261,6 +261,29 @@ void Autopilot::walk_ahead(pf::Vec3 at) {
     }
 }
 
+// The speeds the bend from one beam into the next allows, worked out the first time the route goes
+// that way and kept with the beam (a beam leads to one of at most two others).
+const Autopilot::Bend& Autopilot::bend_between(int from, int to) {
+    Beam& before = beams_[from];
+    for (Bend& known : before.bends)
+        if (known.to == to) return known;
+    const Beam& after = beams_[to];
+    Bend bend;
+    bend.to = to;
+    float span = 0.5f * (before.length + after.length);
+    if (span >= 0.05f) {
+        float turn = std::abs(pf::delta_angle(before.heading_degrees, after.heading_degrees)) / 57.29578f;
+        float crest = before.pitch - after.pitch;
+        bend.turns = turn > 1e-4f;
+        bend.crests = crest > 1e-4f;
+        if (bend.turns) bend.turn_speed = std::sqrt(k_side_pull * span / turn);
+        if (bend.crests) bend.crest_speed = std::sqrt(k_lift_pull * span / crest);
+    }
+    Bend& slot = before.bends[0].to < 0 ? before.bends[0] : before.bends[1];
+    slot = bend;
+    return slot;
+}
+
 float Autopilot::speed_allowed(const Engine& engine, pf::Vec3 at) {
     const float reaction = speed_ * k_reaction_seconds;
     float allowed = 1e9f;
@@ -270,15 +293,11 @@ float Autopilot::speed_allowed(const Engine& engine, pf::Vec3 at) {
     };
     if (mistake_ != AutopilotMistake::FullThrottle) {
         for (size_t k = 1; k < ahead_.size(); ++k) {
-            const Beam& before = beams_[ahead_[k - 1]];
-            const Beam& after = beams_[ahead_[k]];
-            float span = 0.5f * (before.length + after.length);
-            if (span < 0.05f) continue;
-            float turn = std::abs(pf::delta_angle(before.heading_degrees, after.heading_degrees)) / 57.29578f;
-            float crest = before.pitch - after.pitch;
+            const Bend& bend = bend_between(ahead_[k - 1], ahead_[k]);
+            if (!bend.turns && !bend.crests) continue;
             float d = std::max(0.0f, ahead_start_[k]);
-            if (turn > 1e-4f) limit(d, std::sqrt(k_side_pull * span / turn));
-            if (crest > 1e-4f) limit(d, std::sqrt(k_lift_pull * span / crest));
+            if (bend.turns) limit(d, bend.turn_speed);
+            if (bend.crests) limit(d, bend.crest_speed);
         }
         bend_allowed_ = allowed;
     }
@@ -341,6 +360,21 @@ bool Autopilot::crossing_conflict(pf::Vec3 p, float arrive, float plan_speed, co
     return false;
 }
 
+// Whether a train moving now (or never) at `velocity` is too far from the track ahead to meet any point
+// of it that `crossing_conflict` looks at. Such a point lies within the crossing look-ahead of the first
+// point ahead (plus the gaps between beams), and a meeting within the horizon needs the train within
+// its reach of the point, give or take what it covers in the horizon.
+bool Autopilot::too_far_to_cross(const pf::Vec3* positions, int count, pf::Vec3 velocity) const {
+    constexpr float k_slack = 20;
+    const Beam& first = beams_[ahead_[0]];
+    const pf::Vec3 start = first.a + first.forward * -ahead_start_[0];
+    const float speed = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
+    const float far = k_crossing_look_ahead + 2 * k_crossing_reach + speed * k_crossing_horizon + k_slack;
+    for (int c = 0; c < count; ++c)
+        if (std::hypot(positions[c].x - start.x, positions[c].z - start.z) <= far) return false;
+    return true;
+}
+
 // A computer train that will be at a point of the track ahead while the player's train passes it
 // makes the driver wait short of that point. One that stands still until the train passes its start
 // volume on the track ahead is counted as starting when the train gets there.
@@ -385,6 +419,7 @@ float Autopilot::crossing_limit(pf::Vec3 at, float allowed) {
             if (d < 0) velocity = {};  // it is not started by this train, or not yet
             starts_in = d < 0 ? 0 : d / plan_speed;
         }
+        if (starts_in == 0 && !ahead_.empty() && too_far_to_cross(positions, count, velocity)) continue;
         // Points of the track ahead a few metres apart: a straight is one long beam.
         bool conflict = false;
         float at_distance = 0;

@@ -73,12 +73,19 @@ private:
     enum class Throttle { Unknown, Brake, Coast, Drive };
     enum class Gesture { None, Throttle, Steer, Button };
 
+    // The bend from a beam into the next one and the speeds it allows.
+    struct Bend {
+        int to = -1;  // the next beam; -1: not worked out
+        bool turns = false, crests = false;
+        float turn_speed = 0, crest_speed = 0;
+    };
     struct Beam {
         pf::Handle<pf::Object> piece;  // the track piece the beam belongs to
         pf::Vec3 a, b, forward;
         float length = 0;
         float heading_degrees = 0;  // of `forward` across the ground, from +z towards +x
         float pitch = 0;            // of `forward` above the ground, in radians
+        Bend bends[2];              // into the beams that follow it, as far as the route went there
         int next[2] = {-1, -1};
     };
     struct Junction {
@@ -107,6 +114,8 @@ private:
     float speed_allowed(const Engine& engine, pf::Vec3 at);
     float crossing_limit(pf::Vec3 at, float allowed_so_far);
     float distance_ahead(pf::Vec3 p) const;
+    const Bend& bend_between(int from, int to);
+    bool too_far_to_cross(const pf::Vec3* positions, int count, pf::Vec3 velocity) const;
     static bool crossing_conflict(pf::Vec3 p, float arrive, float plan_speed, const pf::Vec3* positions,
                                   int count, pf::Vec3 velocity, float starts_in, bool sliding);
     Junction* junction_to_steer(pf::Vec3 at);
