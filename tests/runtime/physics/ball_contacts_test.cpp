@@ -53,15 +53,8 @@ protected:
             for (int k = 0; k < n; ++k) {
                 const float offset = (side ? 1 : -1) * k_groove_half_width;
                 const Vec3 from = on_bend(total * k / n, offset), to = on_bend(total * (k + 1) / n, offset);
-                Object* o =
-                    world.create_object("Tube" + std::to_string(side) + "_" + std::to_string(k), groove);
-                o->set_position((from + to) * 0.5f);
-                o->set_rotation(Quat::look_rotation(to - from, Vec3::up()));
-                auto* c = o->add_component<CapsuleCollider>();
-                c->set_direction(Axis::Z);
-                c->set_radius(k_tube_radius);
-                c->set_height(distance(from, to) + 2 * k_tube_radius);
-                c->set_friction(0);
+                tube("Tube" + std::to_string(side) + "_" + std::to_string(k), from, to, k_tube_radius,
+                     groove);
             }
         for (int k = 0; k + 2 <= n; k += 2) {
             const Vec3 from = on_bend(total * k / n), to = on_bend(total * (k + 2) / n);

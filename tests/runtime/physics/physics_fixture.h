@@ -60,6 +60,18 @@ protected:
         return r;
     }
     Object* ground() { return box("Ground", {0, -0.5f, 0}, {100, 1, 100}); }
+    // A frictionless static capsule of `radius` whose core runs from `from` to `to`, as a rail piece.
+    Object* tube(const std::string& name, Vec3 from, Vec3 to, float radius, Object* parent = nullptr) {
+        Object* o = world.create_object(name, parent);
+        o->set_position((from + to) * 0.5f);
+        o->set_rotation(Quat::look_rotation(to - from, Vec3::up()));
+        auto* c = o->add_component<CapsuleCollider>();
+        c->set_direction(Axis::Z);
+        c->set_radius(radius);
+        c->set_height(distance(from, to) + 2 * radius);
+        c->set_friction(0);
+        return o;
+    }
 };
 
 }  // namespace pf::test

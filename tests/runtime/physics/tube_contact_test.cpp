@@ -39,14 +39,7 @@ protected:
             for (int k = 0; k < pieces; ++k) {
                 const Vec3 from = on_bend(b, total * k / pieces, side * k_groove_half_width);
                 const Vec3 to = on_bend(b, total * (k + 1) / pieces, side * k_groove_half_width);
-                Object* o = world.create_object("Tube", parent);
-                o->set_position((from + to) * 0.5f);
-                o->set_rotation(Quat::look_rotation(to - from, Vec3::up()));
-                auto* c = o->add_component<CapsuleCollider>();
-                c->set_direction(Axis::Z);
-                c->set_radius(k_tube_radius);
-                c->set_height(distance(from, to) + 2 * k_tube_radius);
-                c->set_friction(0);
+                tube("Tube", from, to, k_tube_radius, parent);
             }
     }
 
