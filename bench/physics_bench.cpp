@@ -85,6 +85,18 @@ private:
     std::string error_;
 };
 
+// Counts a step of the ride; after a whole ride the worlds are made again, outside the timing.
+template <class StartAgain>
+void next_step_of_ride(benchmark::State& state, int& steps, StartAgain& start_again) {
+    if (steps == k_steps_per_ride) {
+        state.PauseTiming();
+        start_again();
+        steps = 0;
+        state.ResumeTiming();
+    }
+    ++steps;
+}
+
 void BM_GameWorldStepLayerAndBullet(benchmark::State& state) {
     using wall = std::chrono::steady_clock;
     std::unique_ptr<GameWorld> layer, bullet;
@@ -98,13 +110,7 @@ void BM_GameWorldStepLayerAndBullet(benchmark::State& state) {
     int steps = 0;
     double contacts = 0;
     for (auto _ : state) {
-        if (steps == k_steps_per_ride) {
-            state.PauseTiming();
-            start_again();
-            steps = 0;
-            state.ResumeTiming();
-        }
-        ++steps;
+        next_step_of_ride(state, steps, start_again);
         layer->push();
         auto began = wall::now();
         const double bullet_before = layer->bullet_seconds();
@@ -143,13 +149,7 @@ void BM_GameWorldStepWheelContacts(benchmark::State& state) {
     int steps = 0;
     double manifolds = 0;
     for (auto _ : state) {
-        if (steps == k_steps_per_ride) {
-            state.PauseTiming();
-            start_again();
-            steps = 0;
-            state.ResumeTiming();
-        }
-        ++steps;
+        next_step_of_ride(state, steps, start_again);
         game->push();
         game->physics().on_physics_step(Clock::k_fixed_step);
         manifolds += game->contacts();

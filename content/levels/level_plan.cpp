@@ -338,8 +338,8 @@ bool place(const Recipe& r, const Draft& draft, Plan& out) {
     });
     if (left_the_disc) return false;
     const std::vector<Point> line = points_of(path);
-    for (const Point& p : line)
-        if (std::hypot(p.position.x, p.position.z) > k_fit_radius) return false;
+    // The build looked at every point before the line's end: the end is left.
+    if (std::hypot(line.back().position.x, line.back().position.z) > k_fit_radius) return false;
     if (comes_near_itself(line)) return false;
     out.main = draft.main;
     out.length = path.length();
