@@ -213,17 +213,6 @@ inline Vec3 into_local(const Object& o, Vec3 in_parent) {
     return {safe_div(unrotated.x, s.x), safe_div(unrotated.y, s.y), safe_div(unrotated.z, s.z)};
 }
 
-// From the root down to `o`: the point `v` brought into o's space, and o's world rotation.
-void down_to(const Object& o, Vec3& v, Quat& rotation) {
-    if (const Object* parent = o.parent()) {
-        down_to(*parent, v, rotation);
-        rotation = rotation * o.local_rotation();
-    } else {
-        rotation = o.local_rotation();
-    }
-    v = into_local(o, v);
-}
-
 }  // namespace
 
 Vec3 Object::inverse_transform_point(Vec3 world) const {
@@ -260,7 +249,12 @@ void Object::set_position_and_rotation(Vec3 p, Quat q) {
         // One walk down from the root gives the parent's rotation and the point in its space.
         Vec3 v = p;
         Quat above;
-        down_to(*parent_, v, above);
+        bool root = true;
+        for (const Object* o : Chain(*parent_)) {
+            above = root ? o->local_rotation_ : above * o->local_rotation_;
+            root = false;
+            v = into_local(*o, v);
+        }
         local_position_ = v;
         local_rotation_ = (above.inverse() * q).normalized();
     }
