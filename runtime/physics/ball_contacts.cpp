@@ -136,16 +136,8 @@ void PhysicsWorld::move_chunk_neighbours() {
                 gc.hi.setMax(mine.hi);
             }
         const btVector3 reach_lo = mine.lo - extra, reach_hi = mine.hi + extra;
-        const ATTRIBUTE_ALIGNED16(btDbvtVolume) reach = btDbvtVolume::FromMM(reach_lo, reach_hi);
         found.clear();
-        for (const GroupedChunk& gc : grouped_chunks_) {
-            if (!TestAabbAgainstAabb2(gc.lo, gc.hi, reach_lo, reach_hi)) continue;
-            const btDbvt* tree = gc.chunk->compound->getDynamicAabbTree();
-            Collect collect;
-            collect.children = &gc.chunk->children;
-            collect.out = &found;
-            tree->collideTVNoStackAlloc(tree->m_root, reach, search_stack_, collect);
-        }
+        children_in_box(reach_lo, reach_hi, found);
         for (ColliderProxy* q : found) {
             if (q == c || !TestAabbAgainstAabb2(reach_lo, reach_hi, q->neighbours.lo, q->neighbours.hi))
                 continue;
@@ -169,13 +161,20 @@ void PhysicsWorld::search_chunks(BallContacts& ball, const btVector3& lo, const 
     ball.box_hi = hi + margin;
     ball.box_known = true;
     ball.around.clear();
-    const ATTRIBUTE_ALIGNED16(btDbvtVolume) box = btDbvtVolume::FromMM(ball.box_lo, ball.box_hi);
+    children_in_box(ball.box_lo, ball.box_hi, ball.around);
+}
+
+// The chunks' children whose bounds meet the box, chunk by chunk in their order, each chunk's in its
+// tree's order, found through the trees of the chunks the box meets.
+void PhysicsWorld::children_in_box(const btVector3& lo, const btVector3& hi,
+                                   std::vector<ColliderProxy*>& out) {
+    const ATTRIBUTE_ALIGNED16(btDbvtVolume) box = btDbvtVolume::FromMM(lo, hi);
     for (const GroupedChunk& gc : grouped_chunks_) {
-        if (!TestAabbAgainstAabb2(gc.lo, gc.hi, ball.box_lo, ball.box_hi)) continue;
+        if (!TestAabbAgainstAabb2(gc.lo, gc.hi, lo, hi)) continue;
         const btDbvt* tree = gc.chunk->compound->getDynamicAabbTree();
         Collect collect;
         collect.children = &gc.chunk->children;
-        collect.out = &ball.around;
+        collect.out = &out;
         tree->collideTVNoStackAlloc(tree->m_root, box, search_stack_, collect);
     }
 }

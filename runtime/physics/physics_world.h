@@ -109,6 +109,7 @@ private:
     void touch_chunks(const btDispatcherInfo& info);
     void touch_chunks(detail::BodyProxy& b, const btDispatcherInfo& info);
     void search_chunks(detail::BallContacts& ball, const btVector3& lo, const btVector3& hi);
+    void children_in_box(const btVector3& lo, const btVector3& hi, std::vector<detail::ColliderProxy*>& out);
     void refilter(btCollisionObject& object);
     void detach_body(detail::BodyProxy& b);
     detail::BodyProxy* proxy_of(const RigidBody* body);
