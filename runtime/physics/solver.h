@@ -100,6 +100,9 @@ public:
     void updateAabbs() override;
 
 protected:
+    // Each moving body's pose after the step at its velocity, as Bullet predicts it, with Bullet's
+    // damping applied only to bodies that have some: with none it scales by exactly 1.
+    void predictUnconstraintMotion(btScalar dt) override;
     void createPredictiveContacts(btScalar dt) override;
 };
 

@@ -1,12 +1,13 @@
-// The physics' own solver, ball joint, broadphase and world do less work than Bullet's: frictionless
-// rows are left out of the solver's iterations, which solve the rows inline; the solver writes ball
-// joints' and plain contacts' rows itself; a ball joint skips Jacobians nobody reads; the world works
-// out compound bodies' bounds directly, predicts motion only for bodies with continuous collision and
-// hands interpolated poses only to motion states that take them; the broadphase finds a moved proxy's
-// pairs with a walk of its own. Bodies on frictionless and frictional ground, jointed to each other or
-// to the world, stacked, bouncing, rolling, pushed or swept into a thin wall move bit for bit as with
-// Bullet's own classes, the broadphase holds the same pairs in the same order, the contact points
-// keep the same impulses and the motion states are given the same poses.
+// The physics' own solver, ball joint, broadphase and world do less work than Bullet's:
+// frictionless rows are left out of the solver's iterations, which solve the rows inline; the
+// solver writes ball joints' and plain contacts' rows itself; a ball joint skips Jacobians nobody
+// reads; the world works out compound bodies' bounds directly, predicts motion only for bodies with
+// continuous collision and hands interpolated poses only to motion states that take them, and damps
+// only damped bodies; the broadphase finds a moved proxy's pairs with a walk of its own. Bodies on
+// frictionless and frictional ground, jointed to each other or to the world, stacked, bouncing,
+// rolling, damped, pushed or swept into a thin wall move bit for bit as with Bullet's own classes,
+// the broadphase holds the same pairs in the same order, the contact points keep the same impulses
+// and the motion states are given the same poses.
 
 #include "runtime/physics/solver.h"
 
@@ -31,8 +32,8 @@ struct Grounds {
 // Two slabs of ground side by side, boxes sliding and spinning across both, one box resting on
 // another, a pair of boxes held together by a ball joint and another by a hinge, a box hanging from
 // the world and one from it by a stiffer ball joint, a bouncing rolling box, a box with a grain to its
-// friction, a kinematic box pushing through, and a fast ball. Most bodies are compounds of one box,
-// as the physics makes them; one is a compound of two children.
+// friction, a damped box, a kinematic box pushing through, and a fast ball. Most bodies are compounds of one
+// box, as the physics makes them; one is a compound of two children.
 class SlidingScene {
 public:
     // With the physics' own solver and ball joint, or with Bullet's.
@@ -69,6 +70,7 @@ public:
             {{5, 1.5f, -5}, {1, 0, 0}, {0, 0, 0}},     // 10: hangs from 9, stiffer
             {{0, 4, -6}, {1, 0, 0}, {2, 1, 3}},        // 11: drops, bounces and rolls
             {{-5, 0.5f, -6}, {2, 0, 2}, {0, 0, 0}},    // 12: friction with a grain
+            {{-7, 0.5f, 13}, {3, 0, 0}, {0, 2, 0}},    // 13: damped
         };
         for (const Start& s : starts) {
             btCollisionShape& shape = boxes_.size() == 4 ? static_cast<btCollisionShape&>(pair_shape_) : box_;
@@ -91,6 +93,7 @@ public:
         boxes_[11]->setRollingFriction(0.05f);
         boxes_[11]->setSpinningFriction(0.02f);
         boxes_[12]->setAnisotropicFriction(btVector3(1, 1, 0.2f));
+        boxes_[13]->setDamping(0.4f, 0.3f);
         // A kinematic box that slides through the others at a steady speed.
         pusher_ = add(box_, 0, btVector3(-9, 0.6f, 3), grounds.boxes, btCollisionObject::CF_KINEMATIC_OBJECT);
         // A small fast ball thrown at a thin wall, which it passes through unless its sweep over the
