@@ -20,6 +20,19 @@ detail::BodyRecord& record_for(RigidBody& body) { return PhysicsWorld::of(body.w
 // The Bullet body while it is simulated.
 btRigidBody* simulated(const detail::BodyRecord* r) { return r && r->proxy ? r->proxy->rb.get() : nullptr; }
 
+// The Bullet body whose velocity is read: one set aside stays in the world from the next sync on,
+// where the simulation keeps its velocity.
+btRigidBody* watched(const detail::BodyRecord* r) {
+    btRigidBody* rb = simulated(r);
+    if (rb) r->proxy->watched = true;
+    return rb;
+}
+
+// The Bullet body whose pose tells where the body is: a dynamic one in Bullet's world.
+const detail::BodyProxy* posed(const detail::BodyRecord* r, bool kinematic) {
+    return simulated(r) && !kinematic && !r->proxy->aside ? r->proxy : nullptr;
+}
+
 }  // namespace
 
 // ---- RigidBody ----
@@ -53,7 +66,7 @@ bool RigidBody::is_sleeping() const {
 
 Vec3 RigidBody::velocity() const {
     const detail::BodyRecord* r = record_of(*this);
-    if (btRigidBody* rb = simulated(r)) return to_pf(rb->getLinearVelocity());
+    if (btRigidBody* rb = watched(r)) return to_pf(rb->getLinearVelocity());
     return r ? r->velocity : Vec3{};
 }
 
@@ -68,7 +81,7 @@ void RigidBody::set_velocity(Vec3 v) {
 
 Vec3 RigidBody::angular_velocity() const {
     const detail::BodyRecord* r = record_of(*this);
-    if (btRigidBody* rb = simulated(r)) return to_pf(rb->getAngularVelocity());
+    if (btRigidBody* rb = watched(r)) return to_pf(rb->getAngularVelocity());
     return r ? r->angular_velocity : Vec3{};
 }
 
@@ -82,14 +95,14 @@ void RigidBody::set_angular_velocity(Vec3 w) {
 }
 
 Vec3 RigidBody::position() const {
-    const detail::BodyRecord* r = record_of(*this);
-    if (simulated(r) && !kinematic_) return to_pf(r->proxy->current_pose.getOrigin());
+    if (const detail::BodyProxy* p = posed(record_of(*this), kinematic_))
+        return to_pf(p->current_pose.getOrigin());
     return object().position();
 }
 
 Quat RigidBody::rotation() const {
-    const detail::BodyRecord* r = record_of(*this);
-    if (simulated(r) && !kinematic_) return to_pf(r->proxy->current_pose.getRotation());
+    if (const detail::BodyProxy* p = posed(record_of(*this), kinematic_))
+        return to_pf(p->current_pose.getRotation());
     return object().rotation();
 }
 

@@ -49,15 +49,18 @@ std::unique_ptr<btTypedConstraint> constraint_for(const Joint& joint, const Join
     return std::make_unique<btFixedConstraint>(*f.a, b, f.frame_a, f.frame_b);
 }
 
-bool simulated(const BodyProxy* p) { return p && p->rb && p->rb->isInWorld(); }
+// In Bullet's world, or set aside there.
+bool simulated(const BodyProxy* p) { return p && p->rb && (p->rb->isInWorld() || p->aside); }
+
+bool dynamic(const BodyProxy* p) { return p && !p->body->is_kinematic(); }
 
 }  // namespace
 
-void PhysicsWorld::sync_joint(JointProxy& j) {
-    Joint& joint = *j.joint;
-    const Handle<RigidBody>& connected = joint.connected_body();
-    const bool to_world = !connected.token();  // never set; a destroyed body does not count
-    RigidBody* other = connected.get();
+// The bodies on both sides; a body joined to a dynamic one stays in Bullet's world, where the
+// solver sees it.
+void PhysicsWorld::find_joint_ends(JointProxy& j) {
+    const Joint& joint = *j.joint;
+    RigidBody* other = joint.connected_body().get();
     // The joint's own body, the first of its object, changes only as bodies come or go.
     if (!j.found || joints_dirty_ || other != j.connected_found) {
         j.found = true;
@@ -66,31 +69,53 @@ void PhysicsWorld::sync_joint(JointProxy& j) {
         j.a_found = proxy_of(j.own_found);
         j.b_found = proxy_of(other);
     }
+    BodyProxy* a = j.a_found;
+    BodyProxy* b = j.b_found;
+    if (!a || !b || a == b) return;
+    if (dynamic(a)) b->joined_to_dynamic = true;
+    if (dynamic(b)) a->joined_to_dynamic = true;
+}
+
+// A joint's constraint is made once both bodies take part and kept while they do; its frames come
+// from the bodies' poses then. It is in Bullet's world while one side is dynamic: between two
+// bodies that nothing can push, or a kinematic body and the world, every row it gives the solver
+// has no effective mass and so no impulse.
+void PhysicsWorld::sync_joint(JointProxy& j) {
+    Joint& joint = *j.joint;
+    const bool to_world = !joint.connected_body().token();  // never set; a destroyed body does not count
     const RigidBody* own = j.own_found;
     BodyProxy* a = j.a_found;
     BodyProxy* b = j.b_found;
     const bool usable = simulated(a) && (to_world || (simulated(b) && b != a));
-    if (j.constraint && usable && j.a == a && j.b == b) {
-        j.constraint->setBreakingImpulseThreshold(joint.break_force() * last_dt_);
-        return;
+    if (!(j.constraint && usable && j.a == a && j.b == b)) {
+        release_joint(j);
+        if (!usable) {
+            if (!own && !j.warned)
+                log_warning("physics: joint on '" + joint.object().path() + "' has no rigid body");
+            j.warned = !own;
+            return;
+        }
+        // A body set aside has not followed its object since: it is placed there first.
+        if (a->aside) place_at_object(*a);
+        if (b && b->aside) place_at_object(*b);
+        j.constraint = constraint_for(joint, frames_for(joint, *a->rb, b ? b->rb.get() : nullptr));
+        j.a = a;
+        j.b = b;
     }
-    release_joint(j);
-    if (!usable) {
-        if (!own && !j.warned)
-            log_warning("physics: joint on '" + joint.object().path() + "' has no rigid body");
-        j.warned = !own;
-        return;
-    }
-    j.constraint = constraint_for(joint, frames_for(joint, *a->rb, b ? b->rb.get() : nullptr));
     j.constraint->setBreakingImpulseThreshold(joint.break_force() * last_dt_);
-    dynamics_->addConstraint(j.constraint.get(), !joint.enable_collision());
-    j.a = a;
-    j.b = b;
+    const bool solved = dynamic(a) || dynamic(b);
+    if (solved == j.solved) return;
+    if (solved)
+        dynamics_->addConstraint(j.constraint.get(), !joint.enable_collision());
+    else
+        dynamics_->removeConstraint(j.constraint.get());
+    j.solved = solved;
 }
 
 void PhysicsWorld::release_joint(JointProxy& j) {
-    if (j.constraint) dynamics_->removeConstraint(j.constraint.get());
+    if (j.constraint && j.solved) dynamics_->removeConstraint(j.constraint.get());
     j.constraint.reset();
+    j.solved = false;
     j.a = j.b = nullptr;
 }
 

@@ -97,6 +97,9 @@ private:
     void take_out(detail::StaticChunk& chunk);
     void build_groups();
     void sync_body(detail::BodyProxy& b);
+    void set_aside(detail::BodyProxy& b, bool motion_changed);
+    void place_at_object(detail::BodyProxy& b);
+    void find_joint_ends(detail::JointProxy& j);
     void rebuild_compound(detail::BodyProxy& b);
     void apply_sleeping(detail::BodyProxy& b);
     void apply_motion_type(detail::BodyProxy& b);

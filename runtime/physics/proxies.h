@@ -137,8 +137,15 @@ struct BodyProxy {
     // The object shows an interpolated pose, and whether anything was written to it or above it since.
     bool drawn = false;
     bool touched = false;
-    bool at_rest = false;        // fell below the world's floor: held still until moved from outside
-    BallContacts ball_contacts;  // a small ball's contacts with children of static chunks
+    bool at_rest = false;  // fell below the world's floor: held still until moved from outside
+    // A kinematic body with no collider of its own and no joint to a dynamic body touches nothing and
+    // is touched by nothing: it is kept out of Bullet's world (`aside`), where its pose is neither
+    // read nor bounded. It goes back, placed where its object is, once one of those changes, or
+    // for good once its velocity was read (`watched`), which only the simulation can tell.
+    bool aside = false;
+    bool watched = false;
+    bool joined_to_dynamic = false;         // found by every sync before the bodies are looked at
+    BallContacts ball_contacts;             // a small ball's contacts with children of static chunks
     std::vector<const Object*> heard_from;  // the objects whose writes reach it
 };
 
@@ -183,6 +190,9 @@ struct JointProxy {
     std::unique_ptr<btTypedConstraint> constraint;
     BodyProxy* a = nullptr;
     BodyProxy* b = nullptr;  // null: joined to the world
+    // Its constraint is in Bullet's world: while neither side is dynamic it could push nothing and
+    // is left out of the solver.
+    bool solved = false;
     bool warned = false;
     // The bodies last found on both sides, and their proxies then; found again when the connected
     // body changes or bodies came or went.

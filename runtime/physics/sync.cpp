@@ -79,6 +79,8 @@ void PhysicsWorld::sync() {
         build_groups();
     }
     owners_dirty_ = false;
+    for (auto& b : bodies_) b->joined_to_dynamic = false;
+    for (auto& j : joints_) find_joint_ends(*j);
     for (auto& b : bodies_) sync_body(*b);
     for (auto& j : joints_) sync_joint(*j);
     joints_dirty_ = false;
@@ -342,6 +344,18 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
         b.moved = false;
     }
     const bool motion_changed = body.mass() != b.applied_mass || body.is_kinematic() != b.applied_kinematic;
+    // Colliders of a body belong to it only after a full sync, which every coming or going of one
+    // takes: `moving_slots` lists them all, triggers and ignored meshes too.
+    if (body.is_kinematic() && b.moving_slots.empty() && !b.joined_to_dynamic && !b.watched) {
+        set_aside(b, motion_changed);
+        return;
+    }
+    if (b.aside) {
+        // Back from aside: its pose is read again below, and before it joins Bullet's world.
+        b.aside = false;
+        b.moved = true;
+        place_at_object(b);
+    }
     if (b.compound_dirty || motion_changed || !b.rb->isInWorld()) {
         if (b.rb->isInWorld()) dynamics_->removeRigidBody(b.rb.get());
         b.ball_contacts.clear(*dispatcher_);
@@ -359,18 +373,36 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
     if (!b.moved) return;
     // The transform was moved from outside: a kinematic body goes there over the next step (and
     // pushes what is in the way), a dynamic one is put there at once.
-    btTransform pose = pose_of(o);
-    b.target->pose = pose;
+    place_at_object(b);
     detail::wake(*b.rb);
-    b.rb->setWorldTransform(pose);
-    if (!body.is_kinematic()) b.rb->setInterpolationWorldTransform(pose);
-    b.current_pose = b.previous_pose = pose;
-    b.written_known = false;
     b.moved = false;
     b.at_rest = false;  // put back into the world, it moves again
     dynamics_->updateSingleAabb(b.rb.get());
     // A kinematic body starts the step from its target, the pose its bounds were just refreshed at.
     b.tag.bounds_current = before_step_ && body.is_kinematic();
+}
+
+void PhysicsWorld::place_at_object(BodyProxy& b) {
+    const btTransform pose = pose_of(b.body->object());
+    b.target->pose = pose;
+    b.rb->setWorldTransform(pose);
+    if (!b.body->is_kinematic()) b.rb->setInterpolationWorldTransform(pose);
+    b.current_pose = b.previous_pose = pose;
+    b.written_known = false;
+}
+
+// Out of Bullet's world the body keeps its compound, its motion type and its sleeping up to date
+// (all three cost nothing until they change), but not its pose.
+void PhysicsWorld::set_aside(BodyProxy& b, bool motion_changed) {
+    if (b.rb->isInWorld()) {
+        dynamics_->removeRigidBody(b.rb.get());
+        b.ball_contacts.clear(*dispatcher_);
+    }
+    b.aside = true;
+    if (b.compound_dirty) rebuild_compound(b);
+    if (motion_changed) apply_motion_type(b);
+    b.tag.layer = b.body->object().layer();
+    if (b.body->sleep_speed() != b.applied_sleep_speed || !b.applied_sleep_kinematic) apply_sleeping(b);
 }
 
 void PhysicsWorld::rebuild_compound(BodyProxy& b) {
