@@ -3,6 +3,7 @@
 // around them, so the broadphase finds the same pairs in the same order.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "runtime/physics/proxies.h"
@@ -72,6 +73,13 @@ void list_remove(T* item, T*& list) {
     if (item->links[1]) item->links[1]->links[0] = item->links[0];
 }
 
+const ObjectTag* tag_of(const btBroadphaseProxy* proxy) {
+    return static_cast<const ObjectTag*>(
+        static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+}
+
+bool has_nan(const btVector3& v) { return v.x() != v.x() || v.y() != v.y() || v.z() != v.z(); }
+
 }  // namespace
 
 void DynamicsWorld::updateAabbs() {
@@ -119,6 +127,7 @@ void Broadphase::setAabb(btBroadphaseProxy* handle, const btVector3& lo, const b
     bool reinserted = false;
     if (proxy->stage == STAGECOUNT) {  // from the set of objects at rest to the moving ones
         m_sets[1].remove(proxy->leaf);
+        ++resting_version_;
         proxy->leaf = m_sets[0].insert(bounds, proxy);
         reinserted = true;
     } else {
@@ -147,17 +156,36 @@ void Broadphase::setAabb(btBroadphaseProxy* handle, const btVector3& lo, const b
     if (!reinserted) return;
     m_needcleanup = true;
     if (m_deferedcollide) return;
-    pair_with(m_sets[1], proxy->leaf);
+    const ObjectTag* tag = tag_of(proxy);
+    if (tag && tag->ball && tag->body && resting_sound_)
+        pair_ball_with_resting(proxy->leaf, tag->body->ball_contacts);
+    else
+        pair_with(m_sets[1], proxy->leaf);
     pair_with(m_sets[0], proxy->leaf);
 }
 
-// Every leaf of the tree whose box meets the leaf's makes a pair with it, in the order Bullet's
+void Broadphase::destroyProxy(btBroadphaseProxy* handle, btDispatcher* dispatcher) {
+    if (static_cast<btDbvtProxy*>(handle)->stage == STAGECOUNT) ++resting_version_;
+    btDbvtBroadphase::destroyProxy(handle, dispatcher);
+}
+
+void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    // The proxies of the coming stage that were not moved since move to the resting tree.
+    if (const btDbvtProxy* coming = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) {
+        ++resting_version_;
+        for (; coming; coming = coming->links[1])
+            if (has_nan(coming->m_aabbMin) || has_nan(coming->m_aabbMax)) resting_sound_ = false;
+    }
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+
+// Calls `met` for every leaf of the tree whose box meets `box`, but `leaf`, in the order Bullet's
 // tree-against-tree walk meets them: depth first, the second child before the first.
-void Broadphase::pair_with(const btDbvt& tree, const btDbvtNode* leaf) {
+template <class Met>
+void Broadphase::walk(const btDbvt& tree, const btDbvtNode* leaf, const btDbvtAabbMm& box, Met met) {
     if (!tree.m_root) return;
-    auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
-    const __m128 lo = _mm_loadu_ps(leaf->volume.Mins().m_floats);
-    const __m128 hi = _mm_loadu_ps(leaf->volume.Maxs().m_floats);
+    const __m128 lo = _mm_loadu_ps(box.Mins().m_floats);
+    const __m128 hi = _mm_loadu_ps(box.Maxs().m_floats);
     if (stack_.size() < 64) stack_.resize(64);
     const btDbvtNode** stack = stack_.data();
     size_t depth = 0;
@@ -174,10 +202,68 @@ void Broadphase::pair_with(const btDbvt& tree, const btDbvtNode* leaf) {
             stack[depth++] = node->childs[0];
             stack[depth++] = node->childs[1];
         } else {
-            m_paircache->addOverlappingPair(static_cast<btBroadphaseProxy*>(node->data), proxy);
-            ++m_newpairs;
+            met(node);
         }
     }
+}
+
+// Every leaf of the tree whose box meets the leaf's makes a pair with it.
+void Broadphase::pair_with(const btDbvt& tree, const btDbvtNode* leaf) {
+    auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+    walk(tree, leaf, leaf->volume, [&](const btDbvtNode* node) {
+        m_paircache->addOverlappingPair(static_cast<btBroadphaseProxy*>(node->data), proxy);
+        ++m_newpairs;
+    });
+}
+
+// A ball's pairs in the resting tree, from the resting leaves kept around it. The walk meets a leaf
+// when its box and those of all the nodes above it meet the ball's; a node's box holds its leaves'
+// boxes, so that is when the leaf's own box meets the ball's. The pairs the filter takes are offered
+// in the walk's order: of two leaves, first the one below the second child of the lowest node above
+// both.
+void Broadphase::pair_ball_with_resting(const btDbvtNode* leaf, BallContacts& ball) {
+    auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+    const btDbvtAabbMm& box = leaf->volume;
+    if (!ball.resting_known || ball.resting_version != resting_version_ || !ball.resting_box.Contain(box)) {
+        ++ball_resting_walks_;
+        ball.resting_box = box;
+        ball.resting_box.Expand(btVector3(k_resting_reach, k_resting_reach, k_resting_reach));
+        ball.resting_version = resting_version_;
+        ball.resting_known = true;
+        ball.resting.clear();
+        walk(m_sets[1], leaf, ball.resting_box,
+             [&](const btDbvtNode* node) { ball.resting.push_back(node); });
+    }
+    const __m128 lo = _mm_loadu_ps(box.Mins().m_floats);
+    const __m128 hi = _mm_loadu_ps(box.Maxs().m_floats);
+    const ObjectTag* mine = tag_of(proxy);
+    offered_.clear();
+    for (const btDbvtNode* node : ball.resting) {
+        if (!meets(node->volume, lo, hi)) continue;
+        ++m_newpairs;
+        if (!never_paired(tag_of(static_cast<btBroadphaseProxy*>(node->data)), mine))
+            offered_.push_back(node);
+    }
+    if (offered_.size() > 1)
+        std::sort(offered_.begin(), offered_.end(),
+                  [this](const btDbvtNode* a, const btDbvtNode* b) { return first_in_walk(a, b); });
+    for (const btDbvtNode* node : offered_)
+        m_paircache->addOverlappingPair(static_cast<btBroadphaseProxy*>(node->data), proxy);
+}
+
+// Whether the walk meets leaf `a` before leaf `b` of the same tree.
+bool Broadphase::first_in_walk(const btDbvtNode* a, const btDbvtNode* b) {
+    path_a_.clear();
+    path_b_.clear();
+    for (; a; a = a->parent) path_a_.push_back(a);
+    for (; b; b = b->parent) path_b_.push_back(b);
+    size_t i = path_a_.size(), j = path_b_.size();
+    while (i > 1 && j > 1 && path_a_[i - 2] == path_b_[j - 2]) {
+        --i;
+        --j;
+    }
+    // path_a_[i - 1] is the lowest node above both; path_a_[i - 2] and path_b_[j - 2] its children.
+    return path_a_[i - 1]->childs[1] == path_a_[i - 2];
 }
 
 }  // namespace pf::detail

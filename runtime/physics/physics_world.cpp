@@ -23,7 +23,7 @@ public:
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         auto* ta = static_cast<const ObjectTag*>(a->getUserPointer());
         auto* tb = static_cast<const ObjectTag*>(b->getUserPointer());
-        if (!ta || !tb || (ta->ball && tb->grouped) || (tb->ball && ta->grouped)) return false;
+        if (detail::never_paired(ta, tb)) return false;
         return physics_.pair_wanted(*ta, *tb);
     }
 

@@ -39,6 +39,12 @@ struct ObjectTag {
     bool grouped = false;
 };
 
+// Pairs the filter refuses whatever the layers say: an object without a tag, and a ball with a chunk
+// of several colliders.
+inline bool never_paired(const ObjectTag* a, const ObjectTag* b) {
+    return !a || !b || (a->ball && b->grouped) || (b->ball && a->grouped);
+}
+
 // Where Bullet reads a kinematic body's pose at the start of each step.
 class PoseTarget : public btMotionState {
 public:

@@ -106,16 +106,41 @@ protected:
     void createPredictiveContacts(btScalar dt) override;
 };
 
+struct BallContacts;
+
 // Bullet's tree broadphase, which moves a proxy and looks for its new pairs with the same steps and
 // in the same order, without the generic tree-against-tree walk.
+//
+// A small ball (`ObjectTag::ball`) keeps the leaves of the resting tree around it and meets only
+// those, instead of walking the whole tree (mostly the track's chunks, which make no pair with it):
+// it counts every leaf its box meets, as the walk does, offers the pair only where the filter can
+// take it, and offers those in the order the walk would meet them.
 class Broadphase : public btDbvtBroadphase {
 public:
     void setAabb(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi,
                  btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+
+    // How far past a ball's box its resting leaves are kept.
+    static constexpr btScalar k_resting_reach = 1.5f;
+    // Walks of the whole resting tree made for balls (tests).
+    long long ball_resting_walks() const { return ball_resting_walks_; }
 
 private:
+    template <class Met>
+    void walk(const btDbvt& tree, const btDbvtNode* leaf, const btDbvtAabbMm& box, Met met);
     void pair_with(const btDbvt& tree, const btDbvtNode* leaf);
+    void pair_ball_with_resting(const btDbvtNode* leaf, BallContacts& ball);
+    bool first_in_walk(const btDbvtNode* a, const btDbvtNode* b);
     std::vector<const btDbvtNode*> stack_;
+    std::vector<const btDbvtNode*> offered_;
+    std::vector<const btDbvtNode*> path_a_, path_b_;
+    // Changes with every leaf that joins or leaves the resting tree.
+    unsigned resting_version_ = 1;
+    // Every resting leaf has a box without NaN: each node's box then holds its leaves' boxes.
+    bool resting_sound_ = true;
+    long long ball_resting_walks_ = 0;
 };
 
 }  // namespace pf::detail
