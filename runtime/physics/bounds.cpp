@@ -157,7 +157,7 @@ void Broadphase::setAabb(btBroadphaseProxy* handle, const btVector3& lo, const b
     m_needcleanup = true;
     if (m_deferedcollide) return;
     const ObjectTag* tag = tag_of(proxy);
-    if (tag && tag->ball && tag->body && resting_sound_)
+    if (tag && tag->ball && tag->body && resting_sound_ && balls_keep_resting_)
         pair_ball_with_resting(proxy->leaf, tag->body->ball_contacts);
     else
         pair_with(m_sets[1], proxy->leaf);
@@ -213,6 +213,7 @@ void Broadphase::pair_with(const btDbvt& tree, const btDbvtNode* leaf) {
     walk(tree, leaf, leaf->volume, [&](const btDbvtNode* node) {
         m_paircache->addOverlappingPair(static_cast<btBroadphaseProxy*>(node->data), proxy);
         ++m_newpairs;
+        ++leaves_met_;
     });
 }
 
@@ -241,6 +242,7 @@ void Broadphase::pair_ball_with_resting(const btDbvtNode* leaf, BallContacts& ba
     for (const btDbvtNode* node : ball.resting) {
         if (!meets(node->volume, lo, hi)) continue;
         ++m_newpairs;
+        ++leaves_met_;
         if (!never_paired(tag_of(static_cast<btBroadphaseProxy*>(node->data)), mine))
             offered_.push_back(node);
     }

@@ -124,8 +124,12 @@ public:
 
     // How far past a ball's box its resting leaves are kept.
     static constexpr btScalar k_resting_reach = 1.5f;
-    // Walks of the whole resting tree made for balls (tests).
+    // Off, balls walk the whole resting tree as every other proxy does (tests).
+    void set_balls_keep_resting(bool on) { balls_keep_resting_ = on; }
+    // Walks of the whole resting tree made for balls, and leaves met by all proxies that moved, since
+    // the broadphase was made (tests).
     long long ball_resting_walks() const { return ball_resting_walks_; }
+    long long leaves_met() const { return leaves_met_; }
 
 private:
     template <class Met>
@@ -140,7 +144,9 @@ private:
     unsigned resting_version_ = 1;
     // Every resting leaf has a box without NaN: each node's box then holds its leaves' boxes.
     bool resting_sound_ = true;
+    bool balls_keep_resting_ = true;
     long long ball_resting_walks_ = 0;
+    long long leaves_met_ = 0;
 };
 
 }  // namespace pf::detail
