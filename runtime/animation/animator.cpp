@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/animation.h"
 #include "platform/describe.h"
@@ -22,6 +23,9 @@ auto blend_keys(const std::vector<Key>& keys, float t, F mix) {
     float share = span > 0 ? (t - earlier->time) / span : 1.0f;
     return mix(earlier->value, later->value, share);
 }
+
+// Whether two rotations are the same bit for bit.
+bool same_bits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 
 }  // namespace
 
@@ -90,6 +94,7 @@ bool Animator::bind() {
         }
         tracks_of_state_.push_back(std::move(parts));
     }
+    arcs_.assign(c->states.size(), {});
     reset_values();
     return true;
 }
@@ -255,11 +260,57 @@ void Animator::sample(int state, float time, std::vector<Pose>& out) const {
     if (!clip) return;
     float t = clip->clip_time(time);
     const std::vector<int>& parts = tracks_of_state_[state];
+    std::vector<KeyArc>& arcs = arcs_[state];
+    if (arcs.size() < clip->tracks.size()) arcs.resize(clip->tracks.size());
     for (size_t i = 0; i < clip->tracks.size() && i < parts.size(); ++i) {
         if (parts[i] < 0) continue;
-        if (auto r = clip->rotation_at(clip->tracks[i], t)) out[parts[i]].rotation = *r;
-        if (auto p = clip->position_at(clip->tracks[i], t)) out[parts[i]].position = *p;
+        const AnimationTrack& track = clip->tracks[i];
+        if (!track.rotation.empty()) out[parts[i]].rotation = rotation_on(arcs[i], track.rotation, t);
+        if (auto p = clip->position_at(track, t)) out[parts[i]].position = *p;
     }
+}
+
+// The track's rotation at `t`, as `AnimationClip::rotation_at` gives it: the same keys, the same
+// share and the same blend, with the part of the blend that depends on the two keys' values alone
+// kept from the frames before while those stay the same.
+Quat Animator::rotation_on(KeyArc& arc, const std::vector<RotationKey>& keys, float t) const {
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    auto later = std::upper_bound(keys.begin(), keys.end(), t,
+                                  [](float time, const RotationKey& k) { return time < k.time; });
+    auto earlier = later - 1;
+    if (!arc.known || !same_bits(arc.from, earlier->value) || !same_bits(arc.to, later->value)) {
+        // slerp's own steps before its share comes in.
+        arc.from = earlier->value;
+        arc.to = later->value;
+        arc.known = true;
+        Quat b = later->value;
+        float d = dot(arc.from, b);
+        if (d < 0) {
+            b = {-b.x, -b.y, -b.z, -b.w};
+            d = -d;
+        }
+        arc.toward = b;
+        arc.close = d > 0.9995f;
+        if (!arc.close) {
+            arc.angle = std::acos(d);
+            arc.sin_angle = std::sin(arc.angle);
+        }
+    }
+    float span = later->time - earlier->time;
+    float share = span > 0 ? (t - earlier->time) / span : 1.0f;
+    return arc.at(share);
+}
+
+// slerp's steps after its share comes in.
+Quat Animator::KeyArc::at(float share) const {
+    const float t = clamp01(share);
+    if (close) return nlerp(from, toward, t);
+    const Quat& a = from;
+    const Quat& b = toward;
+    float wa = std::sin((1 - t) * angle) / sin_angle, wb = std::sin(t * angle) / sin_angle;
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .normalized();
 }
 
 void Animator::current_pose(std::vector<Pose>& out) {

@@ -1,5 +1,7 @@
 // The animator: transitions on the integer parameter and on triggers, exit times, timed
 // cross-fades, clip sampling, and standing still at time scale 0.
+#include <cstring>
+
 #include "platform/time.h"
 #include "tests/runtime/animation/animation_fixture.h"
 
@@ -239,6 +241,41 @@ TEST_F(AnimatorTest, AnAnimatorWithoutAControllerOrOnADestroyedFigureDoesNothing
     other->find_child("Arm")->set_local_euler_angles({10, 0, 0});
     step(2);
     EXPECT_NEAR(arm_angle(other), 10, 1e-3f);
+}
+
+// The animator poses each part with exactly the rotation the clip's own blend gives at the state's
+// time (normalized, as a part keeps it), frame after frame, through every kind of key pair, across key
+// boundaries and loops, and after a key was changed or added while it played.
+TEST_F(AnimatorTest, APlayingClipPosesItsPartsBitForBitAsTheClipsOwnBlend) {
+    AnimationClip* clip = pose_clip("Sway", 0, 0, 3.5f);
+    // Key pairs: equal keys, keys 4.5 degrees apart (a straight blend), far apart, more than half a
+    // turn apart (the far key is taken from the other side), and about another axis.
+    clip->tracks[0].rotation = {{0, {10, 0, 0}},    {0.5f, {10, 0, 0}},  {1.0f, {14.5f, 0, 0}},
+                                {1.6f, {80, 0, 0}}, {2.2f, {300, 0, 0}}, {2.9f, {30, 70, -20}}};
+    clip->tracks.push_back({"Body/Head", {{0.2f, {0, 0, 5}}, {1.7f, {0, 0, -40}}, {3.1f, {0, 0, 5}}}, {}});
+    AnimatorController* ctl = controller_of({{"Sway", Handle<AnimationClip>(clip)}}, {}, {});
+    Animator* a = animate(ctl);
+    const auto same = [](Quat x, Quat y) { return std::memcmp(&x, &y, sizeof(Quat)) == 0; };
+    int frames = 0, checked[2] = {0, 0};
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1) clip->tracks[0].rotation[3].value = Quat::euler({95, 10, 0});  // changed in place
+        if (round == 2) clip->tracks[1].rotation.push_back({3.4f, {0, 20, 5}});        // storage moves
+        for (int f = 0; f < 400; ++f, ++frames) {
+            a->speed = 0.5f + 0.37f * float(frames % 5);  // uneven steps through the keys
+            step();
+            const float t = clip->clip_time(a->state_time());
+            SCOPED_TRACE(testing::Message() << "round " << round << " clip time " << t);
+            const Object* parts[2] = {arm, head};
+            for (int k = 0; k < 2; ++k) {
+                // A part keeps a rotation written to it normalized.
+                const Quat want = clip->rotation_at(clip->tracks[k], t)->normalized();
+                ASSERT_TRUE(same(parts[k]->local_rotation(), want)) << "track " << k;
+                ++checked[k];
+            }
+        }
+    }
+    EXPECT_EQ(checked[0], 1200);
+    EXPECT_GT(a->state_time(), 3 * clip->length);  // looped several times
 }
 
 }  // namespace
