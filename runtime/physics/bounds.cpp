@@ -180,30 +180,43 @@ void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 }
 
 // Calls `met` for every leaf of the tree whose box meets `box`, but `leaf`, in the order Bullet's
-// tree-against-tree walk meets them: depth first, the second child before the first.
+// tree-against-tree walk meets them: depth first, the second child before the first. A child is
+// looked at before it would be put on the stack, and the second one is gone into at once, which
+// leaves that order as it is.
 template <class Met>
 void Broadphase::walk(const btDbvt& tree, const btDbvtNode* leaf, const btDbvtAabbMm& box, Met met) {
-    if (!tree.m_root) return;
+    const btDbvtNode* node = tree.m_root;
     const __m128 lo = _mm_loadu_ps(box.Mins().m_floats);
     const __m128 hi = _mm_loadu_ps(box.Maxs().m_floats);
+    if (!node || node == leaf || !meets(node->volume, lo, hi)) return;
     if (stack_.size() < 64) stack_.resize(64);
     const btDbvtNode** stack = stack_.data();
     size_t depth = 0;
-    stack[depth++] = tree.m_root;
-    while (depth) {
-        const btDbvtNode* node = stack[--depth];
-        if (node == leaf) continue;
-        if (!meets(node->volume, lo, hi)) continue;
+    for (;;) {
         if (node->isinternal()) {
-            if (depth + 2 > stack_.size()) {
-                stack_.resize(stack_.size() * 2);
-                stack = stack_.data();
+            const btDbvtNode* first = node->childs[0];
+            const btDbvtNode* second = node->childs[1];
+            const bool first_meets = first != leaf && meets(first->volume, lo, hi);
+            if (second != leaf && meets(second->volume, lo, hi)) {
+                if (first_meets) {
+                    if (depth == stack_.size()) {
+                        stack_.resize(stack_.size() * 2);
+                        stack = stack_.data();
+                    }
+                    stack[depth++] = first;
+                }
+                node = second;
+                continue;
             }
-            stack[depth++] = node->childs[0];
-            stack[depth++] = node->childs[1];
+            if (first_meets) {
+                node = first;
+                continue;
+            }
         } else {
             met(node);
         }
+        if (!depth) return;
+        node = stack[--depth];
     }
 }
 
