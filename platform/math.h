@@ -126,6 +126,9 @@ inline float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.
 float angle(Quat a, Quat b);
 // Normalized linear interpolation along the shorter arc, t clamped to [0, 1].
 Quat nlerp(Quat a, Quat b, float t);
+// Spherical interpolation along the shorter arc, t clamped to [0, 1]; rotations whose dot is above
+// `k_slerp_straight_dot` are that close that it takes nlerp instead.
+inline constexpr float k_slerp_straight_dot = 0.9995f;
 Quat slerp(Quat a, Quat b, float t);
 
 struct Color {

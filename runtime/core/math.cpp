@@ -137,7 +137,7 @@ Quat slerp(Quat a, Quat b, float t) {
         b = {-b.x, -b.y, -b.z, -b.w};
         d = -d;
     }
-    if (d > 0.9995f) return nlerp(a, b, t);
+    if (d > k_slerp_straight_dot) return nlerp(a, b, t);
     float theta = std::acos(d);
     float s = std::sin(theta);
     float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;

@@ -137,6 +137,13 @@ struct BodyProxy {
     Vec3 written_position;
     Quat written_rotation;
     bool written_known = false;
+    // Some object above its object carries a body too, which the write-back may move first.
+    bool under_body = false;
+    // The local pose an interpolated body shows while it stands still (its last two physics poses
+    // are one): the same for every fraction of a step, so it is worked out once per `current_pose`.
+    Vec3 still_drawn_position;
+    Quat still_drawn_rotation;
+    bool still_drawn_known = false;
     // Its object or one above it was written by someone else since the physics last placed the
     // object or read its pose.
     bool moved = false;

@@ -2,6 +2,7 @@
 // and the reports.
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 #include "runtime/physics/bullet_convert.h"
 #include "runtime/physics/physics_world.h"
@@ -16,6 +17,15 @@ int depth_of(const Object& o) {
     int depth = 0;
     for (const Object* p = o.parent(); p; p = p->parent()) ++depth;
     return depth;
+}
+
+// A body that the step left where it was, under parents that nothing wrote since its last write:
+// that write worked out the local pose the object still holds.
+bool still_since_written(const BodyProxy& b, const btTransform& pose) {
+    if (!b.written_known || b.moved || b.under_body || !same_bits(pose, b.current_pose)) return false;
+    const Object& o = b.body->object();
+    return same_bits(o.local_position(), b.written_position) &&
+           same_bits(o.local_rotation(), b.written_rotation);
 }
 
 }  // namespace
@@ -78,9 +88,14 @@ void PhysicsWorld::write_back() {
     // when bodies came or went or a parent changed.
     if (write_order_dirty_) {
         write_order_.clear();
+        std::unordered_set<const Object*> body_objects;
+        for (auto& b : bodies_) body_objects.insert(&b->body->object());
         for (size_t i = 0; i < bodies_.size(); ++i) {
             BodyProxy* b = bodies_[i].get();
             write_order_.emplace_back(depth_of(b->body->object()) * int(bodies_.size()) + int(i), b);
+            b->under_body = false;
+            for (const Object* p = b->body->object().parent(); p && !b->under_body; p = p->parent())
+                b->under_body = body_objects.count(p) != 0;
         }
         std::sort(write_order_.begin(), write_order_.end(),
                   [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -90,14 +105,21 @@ void PhysicsWorld::write_back() {
     for (auto& [place, b] : write_order_) {
         if (!b->rb || !b->rb->isInWorld() || b->body->is_kinematic()) continue;
         const btTransform& pose = b->rb->getWorldTransform();
-        b->previous_pose = b->current_pose;
-        b->current_pose = pose;
-        b->target->pose = pose;
         Object& o = b->body->object();
+        b->previous_pose = b->current_pose;
+        b->target->pose = pose;
+        if (still_since_written(*b, pose)) {
+            // Worked out again, the write would give the same local pose: it is put back as it is,
+            // and heard as a write all the same.
+            o.set_local_position_and_rotation(b->written_position, b->written_rotation);
+            continue;
+        }
+        b->current_pose = pose;
         o.set_position_and_rotation(to_pf(pose.getOrigin()), to_pf(pose.getRotation()));
         b->written_position = o.local_position();
         b->written_rotation = o.local_rotation();
         b->written_known = true;
+        b->still_drawn_known = false;
     }
     stepping_ = false;
 }
