@@ -43,13 +43,6 @@ struct BallContacts {
     std::vector<ColliderProxy*> around;
     bool box_known = false;
     std::vector<ColliderProxy*> candidates;
-    // The broadphase's resting leaves around the ball (its tree of objects that did not move lately,
-    // which holds the chunks): every one whose box met `resting_box` when that tree held what it held
-    // at `resting_version`. While both hold, these are all the leaves the ball's box can meet there.
-    btDbvtAabbMm resting_box;
-    unsigned resting_version = 0;
-    bool resting_known = false;
-    std::vector<const btDbvtNode*> resting;
 
     // Drops every contact and what was found.
     void clear(btDispatcher& dispatcher);

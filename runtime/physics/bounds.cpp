@@ -158,7 +158,7 @@ void Broadphase::setAabb(btBroadphaseProxy* handle, const btVector3& lo, const b
     if (m_deferedcollide) return;
     const ObjectTag* tag = tag_of(proxy);
     if (tag && tag->ball && tag->body && resting_sound_ && balls_keep_resting_)
-        pair_ball_with_resting(proxy->leaf, tag->body->ball_contacts);
+        pair_with_resting(proxy->leaf, tag->body->resting);
     else
         pair_with(m_sets[1], proxy->leaf);
     pair_with(m_sets[0], proxy->leaf);
@@ -235,24 +235,23 @@ void Broadphase::pair_with(const btDbvt& tree, const btDbvtNode* leaf) {
 // boxes, so that is when the leaf's own box meets the ball's. The pairs the filter takes are offered
 // in the walk's order: of two leaves, first the one below the second child of the lowest node above
 // both.
-void Broadphase::pair_ball_with_resting(const btDbvtNode* leaf, BallContacts& ball) {
+void Broadphase::pair_with_resting(const btDbvtNode* leaf, RestingLeaves& around) {
     auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
     const btDbvtAabbMm& box = leaf->volume;
-    if (!ball.resting_known || ball.resting_version != resting_version_ || !ball.resting_box.Contain(box)) {
-        ++ball_resting_walks_;
-        ball.resting_box = box;
-        ball.resting_box.Expand(btVector3(k_resting_reach, k_resting_reach, k_resting_reach));
-        ball.resting_version = resting_version_;
-        ball.resting_known = true;
-        ball.resting.clear();
-        walk(m_sets[1], leaf, ball.resting_box,
-             [&](const btDbvtNode* node) { ball.resting.push_back(node); });
+    if (!around.known || around.version != resting_version_ || !around.box.Contain(box)) {
+        ++resting_walks_;
+        around.box = box;
+        around.box.Expand(btVector3(k_resting_reach, k_resting_reach, k_resting_reach));
+        around.version = resting_version_;
+        around.known = true;
+        around.leaves.clear();
+        walk(m_sets[1], leaf, around.box, [&](const btDbvtNode* node) { around.leaves.push_back(node); });
     }
     const __m128 lo = _mm_loadu_ps(box.Mins().m_floats);
     const __m128 hi = _mm_loadu_ps(box.Maxs().m_floats);
     const ObjectTag* mine = tag_of(proxy);
     offered_.clear();
-    for (const btDbvtNode* node : ball.resting) {
+    for (const btDbvtNode* node : around.leaves) {
         if (!meets(node->volume, lo, hi)) continue;
         ++m_newpairs;
         ++leaves_met_;

@@ -11,6 +11,7 @@
 #include "platform/physics.h"
 #include "runtime/physics/ball_contacts.h"
 #include "runtime/physics/shapes.h"
+#include "runtime/physics/solver.h"
 #include "runtime/physics/tube_contacts.h"
 
 namespace pf::detail {
@@ -159,6 +160,7 @@ struct BodyProxy {
     bool watched = false;
     bool joined_to_dynamic = false;         // found by every sync before the bodies are looked at
     BallContacts ball_contacts;             // a small ball's contacts with children of static chunks
+    RestingLeaves resting;                  // a small ball's resting leaves of the broadphase around it
     std::vector<const Object*> heard_from;  // the objects whose writes reach it
 };
 

@@ -106,7 +106,15 @@ protected:
     void createPredictiveContacts(btScalar dt) override;
 };
 
-struct BallContacts;
+// The broadphase's resting leaves around a small ball (its tree of objects that did not move lately,
+// which holds the track's chunks): every one whose box met `box` when that tree held what it held at
+// `version`. While both hold, these are all the leaves there that the ball's box can meet.
+struct RestingLeaves {
+    btDbvtAabbMm box;
+    unsigned version = 0;
+    bool known = false;
+    std::vector<const btDbvtNode*> leaves;
+};
 
 // Bullet's tree broadphase, which moves a proxy and looks for its new pairs with the same steps and
 // in the same order, without the generic tree-against-tree walk.
@@ -128,14 +136,14 @@ public:
     void set_balls_keep_resting(bool on) { balls_keep_resting_ = on; }
     // Walks of the whole resting tree made for balls, and leaves met by all proxies that moved, since
     // the broadphase was made (tests).
-    long long ball_resting_walks() const { return ball_resting_walks_; }
+    long long resting_walks() const { return resting_walks_; }
     long long leaves_met() const { return leaves_met_; }
 
 private:
     template <class Met>
     void walk(const btDbvt& tree, const btDbvtNode* leaf, const btDbvtAabbMm& box, Met met);
     void pair_with(const btDbvt& tree, const btDbvtNode* leaf);
-    void pair_ball_with_resting(const btDbvtNode* leaf, BallContacts& ball);
+    void pair_with_resting(const btDbvtNode* leaf, RestingLeaves& around);
     bool first_in_walk(const btDbvtNode* a, const btDbvtNode* b);
     std::vector<const btDbvtNode*> stack_;
     std::vector<const btDbvtNode*> offered_;
@@ -145,7 +153,7 @@ private:
     // Every resting leaf has a box without NaN: each node's box then holds its leaves' boxes.
     bool resting_sound_ = true;
     bool balls_keep_resting_ = true;
-    long long ball_resting_walks_ = 0;
+    long long resting_walks_ = 0;
     long long leaves_met_ = 0;
 };
 
