@@ -180,6 +180,7 @@ private:
     std::vector<Part> parts_;
     std::vector<std::vector<int>> tracks_of_state_;  // per state, per clip track: the part it poses
     std::vector<Route> routes_;                      // one per controller transition
+    std::vector<std::vector<int>> leaving_;          // per state, the transitions that can leave it
     std::vector<int> values_;                        // one per controller parameter
     int state_ = -1;
     float time_ = 0;

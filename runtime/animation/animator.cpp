@@ -95,6 +95,13 @@ bool Animator::bind() {
         tracks_of_state_.push_back(std::move(parts));
     }
     arcs_.assign(c->states.size(), {});
+    leaving_.assign(c->states.size(), {});
+    for (size_t s = 0; s < c->states.size(); ++s)
+        for (size_t k = 0; k < routes_.size(); ++k) {
+            const Route& r = routes_[k];
+            if (r.to >= 0 && (r.from_any ? r.to != static_cast<int>(s) : r.from == static_cast<int>(s)))
+                leaving_[s].push_back(static_cast<int>(k));
+        }
     reset_values();
     return true;
 }
@@ -219,12 +226,11 @@ bool Animator::holds(const AnimatorTransition& t, const Route& r) const {
     return true;
 }
 
+// The first transition, in the controller's order, that can leave the playing state and holds.
 bool Animator::take_transition() {
-    for (size_t k = 0; k < bound_->transitions.size(); ++k) {
+    for (int k : leaving_[state_]) {
         const AnimatorTransition& t = bound_->transitions[k];
         const Route& r = routes_[k];
-        if (r.to < 0) continue;
-        if (r.from_any ? r.to == state_ : r.from != state_) continue;
         if (!holds(t, r)) continue;
         for (size_t c = 0; c < t.conditions.size(); ++c)
             if (t.conditions[c].kind == ConditionKind::Trigger) values_[r.parameters[c]] = 0;

@@ -46,6 +46,41 @@ TEST_F(AnimatorTest, TheIntegerParameterChoosesTheState) {
     }
 }
 
+// Of several transitions that hold at once, the first in the controller's order is taken, whether
+// it leaves the playing state by name or from any state; one that leads to the playing state or
+// leaves another state is passed over.
+TEST_F(AnimatorTest, OfTransitionsThatHoldTheFirstInTheControllersOrderIsTaken) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> transitions;  // from ("" any) and to
+        const char* taken;
+    };
+    const Case cases[] = {
+        {{{"Rest", "Wave"}, {"Rest", "Seated"}}, "Wave"},
+        {{{"Rest", "Seated"}, {"Rest", "Wave"}}, "Seated"},
+        {{{"", "Seated"}, {"Rest", "Wave"}}, "Seated"},
+        {{{"Rest", "Wave"}, {"", "Seated"}}, "Wave"},
+        {{{"Wave", "Seated"}, {"", "Rest"}, {"Rest", "Wave"}, {"", "Seated"}}, "Wave"},
+        {{{"Wave", "Seated"}, {"", "Rest"}}, "Rest"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        Object* f = make_figure("Order" + std::to_string(n++));
+        std::vector<AnimatorTransition> transitions;
+        for (const auto& [from, to] : c.transitions)
+            transitions.push_back({from, to, {when("Go", ConditionKind::Greater, 0)}, -1, 0});
+        AnimatorController* ctl = controller_of({{"Rest", Handle<AnimationClip>(pose_clip("Rest", 0))},
+                                                 {"Wave", Handle<AnimationClip>(pose_clip("Wave", 30))},
+                                                 {"Seated", Handle<AnimationClip>(pose_clip("Sit", 80))}},
+                                                std::move(transitions), {int_parameter("Go")});
+        Animator* a = animate(ctl, f);
+        step();
+        a->set_integer("Go", 1);
+        step();
+        EXPECT_EQ(a->state(), c.taken);
+    }
+}
+
 // Each condition reads its own parameter; the transition fires only when all hold, and only then is
 // its trigger used up.
 TEST_F(AnimatorTest, ATransitionWaitsForAllItsConditions) {
