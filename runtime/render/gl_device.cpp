@@ -102,11 +102,20 @@ GlDevice::GlDevice() {
     build_sky_sphere();
     blend_program_ = build(shaders::fullscreen_vertex, shaders::blend_fragment, error_);
     flat_program_ = build(shaders::flat_vertex, shaders::flat_fragment, error_);
+    copy_program_ = build(shaders::fullscreen_vertex, shaders::copy_fragment, error_);
     if (!error_.empty()) log_error("render: shader build failed: " + error_);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glGenSamplers(2, copy_samplers_);
+    for (int i = 0; i < 2; ++i) {
+        GLint filter = i ? GL_LINEAR : GL_NEAREST;
+        glSamplerParameteri(copy_samplers_[i], GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(copy_samplers_[i], GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(copy_samplers_[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(copy_samplers_[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     glGenBuffers(1, &instance_vbo_);
     glGenVertexArrays(1, &empty_vao_);
     glGenVertexArrays(1, &flat_vao_);
@@ -177,6 +186,7 @@ GlDevice::~GlDevice() {
     textures_.clear();
     glDeleteTextures(1, &white_);
     if (atlas_) glDeleteTextures(1, &atlas_);
+    glDeleteSamplers(2, copy_samplers_);
     glDeleteBuffers(1, &flat_vbo_);
     glDeleteBuffers(1, &instance_vbo_);
     glDeleteVertexArrays(1, &flat_vao_);
@@ -520,16 +530,28 @@ void GlDevice::apply_motion_blur(Target& scene, float amount) {
 }
 
 // Puts the scene's finished picture into the frame, scaled up when it was drawn smaller; nothing
-// to do when the scene was drawn in the frame itself.
+// to do when the scene was drawn in the frame itself. The picture is drawn as a triangle over the
+// frame rather than blitted: the software rasteriser spreads a draw over its threads, and its
+// filtered blit costs about as much as the pixels a smaller scene saves.
 void GlDevice::compose(const Target& picture) {
-    if (&picture != frame_.get()) {
-        bool scaled = scene_width_ != width_ || scene_height_ != height_;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->fbo);
-        glBlitFramebuffer(0, 0, scene_width_, scene_height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                          scaled ? GL_LINEAR : GL_NEAREST);
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, frame_->fbo);
+    if (&picture == frame_.get()) return;
+    bool scaled = scene_width_ != width_ || scene_height_ != height_;
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    copy_program_->use();
+    copy_program_->set("u_picture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, picture.color);
+    glBindSampler(0, copy_samplers_[scaled ? 1 : 0]);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindSampler(0, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 }
 
 void GlDevice::present(int window_width, int window_height) {

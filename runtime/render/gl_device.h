@@ -112,7 +112,7 @@ private:
     std::unique_ptr<GlProgram> mesh_programs_[4];
     // The sky programs: gradient [0] (a triangle over the screen) and panorama [1] (a sphere).
     std::unique_ptr<GlProgram> sky_programs_[2];
-    std::unique_ptr<GlProgram> baked_program_, blend_program_, flat_program_;
+    std::unique_ptr<GlProgram> baked_program_, blend_program_, flat_program_, copy_program_;
     // Untextured runs by mesh and lighting, as drawn last time; merged once they repeat.
     std::map<std::pair<const Mesh*, bool>, std::unique_ptr<BakedRun>> baked_;
     Vec3 eye_, light_direction_;
@@ -128,6 +128,9 @@ private:
     bool blur_history_valid_ = false;
     GLuint sky_sphere_vao_ = 0, sky_sphere_vbo_ = 0, sky_sphere_ibo_ = 0;
     GLsizei sky_sphere_count_ = 0;
+    // How the scene's picture is read when put into the frame: by nearest texel at the frame's
+    // size [0], filtered when scaled up [1].
+    GLuint copy_samplers_[2] = {0, 0};
     GLuint instance_vbo_ = 0, white_ = 0, atlas_ = 0, empty_vao_ = 0, flat_vao_ = 0, flat_vbo_ = 0;
     uint64_t atlas_version_ = 0;
     int width_ = 0, height_ = 0, scene_width_ = 0, scene_height_ = 0, draw_calls_ = 0;

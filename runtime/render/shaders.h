@@ -147,6 +147,16 @@ void main() {
 }
 )";
 
+// The scene's finished picture over the whole frame, filtered as its sampler says.
+inline const char* copy_fragment = R"(#version 330 core
+in vec2 v_ndc;
+uniform sampler2D u_picture;
+out vec4 o_color;
+void main() {
+    o_color = vec4(texture(u_picture, v_ndc * 0.5 + 0.5).rgb, 1.0);
+}
+)";
+
 // Blends this frame over the previous blurred one: the motion blur.
 inline const char* blend_fragment = R"(#version 330 core
 in vec2 v_ndc;

@@ -1,5 +1,7 @@
 // Pixels of tiny scenes drawn offscreen: cameras, sky, lit meshes, layers, alpha, motion blur.
 
+#include <cmath>
+
 #include "render_fixture.h"
 
 namespace pf::test {
@@ -292,6 +294,46 @@ TEST_F(DrawingTest, LowerSceneResolutionKeepsThePictureAndTheInterfaceSharp) {
         EXPECT_TRUE(near_color(pixel(k_width - 1, k_height - 1), {0, 0.5f, 0.5f})) << fraction;
         camera->clear_flags = ClearFlags::Sky;
     }
+}
+
+// A scene drawn smaller is filtered as it is scaled up: across the box's edges the frame passes
+// through blends of red and blue over about as many pixels as one scene pixel covers, instead of
+// jumping from one to the other in blocks. At full resolution the edges stay hard.
+TEST_F(DrawingTest, ASmallerSceneIsFilteredWhenScaledUp) {
+    PF_NEED_GL();
+    GlDevice& device = *SharedGl::get().device;
+    struct Restore {
+        GlDevice& device;
+        ~Restore() { device.set_scene_resolution(1); }
+    } restore{device};
+    add_camera({0, 0, -5});
+    render::set_sky(sky_of(k_blue));
+    add_box({0, 0, 0}, k_red);
+    for (bool blurred : {false, true}) {
+        render::set_motion_blur_amount(blurred ? 0.5f : 0);
+        for (float fraction : {1.0f, 0.5f, 0.25f}) {
+            device.set_scene_resolution(fraction);
+            frame();
+            frame();
+            int blends = 0, red = 0;
+            for (int x = 0; x < k_width; ++x) {
+                Color c = pixel(x, k_height / 2);
+                if (near_color(c, k_red))
+                    ++red;
+                else if (!near_color(c, k_blue))
+                    ++blends;
+            }
+            const int scene_pixel = int(std::lround(1 / fraction));
+            EXPECT_GT(red, 0) << fraction << " blurred " << blurred;
+            if (fraction == 1.0f) {
+                EXPECT_EQ(blends, 0) << "blurred " << blurred;
+            } else {
+                EXPECT_GE(blends, 2) << fraction << " blurred " << blurred;
+                EXPECT_LE(blends, 2 * scene_pixel) << fraction << " blurred " << blurred;
+            }
+        }
+    }
+    render::set_motion_blur_amount(0);
 }
 
 // What is drawn over the frame blends its colour and leaves no see-through hole in the picture, at
