@@ -14,12 +14,18 @@ float SceneResolutionChooser::frame_took(double seconds) {
     return fraction();
 }
 
-// The first group after a coarser step decides whether it stays.
+// The first group after a coarser step decides whether it stays. The first step away from full
+// resolution that does not pay is followed by the next, judged against the same frames.
 bool SceneResolutionChooser::tried_coarser(double median) {
     double before = median_before_step_;
     median_before_step_ = 0;
     if (median <= before * k_must_gain) return false;
-    --step_;
+    if (step_before_ == 0 && step_ == 1 && coarsest_ > 1) {
+        ++step_;
+        median_before_step_ = before;
+        return true;
+    }
+    step_ = step_before_;
     coarsest_ = step_;
     groups_since_undone_ = 0;
     return true;
@@ -35,6 +41,7 @@ void SceneResolutionChooser::judge(double median) {
         calm_ = 0;
         if (step_ < coarsest_) {
             median_before_step_ = median;
+            step_before_ = step_;
             ++step_;
         }
         return;

@@ -4,7 +4,9 @@
 // still fit with room to spare. Frames are judged in groups by their median, so a single slow
 // frame (a scene load, a first use of a shader) changes nothing. A coarser step must pay for the
 // scaling up it costs: one that leaves frames about as slow is undone, and no coarser step is tried
-// for a while. (With a software renderer the scaling up can cost as much as it saves.)
+// for a while. Scaling up costs about the same at every step below full resolution, and all of it
+// falls on the first step away from it, which saves the fewest pixels: when that step does not pay,
+// the next one is tried against full resolution's frames before both are undone.
 
 #include <array>
 #include <cstddef>
@@ -38,6 +40,7 @@ private:
     std::array<double, k_group> times_{};
     int count_ = 0, calm_ = 0, groups_since_undone_ = 0;
     double median_before_step_ = 0;  // > 0 while the group after a coarser step is measured
+    std::size_t step_before_ = 0;    // the step that median was measured at
 };
 
 }  // namespace pf

@@ -1,5 +1,6 @@
 // The automatic choice of the scene's resolution, fed made-up frame times against a 16.7 ms budget.
-// A frame takes a fixed part plus a part that grows with the pixels drawn (the fraction squared).
+// A frame takes a fixed part plus a part that grows with the pixels drawn (the fraction squared),
+// and below full resolution the scaling up's own cost on top.
 
 #include "runtime/render/scene_resolution.h"
 
@@ -14,9 +15,10 @@ constexpr double k_budget = 1.0 / 60;
 
 struct Stretch {
     int frames;
-    double fixed;       // seconds whatever the resolution
-    double pixels = 0;  // seconds at full resolution on top
-    double spike = 0;   // when set, every tenth frame takes this long instead
+    double fixed;        // seconds whatever the resolution
+    double pixels = 0;   // seconds at full resolution on top
+    double spike = 0;    // when set, every tenth frame takes this long instead
+    double scaling = 0;  // seconds on top whenever the scene is drawn smaller
 };
 
 float after(const std::vector<Stretch>& stretches) {
@@ -24,7 +26,7 @@ float after(const std::vector<Stretch>& stretches) {
     float fraction = chooser.fraction();
     for (const Stretch& s : stretches)
         for (int i = 0; i < s.frames; ++i) {
-            double seconds = s.fixed + s.pixels * fraction * fraction;
+            double seconds = s.fixed + s.pixels * fraction * fraction + (fraction < 1 ? s.scaling : 0);
             fraction = chooser.frame_took(s.spike > 0 && i % 10 == 0 ? s.spike : seconds);
         }
     return fraction;
@@ -52,9 +54,16 @@ TEST(SceneResolutionChooserTest, CoarserOnlyWhileFramesRunLongAndItHelpsFinerWhe
         {"never coarser than the last step", {{group * 50, 0.002, 0.2}}, steps.back()},
         {"a coarser step that does not help is undone", {{group * 20, 0.03}}, 1.0f},
         {"... and not tried again for a while",
-         {{group * 2, 0.03}, {group * (retry / 2), 0.002, 0.05}},
+         {{group * 3, 0.03}, {group * (retry / 2), 0.002, 0.05}},
          1.0f},
-        {"... then tried again", {{group * 2, 0.03}, {group * (retry + 10), 0.002, 0.05}}, steps[4]},
+        {"... then tried again", {{group * 3, 0.03}, {group * (retry + 10), 0.002, 0.05}}, steps[4]},
+        // 22 ms sharp, 20.5 ms at the first step (not enough), 15.8 ms at the second.
+        {"scaling up's cost is not held against the steps after the first",
+         {{group * 20, 0.002, 0.02, 0, 0.004}},
+         steps[2]},
+        {"... but the second step must pay against full resolution",
+         {{group * 20, 0.002, 0.02, 0, 0.009}},
+         1.0f},
         {"room to spare: finer again, a step per calm stretch",
          {{group * 4, 0.002, 0.05}, {group * calm, 0.001, 0.004}},
          steps[3]},
