@@ -26,7 +26,8 @@ struct Drawables {
 
 Drawables gather_drawables(const World& world);
 
-void draw_camera(GlDevice& device, const Camera& camera, const Drawables& drawables);
+// Draws what `camera` sees into the bound target of `width` x `height` pixels.
+void draw_camera(GlDevice& device, const Camera& camera, const Drawables& drawables, int width, int height);
 void draw_interface(GlDevice& device, const std::vector<Canvas*>& canvases, int width, int height);
 // The vertices of `text` laid out around the origin, in pixels.
 void append_text(std::vector<FlatVertex>& out, const std::string& text, const std::string& font,

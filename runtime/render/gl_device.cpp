@@ -573,6 +573,21 @@ std::vector<uint8_t> GlDevice::read_pixels() const {
     return pixels;
 }
 
+namespace {
+// The orthographic cameras drawn last over the others, each clearing only the depth, show the
+// interface: they are drawn at the frame's own resolution over the finished scene, sharp and
+// without motion blur. The first camera always belongs to the scene.
+size_t interface_cameras(const std::vector<Camera*>& cameras) {
+    size_t count = 0;
+    for (size_t i = cameras.size(); i > 1; --i) {
+        const Camera& c = *cameras[i - 1];
+        if (!c.orthographic || c.clear_flags != ClearFlags::Depth) break;
+        ++count;
+    }
+    return count;
+}
+}  // namespace
+
 void GlDevice::draw(World& world, int width, int height) {
     resize(width, height);
     draw_calls_ = 0;
@@ -591,8 +606,12 @@ void GlDevice::draw(World& world, int width, int height) {
     // so screenshots and composited windows have no see-through holes.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     Drawables d = gather_drawables(world);
-    for (Camera* camera : d.cameras) draw_camera(*this, *camera, d);
+    const size_t scene_cameras = d.cameras.size() - interface_cameras(d.cameras);
+    for (size_t i = 0; i < scene_cameras; ++i)
+        draw_camera(*this, *d.cameras[i], d, scene_width_, scene_height_);
     apply_motion_blur(scene, blur);
+    for (size_t i = scene_cameras; i < d.cameras.size(); ++i)
+        draw_camera(*this, *d.cameras[i], d, width_, height_);
     draw_interface(*this, d.canvases, width, height);
 }
 

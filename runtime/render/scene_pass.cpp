@@ -188,11 +188,9 @@ void set_fog_for(GlDevice& device, const Camera& camera, const Material* sky, co
 
 }  // namespace
 
-void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d) {
-    int x = int(camera.viewport_position.x * device.scene_width()),
-        y = int(camera.viewport_position.y * device.scene_height());
-    int w = int(camera.viewport_size.x * device.scene_width()),
-        h = int(camera.viewport_size.y * device.scene_height());
+void draw_camera(GlDevice& device, const Camera& camera, const Drawables& d, int width, int height) {
+    int x = int(camera.viewport_position.x * width), y = int(camera.viewport_position.y * height);
+    int w = int(camera.viewport_size.x * width), h = int(camera.viewport_size.y * height);
     if (w <= 0 || h <= 0) return;
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);

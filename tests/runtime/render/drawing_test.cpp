@@ -336,6 +336,71 @@ TEST_F(DrawingTest, ASmallerSceneIsFilteredWhenScaledUp) {
     render::set_motion_blur_amount(0);
 }
 
+// An orthographic camera drawn last over the scene, clearing only the depth, shows the interface: at
+// any resolution of the scene its edges stay hard, it keeps its place, and the motion blur leaves
+// it alone. A camera drawn over it that is not such a camera keeps both in the scene.
+TEST_F(DrawingTest, AnInterfaceCameraIsDrawnAtTheFramesResolution) {
+    PF_NEED_GL();
+    GlDevice& device = *SharedGl::get().device;
+    struct Restore {
+        GlDevice& device;
+        ~Restore() { device.set_scene_resolution(1); }
+    } restore{device};
+    Camera* scene = add_camera({0, 0, -5});
+    scene->culling_mask = ~(1 << 5);
+    render::set_sky(sky_of(k_blue));
+    Camera* ui = add_camera({0, 0, -100}, true);
+    ui->depth = 1;
+    ui->clear_flags = ClearFlags::Depth;
+    ui->culling_mask = 1 << 5;
+    ui->orthographic_size = 1;
+    // A bar 0.5 units wide from the left edge: a quarter of the frame's width.
+    MeshRenderer* bar = add_box({-0.75f * k_width / k_height - 0.001f, 0, -90}, k_green);
+    bar->object().set_layer(5);
+    bar->object().set_local_scale({0.5f * k_width / k_height, 2.5f, 0.1f});
+    auto blends_in_row = [&](int& green) {
+        int blends = 0;
+        green = 0;
+        for (int x = 0; x < k_width; ++x) {
+            Color c = pixel(x, k_height / 2);
+            if (near_color(c, k_green))
+                ++green;
+            else if (!near_color(c, k_blue))
+                ++blends;
+        }
+        return blends;
+    };
+    for (bool blurred : {false, true})
+        for (float fraction : {1.0f, 0.5f, 0.25f}) {
+            render::set_motion_blur_amount(blurred ? 0.5f : 0);
+            device.set_scene_resolution(fraction);
+            bar->object().set_local_position({-0.75f * k_width / k_height - 0.001f, 0, -90});
+            frame();
+            // The bar moves by a quarter of the frame: with blur on it would leave a ghost behind.
+            bar->object().set_local_position({-0.25f * k_width / k_height - 0.001f, 0, -90});
+            frame();
+            int green = 0;
+            EXPECT_EQ(blends_in_row(green), 0) << fraction << " blurred " << blurred;
+            EXPECT_EQ(green, k_width / 4) << fraction << " blurred " << blurred;
+            EXPECT_TRUE(near_color(pixel(k_width / 4 + 1, k_height / 2), k_green)) << fraction;
+            EXPECT_TRUE(near_color(pixel(k_width / 8, k_height / 2), k_blue)) << fraction;
+        }
+    render::set_motion_blur_amount(0);
+    // A camera over it that is perspective, or orthographic but keeping the depth: all three belong
+    // to the scene, which is filtered when smaller.
+    Camera* over = add_camera({0, 0, -5});
+    over->depth = 2;
+    over->culling_mask = 0;
+    device.set_scene_resolution(0.25f);
+    for (auto [orthographic, clear] : {std::pair{false, ClearFlags::Depth}, {true, ClearFlags::Nothing}}) {
+        over->orthographic = orthographic;
+        over->clear_flags = clear;
+        frame();
+        int green = 0;
+        EXPECT_GT(blends_in_row(green), 0) << orthographic;
+    }
+}
+
 // What is drawn over the frame blends its colour and leaves no see-through hole in the picture, at
 // any resolution of the scene.
 TEST_F(DrawingTest, FrameStaysOpaqueUnderSeeThroughMeshesAndImages) {
