@@ -4,6 +4,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <immintrin.h>
 
 #include <algorithm>
 
@@ -17,8 +18,12 @@ using detail::ColliderProxy;
 
 namespace {
 
-bool overlaps(const detail::ChunkNeighbours& child, const btVector3& lo, const btVector3& hi) {
-    return TestAabbAgainstAabb2(child.lo, child.hi, lo, hi);
+// Whether the child's bounds overlap the box, as TestAabbAgainstAabb2 decides it (apart on an axis
+// only where a comparison says so, so a NaN never parts them), with the three axes compared at once.
+bool overlaps(const detail::ChunkNeighbours& child, __m128 lo, __m128 hi) {
+    const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(child.lo.m_floats), hi),
+                                   _mm_cmplt_ps(_mm_loadu_ps(child.hi.m_floats), lo));
+    return (_mm_movemask_ps(apart) & 7) == 0;
 }
 
 bool inside(const btVector3& lo, const btVector3& hi, const btVector3& box_lo, const btVector3& box_hi) {
@@ -189,6 +194,7 @@ void PhysicsWorld::touch_chunks(BodyProxy& b, const btDispatcherInfo& info) {
     const btTransform world = rb.getWorldTransform() * local;
     btVector3 lo, hi;
     sphere->getAabb(world, lo, hi);
+    const __m128 ball_lo = _mm_loadu_ps(lo.m_floats), ball_hi = _mm_loadu_ps(hi.m_floats);
     btCollisionObjectWrapper ball_top(nullptr, b.compound.get(), &rb, rb.getWorldTransform(), -1, -1);
     btCollisionObjectWrapper ball_wrap(&ball_top, sphere, &rb, world, local, -1, 0);
 
@@ -208,7 +214,7 @@ void PhysicsWorld::touch_chunks(BodyProxy& b, const btDispatcherInfo& info) {
     ColliderProxy* start = nullptr;
     auto consider = [&](ColliderProxy* c) {
         if ((!start || c->neighbours.near.size() < start->neighbours.near.size()) &&
-            overlaps(c->neighbours, lo, hi))
+            overlaps(c->neighbours, ball_lo, ball_hi))
             start = c;
     };
     for (const BallContacts::Touch& t : ball.touches) consider(t.child);
@@ -216,24 +222,13 @@ void PhysicsWorld::touch_chunks(BodyProxy& b, const btDispatcherInfo& info) {
         for (const BallContacts::Touch& t : ball.touches)
             for (ColliderProxy* c : t.child->neighbours.near) consider(c);
     if (start && start->neighbours.near.size() > k_most_near) start = nullptr;
-    const std::vector<ColliderProxy*>* candidates = &ball.around;
-    if (start) {
-        ball.candidates.clear();
-        ball.candidates.push_back(start);
-        ball.candidates.insert(ball.candidates.end(), start->neighbours.near.begin(),
-                               start->neighbours.near.end());
-        candidates = &ball.candidates;
-    } else if (!ball.box_known || !inside(lo, hi, ball.box_lo, ball.box_hi)) {
-        search_chunks(ball, lo, hi);
-    }
-
-    for (ColliderProxy* child : *candidates) {
-        if (!overlaps(child->neighbours, lo, hi)) continue;
+    auto touch_child = [&](ColliderProxy* child) {
+        if (!overlaps(child->neighbours, ball_lo, ball_hi)) return;
         detail::StaticChunk& chunk = *child->chunk;
         btCollisionObject* object = chunk.object.get();
         if (!object->getBroadphaseHandle() || !pair_wanted(b.tag, chunk.tag) ||
             !dispatcher_->needsCollision(object, &rb))
-            continue;
+            return;
         const int index = child->child_index;
         const btTransform& pose = chunk.compound->getChildTransform(index);
         btCollisionObjectWrapper chunk_top(nullptr, chunk.compound.get(), object, object->getWorldTransform(),
@@ -258,6 +253,13 @@ void PhysicsWorld::touch_chunks(BodyProxy& b, const btDispatcherInfo& info) {
         result.setShapeIdentifiersA(-1, index);
         result.setShapeIdentifiersB(-1, 0);
         touch->algorithm->processCollision(&child_wrap, &ball_wrap, info, &result);
+    };
+    if (start) {
+        touch_child(start);
+        for (ColliderProxy* c : start->neighbours.near) touch_child(c);
+    } else {
+        if (!ball.box_known || !inside(lo, hi, ball.box_lo, ball.box_hi)) search_chunks(ball, lo, hi);
+        for (ColliderProxy* c : ball.around) touch_child(c);
     }
 
     size_t kept = 0;

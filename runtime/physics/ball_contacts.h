@@ -42,7 +42,6 @@ struct BallContacts {
     btVector3 box_lo, box_hi;
     std::vector<ColliderProxy*> around;
     bool box_known = false;
-    std::vector<ColliderProxy*> candidates;
 
     // Drops every contact and what was found.
     void clear(btDispatcher& dispatcher);
