@@ -213,16 +213,6 @@ ColliderProxy* PhysicsWorld::collider_by_id(uint32_t id) const {
     return it == colliders_by_id_.end() ? nullptr : it->second;
 }
 
-ColliderProxy* PhysicsWorld::collider_at(const btCollisionObject* object, int child_index) const {
-    auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
-    if (!tag) return nullptr;
-    if (tag->collider) return tag->collider;
-    if (!tag->children || tag->children->empty()) return nullptr;
-    const auto& children = *tag->children;
-    return child_index >= 0 && child_index < static_cast<int>(children.size()) ? children[child_index]
-                                                                               : children[0];
-}
-
 // ---- layers ----
 
 void PhysicsWorld::set_layer_collision(int a, int b, bool enabled) {

@@ -236,4 +236,16 @@ private:
     bool write_order_dirty_ = true;  // bodies came or went, or a parent changed, since it was made
 };
 
+// Inline: the reports ask it twice for every manifold of every step.
+inline detail::ColliderProxy* PhysicsWorld::collider_at(const btCollisionObject* object,
+                                                        int child_index) const {
+    auto* tag = static_cast<const detail::ObjectTag*>(object->getUserPointer());
+    if (!tag) return nullptr;
+    if (tag->collider) return tag->collider;
+    if (!tag->children || tag->children->empty()) return nullptr;
+    const auto& children = *tag->children;
+    return child_index >= 0 && child_index < static_cast<int>(children.size()) ? children[child_index]
+                                                                               : children[0];
+}
+
 }  // namespace pf

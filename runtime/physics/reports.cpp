@@ -37,9 +37,25 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
         found_.push_back({pair_key(a->id, b->id), i, m, a->id > b->id,
                           acts_as_trigger(*a) || acts_as_trigger(*b), touching});
     }
-    std::sort(found_.begin(), found_.end(), [](const Found& x, const Found& y) {
-        return x.key != y.key ? x.key < y.key : x.index < y.index;
-    });
+    // Sorted by pair and place. The order follows from the pairs and places alone, so while they
+    // are those of the last step (Bullet keeps its manifolds where they are), it is the last order.
+    bool same_places = found_.size() == places_.size();
+    for (size_t k = 0; same_places && k < found_.size(); ++k)
+        same_places = found_[k].key == places_[k].first && found_[k].index == places_[k].second;
+    if (!same_places) {
+        places_.clear();
+        order_.clear();
+        for (size_t k = 0; k < found_.size(); ++k) {
+            places_.emplace_back(found_[k].key, found_[k].index);
+            order_.push_back({found_[k].key, found_[k].index, static_cast<uint32_t>(k)});
+        }
+        std::sort(order_.begin(), order_.end(), [](const Place& x, const Place& y) {
+            return x.key != y.key ? x.key < y.key : x.index < y.index;
+        });
+    }
+    sorted_.clear();
+    for (const Place& p : order_) sorted_.push_back(found_[p.found]);
+    std::swap(found_, sorted_);
 
     events_.clear();
     triggers_now_.clear();

@@ -11,6 +11,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/physics.h"
@@ -47,7 +48,16 @@ private:
     void send(const Event& e, bool from_a) const;
 
     // Kept from step to step, so that a step without new pairs allocates nothing.
-    std::vector<Found> found_;
+    std::vector<Found> found_, sorted_;
+    // The pairs and places of the last step's manifolds in the dispatcher's order, and the order
+    // that sorts them.
+    std::vector<std::pair<uint64_t, int>> places_;
+    struct Place {
+        uint64_t key;
+        int index;
+        uint32_t found;  // its place in the dispatcher's order
+    };
+    std::vector<Place> order_;
     std::vector<uint64_t> trigger_pairs_, triggers_now_;
     std::vector<uint64_t> solid_pairs_, solids_now_;
     std::vector<Event> enters_, collisions_;

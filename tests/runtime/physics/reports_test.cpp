@@ -148,5 +148,55 @@ TEST_F(ReportsTest, ReportHandlerMayDestroyTheOtherObject) {
                 lines.end());  // Ground came first
 }
 
+// Balls are set down on the ground step after step while earlier ones rest there and some of them are
+// taken away: the manifolds come and go, and other manifolds take the places of those that went.
+// Each step hits exactly the balls set down before it, in the order they were made.
+TEST_F(ReportsTest, OnlyTheBallsJustSetDownHitWhileOthersRestAndLeave) {
+    struct Case {
+        const char* name;
+        int set_down;  // balls per step, made from right to left
+        int taken;     // resting balls destroyed per step
+    };
+    const Case cases[] = {{"one comes, one goes", 1, 1},
+                          {"two come, two go", 2, 2},
+                          {"two come, one goes", 2, 1},
+                          {"one comes, none goes", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* floor = ground();
+        log_on(floor);
+        std::vector<Object*> resting;
+        int made = 0;
+        auto set_down = [&](std::vector<std::string>& hits) {
+            const std::string name = "Ball" + std::to_string(made);
+            // Already a hair into the ground: it touches in the step that follows.
+            Object* o = ball(name, {40.0f - 1.5f * float(made), 0.49f, float(made % 3)});
+            body_on(o);
+            resting.push_back(o);
+            hits.push_back("Ground hit " + name);
+            ++made;
+        };
+        std::vector<std::string> first;
+        for (int k = 0; k < 6; ++k) set_down(first);
+        step(3);
+        for (int round = 0; round < 12; ++round) {
+            for (int k = 0; k < c.taken && !resting.empty(); ++k) {
+                const size_t at = size_t(round * 5 + k) % resting.size();
+                world.destroy(resting[at]);
+                resting.erase(resting.begin() + long(at));
+            }
+            std::vector<std::string> expected;
+            for (int k = 0; k < c.set_down; ++k) set_down(expected);
+            lines.clear();
+            step();
+            EXPECT_EQ(lines, expected) << "round " << round;
+        }
+        lines.clear();
+        for (Object* o : resting) world.destroy(o);
+        world.destroy(floor);
+        step();
+    }
+}
+
 }  // namespace
 }  // namespace pf::test
