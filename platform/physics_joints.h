@@ -17,15 +17,15 @@ public:
     static void describe(Describe<Joint>& d);
 
     const Handle<RigidBody>& connected_body() const { return connected_body_; }
-    void set_connected_body(Handle<RigidBody> body) { connected_body_ = std::move(body); }
+    void set_connected_body(Handle<RigidBody> body);
     Vec3 anchor() const { return anchor_; }
     void set_anchor(Vec3 a) { anchor_ = a; }
     // In newtons; infinity (the default) never breaks.
     float break_force() const { return break_force_; }
-    void set_break_force(float f) { break_force_ = f; }
+    void set_break_force(float f);
     // Whether the two joined bodies collide with each other (off by default).
     bool enable_collision() const { return enable_collision_; }
-    void set_enable_collision(bool on) { enable_collision_ = on; }
+    void set_enable_collision(bool on);
     // The RigidBody on this joint's own object.
     RigidBody* body() const;
 

@@ -199,4 +199,19 @@ void Joint::on_enable() { PhysicsWorld::of(world()).add(*this); }
 void Joint::on_disable() { PhysicsWorld::of(world()).remove(*this); }
 RigidBody* Joint::body() const { return object().get_component<RigidBody>(); }
 
+void Joint::set_connected_body(Handle<RigidBody> body) {
+    connected_body_ = std::move(body);
+    if (PhysicsWorld* physics = physics_of(*this)) physics->joint_edited();
+}
+
+void Joint::set_break_force(float f) {
+    break_force_ = f;
+    if (PhysicsWorld* physics = physics_of(*this)) physics->joint_edited();
+}
+
+void Joint::set_enable_collision(bool on) {
+    enable_collision_ = on;
+    if (PhysicsWorld* physics = physics_of(*this)) physics->joint_edited();
+}
+
 }  // namespace pf

@@ -125,6 +125,7 @@ void PhysicsWorld::break_joints() {
         if (!j->constraint || j->constraint->isEnabled()) continue;
         log("physics: joint on '" + j->joint->object().path() + "' broke");
         release_joint(*j);
+        joints_dirty_ = true;
         world_.destroy(j->joint);
     }
 }

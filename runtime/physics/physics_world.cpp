@@ -206,6 +206,7 @@ void PhysicsWorld::remove(Joint& joint) {
     release_joint(*p);
     joint_proxies_.erase(at);
     std::erase_if(joints_, [p](const auto& owned) { return owned.get() == p; });
+    joints_dirty_ = true;  // its bodies may be joined to nothing dynamic now
 }
 
 ColliderProxy* PhysicsWorld::collider_by_id(uint32_t id) const {

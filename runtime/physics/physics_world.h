@@ -58,6 +58,8 @@ public:
     RigidBody* owner_of(const Collider& collider) const;
     // A field of the collider was written.
     void collider_edited(const Collider& collider);
+    // A field of a joint was written: every joint is looked at again in the next sync.
+    void joint_edited() { joint_settings_dirty_ = true; }
 
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance, uint32_t layer_mask);
     void set_layer_collision(int a, int b, bool enabled);
@@ -182,6 +184,9 @@ private:
     uint32_t next_id_ = 1;
     bool owners_dirty_ = false;
     bool joints_dirty_ = false;
+    // A joint's setting or the step's length changed: the joints are looked at even when their bodies
+    // and the bodies' motion types are as they were.
+    bool joint_settings_dirty_ = true;
     bool tubes_dirty_ = false;      // a static capsule came, went, moved or changed
     bool groups_dirty_ = true;      // colliders came or went
     bool hierarchy_dirty_ = false;  // an object changed its parent

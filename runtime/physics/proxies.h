@@ -158,7 +158,10 @@ struct BodyProxy {
     // for good once its velocity was read (`watched`), which only the simulation can tell.
     bool aside = false;
     bool watched = false;
-    bool joined_to_dynamic = false;         // found by every sync before the bodies are looked at
+    // Found by a sync before the bodies are looked at, whenever a joint or a body's motion type
+    // changed; kept while none did.
+    bool joined_to_dynamic = false;
+    bool jointed_kinematic = false;         // the motion type its joints were last looked at with
     BallContacts ball_contacts;             // a small ball's contacts with children of static chunks
     RestingLeaves resting;                  // a small ball's resting leaves of the broadphase around it
     std::vector<const Object*> heard_from;  // the objects whose writes reach it

@@ -65,34 +65,39 @@ void BallJoint::describe(Describe<BallJoint>& d) { d.inherit<Joint>(); }
 
 namespace {
 
-// Writes of collider fields through reflection (scene data, instancing) reach the physics like the
-// setters do, so that it looks at the collider again.
-void count_field_writes(const TypeInfo& type) {
+// Writes of collider and joint fields through reflection (scene data, instancing) reach the physics
+// like the setters do, so that it looks at the collider or the joints again.
+void count_field_writes(const TypeInfo& type, void (*edited)(PhysicsWorld&, const Component&)) {
     static std::unordered_set<const TypeInfo*> counted;
     if (!counted.insert(&type).second) return;
     for (FieldDesc& f : const_cast<TypeInfo&>(type).fields)
-        f.set = [inner = std::move(f.set)](Component& c, const Value& v) {
+        f.set = [inner = std::move(f.set), edited](Component& c, const Value& v) {
             const bool written = inner(c, v);
-            if (PhysicsWorld* physics = c.world().find_system<PhysicsWorld>())
-                physics->collider_edited(static_cast<const Collider&>(c));
+            if (PhysicsWorld* physics = c.world().find_system<PhysicsWorld>()) edited(*physics, c);
             return written;
         };
 }
+
+void collider_edited(PhysicsWorld& physics, const Component& c) {
+    physics.collider_edited(static_cast<const Collider&>(c));
+}
+
+void joint_edited(PhysicsWorld& physics, const Component&) { physics.joint_edited(); }
 
 }  // namespace
 
 void register_physics_types() {
     auto& registry = TypeRegistry::global();
-    count_field_writes(registry.add<Collider>("Collider"));
-    registry.add<Joint>("Joint");
+    count_field_writes(registry.add<Collider>("Collider"), collider_edited);
+    count_field_writes(registry.add<Joint>("Joint"), joint_edited);
     registry.add<RigidBody>("RigidBody");
-    count_field_writes(registry.add<BoxCollider>("BoxCollider"));
-    count_field_writes(registry.add<SphereCollider>("SphereCollider"));
-    count_field_writes(registry.add<CapsuleCollider>("CapsuleCollider"));
-    count_field_writes(registry.add<MeshCollider>("MeshCollider"));
-    registry.add<FixedJoint>("FixedJoint");
-    registry.add<HingeJoint>("HingeJoint");
-    registry.add<BallJoint>("BallJoint");
+    count_field_writes(registry.add<BoxCollider>("BoxCollider"), collider_edited);
+    count_field_writes(registry.add<SphereCollider>("SphereCollider"), collider_edited);
+    count_field_writes(registry.add<CapsuleCollider>("CapsuleCollider"), collider_edited);
+    count_field_writes(registry.add<MeshCollider>("MeshCollider"), collider_edited);
+    count_field_writes(registry.add<FixedJoint>("FixedJoint"), joint_edited);
+    count_field_writes(registry.add<HingeJoint>("HingeJoint"), joint_edited);
+    count_field_writes(registry.add<BallJoint>("BallJoint"), joint_edited);
 }
 
 }  // namespace pf

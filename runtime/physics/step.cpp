@@ -31,6 +31,8 @@ bool still_since_written(const BodyProxy& b, const btTransform& pose) {
 }  // namespace
 
 void PhysicsWorld::on_physics_step(float dt) {
+    // A joint's breaking impulse is its break force over one step.
+    if (dt != last_dt_) joint_settings_dirty_ = true;
     last_dt_ = dt;
     restore_drawn_poses();
     before_step_ = !btFuzzyZero(dt);

@@ -79,11 +79,23 @@ void PhysicsWorld::sync() {
         build_groups();
     }
     owners_dirty_ = false;
-    for (auto& b : bodies_) b->joined_to_dynamic = false;
-    for (auto& j : joints_) find_joint_ends(*j);
+    // What the joints make of their bodies depends on the joints, their settings, which bodies there
+    // are and their motion types (every body is in Bullet's world or set aside after its sync): while
+    // none of those changed, the joints and the bodies' `joined_to_dynamic` stay as they are.
+    bool joints_unsettled = joints_dirty_ || joint_settings_dirty_;
+    for (auto& b : bodies_) {
+        const bool kinematic = b->body->is_kinematic();
+        joints_unsettled |= kinematic != b->jointed_kinematic;
+        b->jointed_kinematic = kinematic;
+    }
+    if (joints_unsettled) {
+        for (auto& b : bodies_) b->joined_to_dynamic = false;
+        for (auto& j : joints_) find_joint_ends(*j);
+    }
     for (auto& b : bodies_) sync_body(*b);
-    for (auto& j : joints_) sync_joint(*j);
-    joints_dirty_ = false;
+    if (joints_unsettled)
+        for (auto& j : joints_) sync_joint(*j);
+    joints_dirty_ = joint_settings_dirty_ = false;
     refilter_layers();
     if (tubes_dirty_) link_tubes();
     if (neighbours_dirty_)

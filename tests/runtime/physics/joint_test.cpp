@@ -1,5 +1,6 @@
-// Joints: coupling, uncoupling by destruction, breaking.
+// Joints: coupling, uncoupling by destruction, breaking, and changes made after they settled.
 #include "physics_fixture.h"
+#include "runtime/physics/physics_world.h"
 
 namespace pf::test {
 namespace {
@@ -70,6 +71,84 @@ TEST_F(JointTest, HingeToTheWorldSwings) {
     EXPECT_NEAR(door->transform_point({-1, 0, 0}).length(), 0.0f, 0.03f);  // still on the hinge
     EXPECT_NEAR(end.length(), 2.0f, 0.05f);
     EXPECT_NEAR(end.z, 0.0f, 0.03f);  // swings in the plane across the axis
+}
+
+// A load hangs from a kinematic hook with no collider of its own (in Bullet's world only through the
+// joint to the load). After many quiet steps, each change reaches the joint and the hook within the
+// next steps; the hook is then lifted smoothly by 2 m, and the load follows it only while still hung
+// from it.
+TEST_F(JointTest, AChangeAfterManyQuietStepsReachesTheJoint) {
+    enum class Kept { Hung, Broken, HeldInTheWorld, Kinematic, Gone };
+    struct Case {
+        const char* name;
+        void (*change)(BallJoint& rope, RigidBody& load);
+        Kept kept;
+    } cases[] = {
+        {"nothing changed", [](BallJoint&, RigidBody&) {}, Kept::Hung},
+        {"break force lowered", [](BallJoint& rope, RigidBody&) { rope.set_break_force(2); }, Kept::Broken},
+        {"break force written as scene data",
+         [](BallJoint& rope, RigidBody&) { ASSERT_TRUE(rope.type().field("Breakforce")->set(rope, 2.0f)); },
+         Kept::Broken},
+        {"connected body cleared", [](BallJoint& rope, RigidBody&) { rope.set_connected_body({}); },
+         Kept::HeldInTheWorld},
+        {"load made kinematic", [](BallJoint&, RigidBody& load) { load.set_kinematic(true); },
+         Kept::Kinematic},
+        {"load made kinematic as scene data",
+         [](BallJoint&, RigidBody& load) { ASSERT_TRUE(load.type().field("Iskinematic")->set(load, true)); },
+         Kept::Kinematic},
+        {"joint destroyed", [](BallJoint& rope, RigidBody&) { rope.world().destroy(&rope); }, Kept::Gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* hook_object = world.create_object("Hook");
+        hook_object->set_position({0, 5, 0});
+        RigidBody* hook = body_on(hook_object);
+        hook->set_kinematic(true);
+        Object* load_object = box("Load", {0, 4, 0}, {0.5f, 0.5f, 0.5f});
+        RigidBody* load = body_on(load_object, 1);
+        auto* rope = load_object->add_component<BallJoint>();
+        rope->set_connected_body(hook);
+        rope->set_anchor({0, 1, 0});
+        rope->set_break_force(50);  // holds the load's 9.81 N and the lift's pull
+        Handle<Joint> handle = rope;
+        PhysicsWorld& physics = PhysicsWorld::of(world);
+        step(30);
+        btRigidBody* hook_rb = physics.find_record(*hook)->proxy->rb.get();
+        ASSERT_TRUE(handle);
+        ASSERT_TRUE(hook_rb->isInWorld());
+        ASSERT_EQ(physics.dynamics().getNumConstraints(), 1);
+
+        c.change(*rope, *load);
+        step(2);
+        EXPECT_EQ(bool(handle), c.kept != Kept::Broken && c.kept != Kept::Gone);
+        EXPECT_EQ(physics.dynamics().getNumConstraints(),
+                  c.kept == Kept::Hung || c.kept == Kept::HeldInTheWorld);
+        EXPECT_EQ(hook_rb->isInWorld(), c.kept == Kept::Hung) << "in the world only while joined to the load";
+        const float load_was = load_object->position().y;
+        constexpr int k_lift_steps = 100;
+        for (int i = 1; i <= k_lift_steps; ++i) {
+            const float s = float(i) / k_lift_steps;
+            hook_object->set_position({0, 5 + 2 * s * s * (3 - 2 * s), 0});
+            step();
+        }
+        const float rise = load_object->position().y - load_was;
+        switch (c.kept) {
+            case Kept::Hung:
+                EXPECT_NEAR(rise, 2.0f, 0.1f);
+                break;
+            case Kept::HeldInTheWorld:
+            case Kept::Kinematic:
+                EXPECT_NEAR(rise, 0.0f, 0.05f);
+                break;
+            case Kept::Broken:
+            case Kept::Gone:
+                EXPECT_LT(rise, -1.0f) << "falls";
+                break;
+        }
+        world.destroy(hook_object);
+        world.destroy(load_object);
+        step();
+    }
 }
 
 }  // namespace
