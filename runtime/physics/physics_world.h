@@ -120,11 +120,14 @@ private:
     detail::BodyProxy* proxy_of(const RigidBody* body);
 
     // Who hears the writes of which object: rebuilt by every full sync (when colliders or bodies
-    // came or went, or a parent changed), and a leaving collider or body is taken out at once.
+    // came or went, or a parent changed), and a leaving collider or body is taken out at once. An
+    // entry set up by an earlier full sync (`round`) hears nothing; it is kept for its storage.
     struct Listeners {
         std::vector<std::pair<detail::ColliderProxy*, bool>> colliders;  // with: below its body's object
         std::vector<detail::BodyProxy*> bodies;
+        uint64_t round = 0;
     };
+    uint64_t listen_round_ = 0;
     void listen_to_all();
     void stop_listening(detail::ColliderProxy& c);
     void stop_listening(detail::BodyProxy& b);

@@ -134,25 +134,39 @@ void PhysicsWorld::group_colliders() {
 // ---- hearing writes ----
 
 void PhysicsWorld::listen_to_all() {
-    listeners_.clear();
+    ++listen_round_;
     retired_.clear();
+    size_t heard = 0;
+    auto listeners_of = [this, &heard](const Object* o) -> Listeners& {
+        Listeners& l = listeners_[o];
+        if (l.round != listen_round_) {
+            l.round = listen_round_;
+            l.colliders.clear();
+            l.bodies.clear();
+            ++heard;
+        }
+        return l;
+    };
     for (auto& c : colliders_) {
         c->heard_from.clear();
         const Object* body_object = c->owner ? &c->owner->body->object() : nullptr;
         bool below_body = body_object != nullptr;
         for (const Object* o = &c->collider->object(); o; o = o->parent()) {
             if (o == body_object) below_body = false;
-            listeners_[o].colliders.emplace_back(c.get(), below_body);
+            listeners_of(o).colliders.emplace_back(c.get(), below_body);
             c->heard_from.push_back(o);
         }
     }
     for (auto& b : bodies_) {
         b->heard_from.clear();
         for (const Object* o = &b->body->object(); o; o = o->parent()) {
-            listeners_[o].bodies.push_back(b.get());
+            listeners_of(o).bodies.push_back(b.get());
             b->heard_from.push_back(o);
         }
     }
+    // The entries of objects nobody hears from any more go once they outnumber the others.
+    if (listeners_.size() > 2 * heard + 64)
+        std::erase_if(listeners_, [this](const auto& entry) { return entry.second.round != listen_round_; });
 }
 
 void PhysicsWorld::stop_listening(ColliderProxy& c) {
@@ -183,7 +197,7 @@ void PhysicsWorld::look_again(ColliderProxy& c) {
 
 void PhysicsWorld::object_written(const Object& object) {
     auto it = listeners_.find(&object);
-    if (it == listeners_.end()) return;
+    if (it == listeners_.end() || it->second.round != listen_round_) return;
     // The physics' own writes of poses leave the simulation as it is. They place bodies' objects
     // only, so a collider in a body's compound keeps its shape, its scale and its place in it.
     const bool own_pose = stepping_ || posing_;

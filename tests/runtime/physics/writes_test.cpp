@@ -326,6 +326,35 @@ TEST_F(WritesTest, ColliderMovedToAnotherParentFollowsIt) {
     EXPECT_EQ(hit->rigidbody, faller);
 }
 
+// Walls below holders come and go by the hundred and move between holders, while the listeners
+// are set up again each time: whatever wall is left follows the holder it is below now, and only
+// that one.
+TEST_F(WritesTest, WallsLeftAfterManyCameAndWentFollowTheirHoldersOnly) {
+    std::vector<Object*> holders;
+    for (int i = 0; i < 300; ++i) {
+        holders.push_back(world.create_object("Holder" + std::to_string(i)));
+        box("Wall" + std::to_string(i), {float(i) * 20, 0, 10}, {10, 10, 1}, holders.back());
+    }
+    step();
+    for (int i = 2; i < 300; ++i) world.destroy(holders[i]);
+    step();
+    Object* wall = holders[0]->children().front();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        Object* now = holders[round % 2];
+        Object* before = holders[1 - round % 2];
+        wall->set_parent(now);
+        step();
+        before->set_position(before->position() + Vec3{0, 0, 1});
+        now->set_position(now->position() + Vec3{0, 0, -1});
+        step();
+        auto hit = physics::raycast({0, 0, 0}, Vec3::forward());
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object, wall);
+        EXPECT_NEAR(hit->distance, wall->position().z - 0.5f, 1e-3f);
+    }
+}
+
 // A dynamic body below another shows its own simulated pose after every step: the outer body is
 // placed first, also when the inner one joined first or was moved below it later.
 TEST_F(WritesTest, ABodyBelowAnotherShowsItsOwnPose) {
