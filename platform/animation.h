@@ -193,15 +193,11 @@ private:
     float fade_time_ = 0;
     // Working storage of the poses sampled every frame.
     std::vector<Pose> pose_, from_sample_;
-    // The two rotation keys a clip track last blended between, with the part of the blend that
-    // depends on their values alone: the far key on the near side of the first, and their angle.
+    // The two rotation keys a clip track last blended between, and the arc between them.
     struct KeyArc {
         Quat from, to;  // the two keys' values
-        Quat toward;
-        float angle = 0, sin_angle = 0;
-        bool close = false;  // near enough for a straight blend
+        SlerpArc arc;
         bool known = false;
-        Quat at(float share) const;
     };
     // One per clip track of each state.
     mutable std::vector<std::vector<KeyArc>> arcs_;

@@ -130,6 +130,19 @@ Quat nlerp(Quat a, Quat b, float t);
 // `k_slerp_straight_dot` are that close that it takes nlerp instead.
 inline constexpr float k_slerp_straight_dot = 0.9995f;
 Quat slerp(Quat a, Quat b, float t);
+// The arc from one rotation to another, worked out once for many blends along it: `at(t)` is
+// `slerp(from, to, t)` bit for bit.
+class SlerpArc {
+public:
+    SlerpArc() = default;
+    SlerpArc(Quat from, Quat to);
+    Quat at(float t) const;
+
+private:
+    Quat from_, toward_;  // toward_: the far end on the near side of from_
+    float angle_ = 0, sin_angle_ = 0;
+    bool straight_ = false;  // close enough for nlerp
+};
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

@@ -277,8 +277,8 @@ void Animator::sample(int state, float time, std::vector<Pose>& out) const {
 }
 
 // The track's rotation at `t`, as `AnimationClip::rotation_at` gives it: the same keys, the same
-// share and the same blend, with the part of the blend that depends on the two keys' values alone
-// kept from the frames before while those stay the same.
+// share and the same blend, along the arc kept from the frames before while the two keys stay the
+// same.
 Quat Animator::rotation_on(KeyArc& arc, const std::vector<RotationKey>& keys, float t) const {
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
@@ -286,37 +286,14 @@ Quat Animator::rotation_on(KeyArc& arc, const std::vector<RotationKey>& keys, fl
                                   [](float time, const RotationKey& k) { return time < k.time; });
     auto earlier = later - 1;
     if (!arc.known || !same_bits(arc.from, earlier->value) || !same_bits(arc.to, later->value)) {
-        // slerp's own steps before its share comes in.
         arc.from = earlier->value;
         arc.to = later->value;
+        arc.arc = SlerpArc(arc.from, arc.to);
         arc.known = true;
-        Quat b = later->value;
-        float d = dot(arc.from, b);
-        if (d < 0) {
-            b = {-b.x, -b.y, -b.z, -b.w};
-            d = -d;
-        }
-        arc.toward = b;
-        arc.close = d > 0.9995f;
-        if (!arc.close) {
-            arc.angle = std::acos(d);
-            arc.sin_angle = std::sin(arc.angle);
-        }
     }
     float span = later->time - earlier->time;
     float share = span > 0 ? (t - earlier->time) / span : 1.0f;
-    return arc.at(share);
-}
-
-// slerp's steps after its share comes in.
-Quat Animator::KeyArc::at(float share) const {
-    const float t = clamp01(share);
-    if (close) return nlerp(from, toward, t);
-    const Quat& a = from;
-    const Quat& b = toward;
-    float wa = std::sin((1 - t) * angle) / sin_angle, wb = std::sin(t * angle) / sin_angle;
-    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
-        .normalized();
+    return arc.arc.at(share);
 }
 
 void Animator::current_pose(std::vector<Pose>& out) {

@@ -130,19 +130,28 @@ Quat nlerp(Quat a, Quat b, float t) {
         .normalized();
 }
 
-Quat slerp(Quat a, Quat b, float t) {
-    t = clamp01(t);
-    float d = dot(a, b);
+SlerpArc::SlerpArc(Quat from, Quat to) : from_(from), toward_(to) {
+    float d = dot(from_, toward_);
     if (d < 0) {
-        b = {-b.x, -b.y, -b.z, -b.w};
+        toward_ = {-to.x, -to.y, -to.z, -to.w};
         d = -d;
     }
-    if (d > k_slerp_straight_dot) return nlerp(a, b, t);
-    float theta = std::acos(d);
-    float s = std::sin(theta);
-    float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
+    straight_ = d > k_slerp_straight_dot;
+    if (straight_) return;
+    angle_ = std::acos(d);
+    sin_angle_ = std::sin(angle_);
+}
+
+Quat SlerpArc::at(float t) const {
+    t = clamp01(t);
+    if (straight_) return nlerp(from_, toward_, t);
+    const Quat& a = from_;
+    const Quat& b = toward_;
+    float wa = std::sin((1 - t) * angle_) / sin_angle_, wb = std::sin(t * angle_) / sin_angle_;
     return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
         .normalized();
 }
+
+Quat slerp(Quat a, Quat b, float t) { return SlerpArc(a, b).at(t); }
 
 }  // namespace pf

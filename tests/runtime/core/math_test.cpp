@@ -55,6 +55,26 @@ TEST(Rotation, NlerpTakesTheShortArcAndHitsItsEnds) {
     EXPECT_LT(angle(nlerp(a, b, 2.0f), b), 0.01f);  // t is clamped
 }
 
+TEST(Rotation, SlerpTurnsEvenlyAlongTheShortArc) {
+    // From 10 degrees to 130 about y, a quarter of the way is 40; the far end given with the
+    // opposite sign is the same rotation; nearly equal ends and clamped shares still land right.
+    struct Case {
+        float from, to, t, expected;
+        bool flip;
+    } cases[] = {
+        {10, 130, 0.25f, 40, false},      {10, 130, 0.75f, 100, true}, {10, 350, 0.5f, 0, false},
+        {20, 20.5f, 0.5f, 20.25f, false}, {10, 130, -1, 10, false},    {10, 130, 3, 130, true},
+    };
+    for (const Case& c : cases) {
+        Quat a = Quat::euler(0, c.from, 0), b = Quat::euler(0, c.to, 0);
+        if (c.flip) b = {-b.x, -b.y, -b.z, -b.w};
+        EXPECT_LT(angle(slerp(a, b, c.t), Quat::euler(0, c.expected, 0)), 0.01f)
+            << c.from << " to " << c.to << " at " << c.t;
+        // An arc worked out once blends as slerp does, bit for bit.
+        EXPECT_EQ(SlerpArc(a, b).at(c.t), slerp(a, b, c.t));
+    }
+}
+
 TEST(Scalars, Helpers) {
     EXPECT_EQ(clamp(5.0f, 0.0f, 1.5f), 1.5f);
     EXPECT_EQ(clamp(-3, 0, 14), 0);
