@@ -9,7 +9,14 @@ namespace {
 
 constexpr Color k_red{1, 0, 0}, k_blue{0, 0, 1}, k_green{0, 1, 0};
 
-class DrawingTest : public RenderTest {};
+// Tests that draw the scene smaller leave the shared device at full resolution for the next.
+class DrawingTest : public RenderTest {
+protected:
+    void TearDown() override {
+        if (SharedGl::get().device) SharedGl::get().device->set_scene_resolution(1);
+        RenderTest::TearDown();
+    }
+};
 
 TEST_F(DrawingTest, RedBoxBeforePerspectiveCameraOverBlueSky) {
     PF_NEED_GL();
@@ -259,10 +266,6 @@ TEST_F(DrawingTest, PanoramaSkyRunsOnceAroundTheHorizon) {
 TEST_F(DrawingTest, LowerSceneResolutionKeepsThePictureAndTheInterfaceSharp) {
     PF_NEED_GL();
     GlDevice& device = *SharedGl::get().device;
-    struct Restore {
-        GlDevice& device;
-        ~Restore() { device.set_scene_resolution(1); }
-    } restore{device};
     Camera* camera = add_camera({0, 0, -5});
     render::set_sky(sky_of(k_blue));
     add_box({0, 0, 0}, k_red);
@@ -302,10 +305,6 @@ TEST_F(DrawingTest, LowerSceneResolutionKeepsThePictureAndTheInterfaceSharp) {
 TEST_F(DrawingTest, ASmallerSceneIsFilteredWhenScaledUp) {
     PF_NEED_GL();
     GlDevice& device = *SharedGl::get().device;
-    struct Restore {
-        GlDevice& device;
-        ~Restore() { device.set_scene_resolution(1); }
-    } restore{device};
     add_camera({0, 0, -5});
     render::set_sky(sky_of(k_blue));
     add_box({0, 0, 0}, k_red);
@@ -342,10 +341,6 @@ TEST_F(DrawingTest, ASmallerSceneIsFilteredWhenScaledUp) {
 TEST_F(DrawingTest, AnInterfaceCameraIsDrawnAtTheFramesResolution) {
     PF_NEED_GL();
     GlDevice& device = *SharedGl::get().device;
-    struct Restore {
-        GlDevice& device;
-        ~Restore() { device.set_scene_resolution(1); }
-    } restore{device};
     Camera* scene = add_camera({0, 0, -5});
     scene->culling_mask = ~(1 << 5);
     render::set_sky(sky_of(k_blue));
@@ -406,10 +401,6 @@ TEST_F(DrawingTest, AnInterfaceCameraIsDrawnAtTheFramesResolution) {
 TEST_F(DrawingTest, FrameStaysOpaqueUnderSeeThroughMeshesAndImages) {
     PF_NEED_GL();
     GlDevice& device = *SharedGl::get().device;
-    struct Restore {
-        GlDevice& device;
-        ~Restore() { device.set_scene_resolution(1); }
-    } restore{device};
     add_camera({0, 0, -5});
     render::set_sky(sky_of(k_blue));
     add_box({0, 0, 0}, k_red)->set_alpha(0.5f);
