@@ -32,10 +32,8 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
         detail::ColliderProxy* a = physics.collider_at(m->getBody0(), first.m_index0);
         detail::ColliderProxy* b = physics.collider_at(m->getBody1(), first.m_index1);
         if (!a || !b || a == b) continue;
-        bool touching = false;
-        for (int p = 0; p < m->getNumContacts(); ++p) touching |= m->getContactPoint(p).getDistance() <= 0;
-        found_.push_back({pair_key(a->id, b->id), i, m, a->id > b->id,
-                          acts_as_trigger(*a) || acts_as_trigger(*b), touching});
+        found_.push_back(
+            {pair_key(a->id, b->id), i, m, a->id > b->id, acts_as_trigger(*a) || acts_as_trigger(*b)});
     }
     // Sorted by pair and place. The order follows from the pairs and places alone, so while they
     // are those of the last step (Bullet keeps its manifolds where they are), it is the last order.
@@ -53,9 +51,8 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
             return x.key != y.key ? x.key < y.key : x.index < y.index;
         });
     }
-    sorted_.clear();
-    for (const Place& p : order_) sorted_.push_back(found_[p.found]);
-    std::swap(found_, sorted_);
+    // The manifolds in that order, read through it in place.
+    auto sorted = [&](size_t k) -> const Found& { return found_[order_[k].found]; };
 
     events_.clear();
     triggers_now_.clear();
@@ -64,21 +61,28 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
     collisions_.clear();
     // Pairs come in rising key order, as the last step's pairs are kept: each list is walked once.
     size_t trigger_at = 0, solid_at = 0;
-    for (size_t from = 0; from < found_.size();) {
-        const uint64_t key = found_[from].key;
-        size_t to = from;
-        bool trigger = false, touching = false;
-        for (; to < found_.size() && found_[to].key == key; ++to) {
-            trigger = found_[to].trigger;  // as its last manifold has it
-            touching |= found_[to].touching;
-        }
+    for (size_t from = 0; from < order_.size();) {
+        const uint64_t key = order_[from].key;
+        size_t to = from + 1;
+        while (to < order_.size() && order_[to].key == key) ++to;
+        const bool trigger = sorted(to - 1).trigger;  // as its last manifold has it
         const size_t begin = from;
         from = to;
         const auto& previous = trigger ? trigger_pairs_ : solid_pairs_;
         size_t& at = trigger ? trigger_at : solid_at;
         while (at < previous.size() && previous[at] < key) ++at;
         const bool was = at < previous.size() && previous[at] == key;
-        if (!was && !touching) continue;
+        // A pair that lasts needs no look at its contacts; a new one starts only when some contact of
+        // any of its manifolds is at distance <= 0.
+        if (!was) {
+            bool touching = false;
+            for (size_t k = begin; k < to && !touching; ++k) {
+                const btPersistentManifold* m = sorted(k).manifold;
+                for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+                    touching = m->getContactPoint(p).getDistance() <= 0;
+            }
+            if (!touching) continue;
+        }
         (trigger ? triggers_now_ : solids_now_).push_back(key);
         if (was) continue;
         detail::ColliderProxy* a = physics.collider_by_id(low_id(key));
@@ -92,7 +96,7 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
                 velocity_of(*b) - velocity_of(*a)};
         if (!trigger) {
             for (size_t k = begin; k < to; ++k) {
-                const Found& mf = found_[k];
+                const Found& mf = sorted(k);
                 for (int p = 0; p < mf.manifold->getNumContacts(); ++p) {
                     const btManifoldPoint& pt = mf.manifold->getContactPoint(p);
                     Vec3 normal = to_pf(pt.m_normalWorldOnB);  // points from body 1 toward body 0

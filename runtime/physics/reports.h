@@ -40,15 +40,14 @@ private:
         uint64_t key;  // its collider pair
         int index;     // its place among the dispatcher's manifolds
         const btPersistentManifold* manifold;
-        bool swapped;   // its first body is the pair's higher id
-        bool trigger;   // either collider acts as a trigger
-        bool touching;  // some contact at distance <= 0
+        bool swapped;  // its first body is the pair's higher id
+        bool trigger;  // either collider acts as a trigger
     };
 
     void send(const Event& e, bool from_a) const;
 
     // Kept from step to step, so that a step without new pairs allocates nothing.
-    std::vector<Found> found_, sorted_;
+    std::vector<Found> found_;
     // The pairs and places of the last step's manifolds in the dispatcher's order, and the order
     // that sorts them.
     std::vector<std::pair<uint64_t, int>> places_;
