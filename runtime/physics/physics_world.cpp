@@ -109,7 +109,7 @@ void PhysicsWorld::add(RigidBody& body) {
     p->tag.children = &p->children;
     r.proxy = p.get();
     bodies_.push_back(std::move(p));
-    owners_dirty_ = joints_dirty_ = query_sync_needed_ = write_order_dirty_ = true;
+    owners_dirty_ = joints_dirty_ = query_sync_needed_ = write_order_dirty_ = in_world_dirty_ = true;
 }
 
 void PhysicsWorld::remove(RigidBody& body) {
@@ -129,7 +129,7 @@ void PhysicsWorld::remove(RigidBody& body) {
     p->record->angular_velocity = to_pf(p->rb ? p->rb->getAngularVelocity() : btVector3(0, 0, 0));
     p->record->proxy = nullptr;
     std::erase_if(bodies_, [p](const auto& owned) { return owned.get() == p; });
-    owners_dirty_ = joints_dirty_ = query_sync_needed_ = write_order_dirty_ = true;
+    owners_dirty_ = joints_dirty_ = query_sync_needed_ = write_order_dirty_ = in_world_dirty_ = true;
 }
 
 void PhysicsWorld::forget(RigidBody& body) {

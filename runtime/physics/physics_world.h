@@ -158,6 +158,9 @@ private:
     uint64_t cast_version_ = 1;
 
     void integrate(float dt);
+    // The bodies in Bullet's world, in the bodies' order; made again after a body came, went, or
+    // entered or left Bullet's world.
+    const std::vector<detail::BodyProxy*>& bodies_in_world();
     void write_back();
     void rest_fallen_bodies();
     void break_joints();
@@ -174,6 +177,8 @@ private:
     std::unique_ptr<Filter> filter_;
 
     std::vector<std::unique_ptr<detail::BodyProxy>> bodies_;
+    std::vector<detail::BodyProxy*> in_world_;
+    bool in_world_dirty_ = true;
     // In the order they joined; a collider that left leaves an empty place until the next sync.
     std::vector<std::unique_ptr<detail::ColliderProxy>> colliders_;
     std::vector<std::unique_ptr<detail::ColliderProxy>> retired_;

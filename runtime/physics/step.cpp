@@ -52,24 +52,35 @@ void PhysicsWorld::on_physics_step(float dt) {
     draw_after_step();
 }
 
+const std::vector<BodyProxy*>& PhysicsWorld::bodies_in_world() {
+    if (in_world_dirty_) {
+        in_world_.clear();
+        for (auto& b : bodies_)
+            if (b->rb && b->rb->isInWorld()) in_world_.push_back(b.get());
+        in_world_dirty_ = false;
+    }
+    return in_world_;
+}
+
 // Velocities for the step, in Bullet's own order (forces, then damping, then the solver):
-// v = (v + a dt) / (1 + k dt), and the same for the angular velocity.
+// v = (v + a dt) / (1 + k dt), and the same for the angular velocity. A body that sleeps, and a
+// kinematic one, keeps its velocities; a push wakes a sleeping body first. The sync just before
+// has given every body in the world the motion type of its component.
 void PhysicsWorld::integrate(float dt) {
-    for (auto& b : bodies_) {
-        if (!b->rb || !b->rb->isInWorld()) continue;
-        const RigidBody& body = *b->body;
-        detail::BodyRecord& r = *b->record;
+    for (BodyProxy* b : bodies_in_world()) {
         btRigidBody& rb = *b->rb;
+        detail::BodyRecord& r = *b->record;
         b->velocity_before = to_pf(rb.getLinearVelocity());
         const bool pushed = r.pending_acceleration != Vec3{} || r.pending_torque != Vec3{} ||
                             r.pending_angular_acceleration != Vec3{};
         if (pushed) detail::wake(rb);
-        if (rb.getActivationState() == ISLAND_SLEEPING) {
-            // Asleep: it stands where it fell asleep, without gravity or drag.
-        } else if (b->at_rest && !body.is_kinematic()) {
+        if (rb.getActivationState() == ISLAND_SLEEPING || rb.isKinematicObject()) {
+            // Asleep it stands where it fell asleep; kinematic, it moves as its object does.
+        } else if (b->at_rest) {
             rb.setLinearVelocity(btVector3(0, 0, 0));
             rb.setAngularVelocity(btVector3(0, 0, 0));
-        } else if (!body.is_kinematic()) {
+        } else {
+            const RigidBody& body = *b->body;
             Vec3 a = r.pending_acceleration + (body.use_gravity() ? gravity_ : Vec3{});
             Vec3 v = (to_pf(rb.getLinearVelocity()) + a * dt) * (1.0f / (1.0f + body.drag() * dt));
             Vec3 alpha = to_pf(rb.getInvInertiaTensorWorld() * to_bt(r.pending_torque)) +
@@ -79,7 +90,7 @@ void PhysicsWorld::integrate(float dt) {
             rb.setLinearVelocity(to_bt(v));
             rb.setAngularVelocity(to_bt(w));
         }
-        r.pending_acceleration = r.pending_torque = r.pending_angular_acceleration = Vec3{};
+        if (pushed) r.pending_acceleration = r.pending_torque = r.pending_angular_acceleration = Vec3{};
     }
 }
 
@@ -128,12 +139,13 @@ void PhysicsWorld::write_back() {
 
 // A body far below the world stops there: no force, gravity or push moves it any more.
 void PhysicsWorld::rest_fallen_bodies() {
-    for (auto& b : bodies_) {
-        if (b->at_rest || !b->rb || !b->rb->isInWorld() || b->body->is_kinematic()) continue;
-        if (b->rb->getWorldTransform().getOrigin().y() >= k_rest_height) continue;
+    for (BodyProxy* b : bodies_in_world()) {
+        btRigidBody& rb = *b->rb;
+        if (b->at_rest || rb.isKinematicObject() || rb.getWorldTransform().getOrigin().y() >= k_rest_height)
+            continue;
         b->at_rest = true;
-        b->rb->setLinearVelocity(btVector3(0, 0, 0));
-        b->rb->setAngularVelocity(btVector3(0, 0, 0));
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
     }
 }
 

@@ -389,6 +389,7 @@ void PhysicsWorld::sync_body(BodyProxy& b) {
         apply_motion_type(b);
         b.tag.layer = o.layer();
         dynamics_->addRigidBody(b.rb.get());
+        in_world_dirty_ = true;
         apply_sleeping(b);
     } else if (o.layer() != b.tag.layer) {
         b.tag.layer = o.layer();
@@ -422,6 +423,7 @@ void PhysicsWorld::place_at_object(BodyProxy& b) {
 void PhysicsWorld::set_aside(BodyProxy& b, bool motion_changed) {
     if (b.rb->isInWorld()) {
         dynamics_->removeRigidBody(b.rb.get());
+        in_world_dirty_ = true;
         b.ball_contacts.clear(*dispatcher_);
     }
     b.aside = true;
@@ -499,6 +501,7 @@ void PhysicsWorld::apply_motion_type(BodyProxy& b) {
 
 void PhysicsWorld::detach_body(BodyProxy& b) {
     if (b.rb && b.rb->isInWorld()) dynamics_->removeRigidBody(b.rb.get());
+    in_world_dirty_ = true;
     b.ball_contacts.clear(*dispatcher_);
 }
 
