@@ -114,16 +114,19 @@ TEST_F(ShapelessBodyTest, OnlyAKinematicBodyThatCanTouchNothingStaysOutOfBullets
 }
 
 // Let go from aside, a body starts exactly where its object is with the velocity it was given, as its
-// collider comes on or not; a joint made while both its bodies were aside holds them as they stood.
+// collider comes on or not, and gravity pulls it from its first step in the world; a joint made while both
+// its bodies were aside holds them as they stood.
 TEST_F(ShapelessBodyTest, ABodyLetGoFromAsideStartsWhereItsObjectIsWithItsVelocity) {
     struct Case {
         const char* name;
         bool collider;
         Vec3 velocity;
+        bool gravity;
     } cases[] = {
-        {"thrown, its box on", true, {3, 1, 15}},
-        {"thrown, bare", false, {0, 2, 15}},
-        {"from rest, its box on", true, {0, 0, 0}},
+        {"thrown, its box on", true, {3, 1, 15}, false},
+        {"thrown, bare", false, {0, 2, 15}, false},
+        {"from rest, its box on", true, {0, 0, 0}, false},
+        {"dropped, bare", false, {0, 0, 15}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,14 +142,17 @@ TEST_F(ShapelessBodyTest, ABodyLetGoFromAsideStartsWhereItsObjectIsWithItsVeloci
         step(10);
         ASSERT_FALSE(bullet_of(*b).isInWorld());
         b->set_kinematic(false);
+        b->set_use_gravity(c.gravity);
         b->set_velocity(c.velocity);
         if (box) box->set_enabled(true);
         const Vec3 at = b->object().position();
         EXPECT_EQ(b->position(), at);
         step();
         EXPECT_TRUE(bullet_of(*b).isInWorld());
-        EXPECT_EQ(b->velocity(), c.velocity);
-        const Vec3 expected = at + c.velocity * test_support::k_step;
+        const Vec3 velocity =
+            c.gravity ? c.velocity + PhysicsWorld::of(world).gravity() * test_support::k_step : c.velocity;
+        EXPECT_EQ(b->velocity(), velocity);
+        const Vec3 expected = at + velocity * test_support::k_step;
         EXPECT_NEAR(distance(b->position(), expected), 0.0f, 1e-4f);
         EXPECT_NEAR(distance(b->object().position(), expected), 0.0f, 1e-4f);
         world.destroy(&car_body->object());
