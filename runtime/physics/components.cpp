@@ -108,12 +108,16 @@ Quat RigidBody::rotation() const {
 
 void RigidBody::add_force(Vec3 force, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force:
-            record_for(*this).pending_acceleration += force / mass_;
-            break;
-        case ForceMode::Acceleration:
-            record_for(*this).pending_acceleration += force;
-            break;
+        case ForceMode::Force: {
+            detail::BodyRecord& r = record_for(*this);
+            r.pending_acceleration += force / mass_;
+            r.pushed = true;
+        } break;
+        case ForceMode::Acceleration: {
+            detail::BodyRecord& r = record_for(*this);
+            r.pending_acceleration += force;
+            r.pushed = true;
+        } break;
         case ForceMode::Impulse:
             set_velocity(velocity() + force / mass_);
             break;
@@ -129,12 +133,16 @@ void RigidBody::add_relative_force(Vec3 local_force, ForceMode mode) {
 
 void RigidBody::add_torque(Vec3 torque, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force:
-            record_for(*this).pending_torque += torque;
-            break;
-        case ForceMode::Acceleration:
-            record_for(*this).pending_angular_acceleration += torque;
-            break;
+        case ForceMode::Force: {
+            detail::BodyRecord& r = record_for(*this);
+            r.pending_torque += torque;
+            r.pushed = true;
+        } break;
+        case ForceMode::Acceleration: {
+            detail::BodyRecord& r = record_for(*this);
+            r.pending_angular_acceleration += torque;
+            r.pushed = true;
+        } break;
         case ForceMode::Impulse:
             if (btRigidBody* rb = simulated(record_of(*this)); rb && !kinematic_) {
                 detail::wake(*rb);

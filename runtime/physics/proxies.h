@@ -100,6 +100,7 @@ struct BodyRecord {
     Vec3 pending_acceleration;
     Vec3 pending_torque;
     Vec3 pending_angular_acceleration;
+    bool pushed = false;  // one of the three was added to since the last step cleared them
     BodyProxy* proxy = nullptr;
 };
 

@@ -71,8 +71,9 @@ void PhysicsWorld::integrate(float dt) {
         btRigidBody& rb = *b->rb;
         detail::BodyRecord& r = *b->record;
         b->velocity_before = to_pf(rb.getLinearVelocity());
-        const bool pushed = r.pending_acceleration != Vec3{} || r.pending_torque != Vec3{} ||
-                            r.pending_angular_acceleration != Vec3{};
+        // Pushes that add up to nothing do not count.
+        const bool pushed = r.pushed && (r.pending_acceleration != Vec3{} || r.pending_torque != Vec3{} ||
+                                         r.pending_angular_acceleration != Vec3{});
         if (pushed) detail::wake(rb);
         if (rb.getActivationState() == ISLAND_SLEEPING || rb.isKinematicObject()) {
             // Asleep it stands where it fell asleep; kinematic, it moves as its object does.
@@ -83,14 +84,19 @@ void PhysicsWorld::integrate(float dt) {
             const RigidBody& body = *b->body;
             Vec3 a = r.pending_acceleration + (body.use_gravity() ? gravity_ : Vec3{});
             Vec3 v = (to_pf(rb.getLinearVelocity()) + a * dt) * (1.0f / (1.0f + body.drag() * dt));
-            Vec3 alpha = to_pf(rb.getInvInertiaTensorWorld() * to_bt(r.pending_torque)) +
-                         r.pending_angular_acceleration;
+            // Without pushes the angular acceleration is exactly zero.
+            const Vec3 alpha = pushed ? to_pf(rb.getInvInertiaTensorWorld() * to_bt(r.pending_torque)) +
+                                            r.pending_angular_acceleration
+                                      : Vec3{};
             Vec3 w =
                 (to_pf(rb.getAngularVelocity()) + alpha * dt) * (1.0f / (1.0f + body.angular_drag() * dt));
             rb.setLinearVelocity(to_bt(v));
             rb.setAngularVelocity(to_bt(w));
         }
-        if (pushed) r.pending_acceleration = r.pending_torque = r.pending_angular_acceleration = Vec3{};
+        if (r.pushed) {
+            r.pending_acceleration = r.pending_torque = r.pending_angular_acceleration = Vec3{};
+            r.pushed = false;
+        }
     }
 }
 
