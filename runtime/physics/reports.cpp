@@ -24,22 +24,26 @@ Vec3 velocity_of(const detail::ColliderProxy& c) { return c.owner ? c.owner->vel
 
 void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatcher) {
     // Every manifold with contacts, by collider pair; a pair's manifolds stay in the dispatcher's order.
+    // Sorted by pair and place. The order follows from the pairs and places alone, so while they
+    // are those of the last step (Bullet keeps its manifolds where they are), it is the last order:
+    // each manifold found is checked against the last step's at its place as it comes.
     found_.clear();
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    bool same_places = true;
+    const int manifolds = dispatcher.getNumManifolds();
+    btPersistentManifold* const* all = manifolds > 0 ? dispatcher.getInternalManifoldPointer() : nullptr;
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = all[i];
         if (m->getNumContacts() == 0) continue;
         const btManifoldPoint& first = m->getContactPoint(0);
         detail::ColliderProxy* a = physics.collider_at(m->getBody0(), first.m_index0);
         detail::ColliderProxy* b = physics.collider_at(m->getBody1(), first.m_index1);
         if (!a || !b || a == b) continue;
-        found_.push_back(
-            {pair_key(a->id, b->id), i, m, a->id > b->id, acts_as_trigger(*a) || acts_as_trigger(*b)});
+        const uint64_t key = pair_key(a->id, b->id);
+        const size_t k = found_.size();
+        same_places = same_places && k < places_.size() && places_[k].first == key && places_[k].second == i;
+        found_.push_back({key, i, m, a->id > b->id, acts_as_trigger(*a) || acts_as_trigger(*b)});
     }
-    // Sorted by pair and place. The order follows from the pairs and places alone, so while they
-    // are those of the last step (Bullet keeps its manifolds where they are), it is the last order.
-    bool same_places = found_.size() == places_.size();
-    for (size_t k = 0; same_places && k < found_.size(); ++k)
-        same_places = found_[k].key == places_[k].first && found_[k].index == places_[k].second;
+    same_places = same_places && found_.size() == places_.size();
     if (!same_places) {
         places_.clear();
         order_.clear();
