@@ -5,7 +5,27 @@
 namespace pf::test {
 namespace {
 
-using JointTest = PhysicsTest;
+class JointTest : public PhysicsTest {
+protected:
+    // A 1 kg box hung 1 m below a kinematic hook by a rope that breaks above 50 N.
+    struct HungLoad {
+        RigidBody* hook;
+        Object* load_object;
+        RigidBody* load;
+        BallJoint* rope;
+    };
+    HungLoad hang_load(Object* hook_object) {
+        RigidBody* hook = body_on(hook_object);
+        hook->set_kinematic(true);
+        Object* load_object = box("Load", {0, 4, 0}, {0.5f, 0.5f, 0.5f});
+        RigidBody* load = body_on(load_object, 1);
+        auto* rope = load_object->add_component<BallJoint>();
+        rope->set_connected_body(hook);
+        rope->set_anchor({0, 1, 0});
+        rope->set_break_force(50);  // holds the load's 9.81 N and a smooth lift's pull
+        return {hook, load_object, load, rope};
+    }
+};
 
 // Two cars coupled through a joint body; destroying the joint body's object uncouples them.
 TEST_F(JointTest, DestroyingTheJointBodyUncouplesTheCars) {
@@ -39,15 +59,7 @@ TEST_F(JointTest, DestroyingTheJointBodyUncouplesTheCars) {
 }
 
 TEST_F(JointTest, JointBreaksAboveItsBreakForce) {
-    Object* anchor_object = box("Hook", {0, 5, 0}, {0.2f, 0.2f, 0.2f});
-    RigidBody* hook = body_on(anchor_object);
-    hook->set_kinematic(true);
-    Object* load_object = box("Load", {0, 4, 0}, {0.5f, 0.5f, 0.5f});
-    RigidBody* load = body_on(load_object, 1);
-    auto* rope = load_object->add_component<BallJoint>();
-    rope->set_connected_body(hook);
-    rope->set_anchor({0, 1, 0});
-    rope->set_break_force(50);
+    auto [hook, load_object, load, rope] = hang_load(box("Hook", {0, 5, 0}, {0.2f, 0.2f, 0.2f}));
     Handle<Joint> handle = rope;
     step(20);
     EXPECT_TRUE(handle);  // 9.81 N holds
@@ -102,14 +114,7 @@ TEST_F(JointTest, AChangeAfterManyQuietStepsReachesTheJoint) {
         SCOPED_TRACE(c.name);
         Object* hook_object = world.create_object("Hook");
         hook_object->set_position({0, 5, 0});
-        RigidBody* hook = body_on(hook_object);
-        hook->set_kinematic(true);
-        Object* load_object = box("Load", {0, 4, 0}, {0.5f, 0.5f, 0.5f});
-        RigidBody* load = body_on(load_object, 1);
-        auto* rope = load_object->add_component<BallJoint>();
-        rope->set_connected_body(hook);
-        rope->set_anchor({0, 1, 0});
-        rope->set_break_force(50);  // holds the load's 9.81 N and the lift's pull
+        auto [hook, load_object, load, rope] = hang_load(hook_object);
         Handle<Joint> handle = rope;
         PhysicsWorld& physics = PhysicsWorld::of(world);
         step(30);
