@@ -20,6 +20,13 @@ detail::BodyRecord& record_for(RigidBody& body) { return PhysicsWorld::of(body.w
 // The Bullet body while it is simulated.
 btRigidBody* simulated(const detail::BodyRecord* r) { return r && r->proxy ? r->proxy->rb.get() : nullptr; }
 
+// The record that gathers a body's pushes for the next step's integration, noted as pushed.
+detail::BodyRecord& pushes_of(RigidBody& body) {
+    detail::BodyRecord& r = record_for(body);
+    r.pushed = true;
+    return r;
+}
+
 // The Bullet body whose velocity is read: one set aside stays in the world from the next sync on,
 // where the simulation keeps its velocity.
 btRigidBody* watched(const detail::BodyRecord* r) {
@@ -108,16 +115,12 @@ Quat RigidBody::rotation() const {
 
 void RigidBody::add_force(Vec3 force, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: {
-            detail::BodyRecord& r = record_for(*this);
-            r.pending_acceleration += force / mass_;
-            r.pushed = true;
-        } break;
-        case ForceMode::Acceleration: {
-            detail::BodyRecord& r = record_for(*this);
-            r.pending_acceleration += force;
-            r.pushed = true;
-        } break;
+        case ForceMode::Force:
+            pushes_of(*this).pending_acceleration += force / mass_;
+            break;
+        case ForceMode::Acceleration:
+            pushes_of(*this).pending_acceleration += force;
+            break;
         case ForceMode::Impulse:
             set_velocity(velocity() + force / mass_);
             break;
@@ -133,16 +136,12 @@ void RigidBody::add_relative_force(Vec3 local_force, ForceMode mode) {
 
 void RigidBody::add_torque(Vec3 torque, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: {
-            detail::BodyRecord& r = record_for(*this);
-            r.pending_torque += torque;
-            r.pushed = true;
-        } break;
-        case ForceMode::Acceleration: {
-            detail::BodyRecord& r = record_for(*this);
-            r.pending_angular_acceleration += torque;
-            r.pushed = true;
-        } break;
+        case ForceMode::Force:
+            pushes_of(*this).pending_torque += torque;
+            break;
+        case ForceMode::Acceleration:
+            pushes_of(*this).pending_angular_acceleration += torque;
+            break;
         case ForceMode::Impulse:
             if (btRigidBody* rb = simulated(record_of(*this)); rb && !kinematic_) {
                 detail::wake(*rb);
