@@ -137,10 +137,11 @@ std::string bench_line(const std::string& scene, const World& world, double wall
     char line[320];
     std::snprintf(line, sizeof line,
                   "bench: %s: %.1f s simulated in %.3f s: %.0f times real time; Bullet's step %.0f%%, "
-                  "our physics layer %.0f%%, game logic %.0f%%, audio %.0f%%, the rest %.0f%%",
+                  "our physics layer %.0f%%, game logic %.0f%%, audio %.0f%%, the rest %.0f%%; "
+                  "%ld full physics syncs",
                   scene.c_str(), simulated, wall, wall > 0 ? simulated / wall : 0.0, share(p.bullet),
                   share(p.physics - p.bullet), share(p.game), share(p.audio),
-                  share(wall - p.physics - p.game - p.audio));
+                  share(wall - p.physics - p.game - p.audio), p.full_physics_syncs);
     return line;
 }
 

@@ -75,13 +75,16 @@ struct Clock {
     double accumulator = 0;
 };
 
-// Wall-clock seconds spent in the parts of the frame since the world started (for benchmark lines).
+// Where the frames' time went since the world started, in wall-clock seconds (for benchmark lines).
 struct FrameProfile {
     double game = 0;     // component hooks, calls by name, sequences, destruction
     double physics = 0;  // the physics steps with their trigger and collision reports
     double bullet = 0;   // of those, the physics engine's own steps
     double audio = 0;    // the sound's frames
     double total = 0;    // whole frames; the rest is input, tweens, drawing and scene changes
+    // Physics syncs that looked at every collider and set up the hearing of writes again, because
+    // colliders or bodies came or went or a parent changed: the costly ones.
+    long full_physics_syncs = 0;
 };
 
 class World {

@@ -158,20 +158,27 @@ void PhysicsWorld::remove(Collider& collider) {
     ColliderProxy* p = at->second;
     remove_standalone(*p);
     leave_group(*p);
-    if (p->owner && p->in_compound) p->owner->compound_dirty = true;
-    if (p->owner) std::erase(p->owner->children, p);
-    std::erase(moving_colliders_, p);
+    // A collider of a body leaves a gap among the moving colliders, which are ranked again in a full
+    // sync; one without a body only stops being heard.
+    if (p->owner) {
+        if (p->in_compound) p->owner->compound_dirty = true;
+        std::erase(p->owner->children, p);
+        std::erase(moving_colliders_, p);
+        groups_dirty_ = true;
+    } else {
+        stop_listening(*p);
+    }
     collider_proxies_.erase(at);
     colliders_by_id_.erase(p->id);
-    // Its place is left empty until the next sync closes the gaps, and the proxy is kept until the
-    // listeners are set up again there: whatever still names it finds a proxy that takes no part.
+    // Its place is left empty until the next sync closes the gaps, and the proxy is kept until that
+    // sync ends: whatever still names it meanwhile finds a proxy that takes no part.
     p->retired = true;
     p->without_body = false;  // never queued again
     p->owner = nullptr;
     p->in_compound = false;
     retired_.push_back(std::move(colliders_[p->slot]));
     gaps_ = true;
-    groups_dirty_ = query_sync_needed_ = true;
+    query_sync_needed_ = true;
 }
 
 RigidBody* PhysicsWorld::owner_of(const Collider& collider) const {

@@ -119,9 +119,10 @@ private:
     void detach_body(detail::BodyProxy& b);
     detail::BodyProxy* proxy_of(const RigidBody* body);
 
-    // Who hears the writes of which object: rebuilt by every full sync (when colliders or bodies
-    // came or went, or a parent changed), and a leaving collider or body is taken out at once. An
-    // entry set up by an earlier full sync (`round`) hears nothing; it is kept for its storage.
+    // Who hears the writes of which object: rebuilt by every full sync (when colliders came, bodies
+    // or their colliders came or went, or a parent changed), and a leaving collider or body is taken
+    // out at once. An entry set up by an earlier full sync (`round`) hears nothing; it is kept for
+    // its storage.
     struct Listeners {
         std::vector<std::pair<detail::ColliderProxy*, bool>> colliders;  // with: below its body's object
         std::vector<detail::BodyProxy*> bodies;
@@ -196,7 +197,7 @@ private:
     // and the bodies' motion types are as they were.
     bool joint_settings_dirty_ = true;
     bool tubes_dirty_ = false;      // a static capsule came, went, moved or changed
-    bool groups_dirty_ = true;      // colliders came or went
+    bool groups_dirty_ = true;      // colliders came, or one of a body went
     bool hierarchy_dirty_ = false;  // an object changed its parent
     bool maybe_dead_ = true;        // a destruction was requested
     // Something a query sees may have changed since the last sync: an object was written from

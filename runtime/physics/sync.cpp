@@ -41,10 +41,12 @@ void PhysicsWorld::sync() {
     ++cast_version_;
     if (maybe_dead_) drop_dead();
     if (gaps_) close_gaps();
-    // When colliders or bodies came or went, or a parent changed, every collider is looked at and
-    // the listeners are set up again; otherwise those of bodies and the queued ones without a body.
+    // When colliders came, bodies or their colliders came or went, or a parent changed, every
+    // collider is looked at and the listeners are set up again; otherwise those of bodies and the
+    // queued ones without a body. A collider without a body that left was taken out at once.
     const bool full = groups_dirty_ || owners_dirty_ || hierarchy_dirty_;
     if (full) {
+        ++world_.profile().full_physics_syncs;
         for (auto& c : colliders_) sync_collider(*c, true);
         group_colliders();
         build_groups();
@@ -102,6 +104,7 @@ void PhysicsWorld::sync() {
         find_chunk_neighbours();
     else if (!moved_children_.empty())
         move_chunk_neighbours();
+    retired_.clear();
     query_sync_needed_ = false;
 }
 
@@ -135,7 +138,6 @@ void PhysicsWorld::group_colliders() {
 
 void PhysicsWorld::listen_to_all() {
     ++listen_round_;
-    retired_.clear();
     size_t heard = 0;
     auto listeners_of = [this, &heard](const Object* o) -> Listeners& {
         Listeners& l = listeners_[o];
