@@ -123,11 +123,7 @@ private:
     // or their colliders came or went, or a parent changed), and a leaving collider or body is taken
     // out at once. An entry set up by an earlier full sync (`round`) hears nothing; it is kept for
     // its storage.
-    struct Listeners {
-        std::vector<std::pair<detail::ColliderProxy*, bool>> colliders;  // with: below its body's object
-        std::vector<detail::BodyProxy*> bodies;
-        uint64_t round = 0;
-    };
+    using Listeners = detail::WriteListeners;
     uint64_t listen_round_ = 0;
     void listen_to_all();
     void stop_listening(detail::ColliderProxy& c);
@@ -237,6 +233,7 @@ private:
     btManifoldArray manifolds_;
     // The physics' own writes of poses: the step's write-back moves no body (each body's pose is
     // read from the simulation); an interpolated pose drawn or taken back does not move its own body.
+    // `posing_` is the body whose object is being written, whose listeners are at hand.
     bool stepping_ = false;
     const detail::BodyProxy* posing_ = nullptr;
 

@@ -21,6 +21,13 @@ struct ColliderProxy;
 struct StaticGroup;
 struct StaticChunk;
 
+// The colliders and bodies that hear the writes of one object.
+struct WriteListeners {
+    std::vector<std::pair<ColliderProxy*, bool>> colliders;  // with: below its body's object
+    std::vector<BodyProxy*> bodies;
+    uint64_t round = 0;  // the full sync that set it up
+};
+
 // The user pointer of every Bullet collision object: what the contact filter, the reports and the
 // ray casts need to know about it.
 struct ObjectTag {
@@ -166,6 +173,9 @@ struct BodyProxy {
     BallContacts ball_contacts;             // a small ball's contacts with children of static chunks
     RestingLeaves resting;                  // a small ball's resting leaves of the broadphase around it
     std::vector<const Object*> heard_from;  // the objects whose writes reach it
+    // Who hears its own object's writes, while it listens: the write-back's writes go to them
+    // without a search.
+    const WriteListeners* own_listeners = nullptr;
 };
 
 // Solid colliders without a body that lie under one object (or make up one root object), on one

@@ -127,6 +127,7 @@ void PhysicsWorld::write_back() {
         Object& o = b->body->object();
         b->previous_pose = b->current_pose;
         b->target->pose = pose;
+        posing_ = b;
         if (still_since_written(*b, pose)) {
             // Worked out again, the write would give the same local pose: it is put back as it is,
             // and heard as a write all the same.
@@ -140,6 +141,7 @@ void PhysicsWorld::write_back() {
         b->written_known = true;
         b->still_drawn_known = false;
     }
+    posing_ = nullptr;
     stepping_ = false;
 }
 

@@ -162,8 +162,11 @@ void PhysicsWorld::listen_to_all() {
     for (auto& b : bodies_) {
         b->heard_from.clear();
         for (const Object* o = &b->body->object(); o; o = o->parent()) {
-            listeners_of(o).bodies.push_back(b.get());
+            Listeners& l = listeners_of(o);
+            l.bodies.push_back(b.get());
             b->heard_from.push_back(o);
+            // An entry that names a body is never emptied while the body listens.
+            if (o == &b->body->object()) b->own_listeners = &l;
         }
     }
     // The entries of objects nobody hears from any more go once they outnumber the others.
@@ -182,6 +185,7 @@ void PhysicsWorld::stop_listening(ColliderProxy& c) {
 }
 
 void PhysicsWorld::stop_listening(BodyProxy& b) {
+    b.own_listeners = nullptr;
     for (const Object* o : b.heard_from) {
         auto it = listeners_.find(o);
         if (it == listeners_.end()) continue;
@@ -198,13 +202,18 @@ void PhysicsWorld::look_again(ColliderProxy& c) {
 }
 
 void PhysicsWorld::object_written(const Object& object) {
-    auto it = listeners_.find(&object);
-    if (it == listeners_.end() || it->second.round != listen_round_) return;
+    // A body's pose written by the physics goes to the listeners of its own object, at hand.
+    const Listeners* heard = posing_ ? posing_->own_listeners : nullptr;
+    if (!heard) {
+        auto it = listeners_.find(&object);
+        if (it == listeners_.end() || it->second.round != listen_round_) return;
+        heard = &it->second;
+    }
     // The physics' own writes of poses leave the simulation as it is. They place bodies' objects
     // only, so a collider in a body's compound keeps its shape, its scale and its place in it.
     const bool own_pose = stepping_ || posing_;
     if (!own_pose) query_sync_needed_ = true;
-    for (auto [c, below_body] : it->second.colliders) {
+    for (auto [c, below_body] : heard->colliders) {
         if (own_pose && c->in_compound && !below_body) continue;
         c->moved_in_body |= below_body;
         c->moved = true;
@@ -212,7 +221,7 @@ void PhysicsWorld::object_written(const Object& object) {
         look_again(*c);
     }
     if (stepping_) return;
-    for (BodyProxy* b : it->second.bodies)
+    for (BodyProxy* b : heard->bodies)
         if (b != posing_) b->moved = b->touched = true;
 }
 
