@@ -159,7 +159,6 @@ private:
     // entered or left Bullet's world.
     const std::vector<detail::BodyProxy*>& bodies_in_world();
     void write_back();
-    void rest_fallen_bodies();
     void break_joints();
     void draw_after_step();
     void draw_interpolated(float alpha);

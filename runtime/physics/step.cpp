@@ -45,7 +45,6 @@ void PhysicsWorld::on_physics_step(float dt) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     bounds_stale_ = true;
     write_back();
-    rest_fallen_bodies();
     reports_.collect(*this, *dispatcher_);
     break_joints();
     reports_.deliver();
@@ -122,11 +121,18 @@ void PhysicsWorld::write_back() {
     }
     stepping_ = true;
     for (auto& [place, b] : write_order_) {
-        if (!b->rb || !b->rb->isInWorld() || b->body->is_kinematic()) continue;
+        // The sync just before gave every body in the world the motion type of its component. Only
+        // a kinematic body's target is read by Bullet, and it is set whenever a body turns kinematic.
+        if (!b->tag.dynamic || !b->rb || !b->rb->isInWorld()) continue;
         const btTransform& pose = b->rb->getWorldTransform();
+        // A body far below the world stops there: no force, gravity or push moves it any more.
+        if (!b->at_rest && pose.getOrigin().y() < k_rest_height) {
+            b->at_rest = true;
+            b->rb->setLinearVelocity(btVector3(0, 0, 0));
+            b->rb->setAngularVelocity(btVector3(0, 0, 0));
+        }
         Object& o = b->body->object();
         b->previous_pose = b->current_pose;
-        b->target->pose = pose;
         posing_ = b;
         if (still_since_written(*b, pose)) {
             // Worked out again, the write would give the same local pose: it is put back as it is,
@@ -143,18 +149,6 @@ void PhysicsWorld::write_back() {
     }
     posing_ = nullptr;
     stepping_ = false;
-}
-
-// A body far below the world stops there: no force, gravity or push moves it any more.
-void PhysicsWorld::rest_fallen_bodies() {
-    for (BodyProxy* b : bodies_in_world()) {
-        btRigidBody& rb = *b->rb;
-        if (b->at_rest || rb.isKinematicObject() || rb.getWorldTransform().getOrigin().y() >= k_rest_height)
-            continue;
-        b->at_rest = true;
-        rb.setLinearVelocity(btVector3(0, 0, 0));
-        rb.setAngularVelocity(btVector3(0, 0, 0));
-    }
 }
 
 }  // namespace pf
