@@ -76,6 +76,11 @@ public:
 
     // The collider behind a contact or ray hit on `object` (child index for a body's compound).
     detail::ColliderProxy* collider_at(const btCollisionObject* object, int child_index) const;
+    // Goes up whenever a collision object and child index may name another collider than before,
+    // or a collider start or stop acting as a trigger: an object joined or left Bullet's world
+    // (which a body's new compound and a static group's new chunks take), or a standalone object's
+    // tag changed.
+    uint64_t colliders_version() const { return dynamics_->comings_and_goings() + retagged_; }
     detail::ColliderProxy* collider_by_id(uint32_t id) const;
     // Whether small balls find their contacts with static chunks of several colliders themselves
     // (on unless set off); off, those are broadphase pairs like any other.
@@ -169,7 +174,8 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<detail::ContactSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<detail::DynamicsWorld> dynamics_;
+    uint64_t retagged_ = 0;  // standalone objects whose tag changed
     std::unique_ptr<Filter> filter_;
 
     std::vector<std::unique_ptr<detail::BodyProxy>> bodies_;

@@ -31,17 +31,32 @@ void ContactReports::collect(const PhysicsWorld& physics, btDispatcher& dispatch
     bool same_places = true;
     const int manifolds = dispatcher.getNumManifolds();
     btPersistentManifold* const* all = manifolds > 0 ? dispatcher.getInternalManifoldPointer() : nullptr;
+    if (physics.colliders_version() != named_version_) {
+        named_.clear();
+        named_version_ = physics.colliders_version();
+    }
+    if (named_.size() < static_cast<size_t>(manifolds)) named_.resize(manifolds);
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = all[i];
         if (m->getNumContacts() == 0) continue;
         const btManifoldPoint& first = m->getContactPoint(0);
-        detail::ColliderProxy* a = physics.collider_at(m->getBody0(), first.m_index0);
-        detail::ColliderProxy* b = physics.collider_at(m->getBody1(), first.m_index1);
-        if (!a || !b || a == b) continue;
-        const uint64_t key = pair_key(a->id, b->id);
+        Named& n = named_[i];
+        if (n.manifold != m || n.object0 != m->getBody0() || n.object1 != m->getBody1() ||
+            n.child0 != first.m_index0 || n.child1 != first.m_index1) {
+            detail::ColliderProxy* a = physics.collider_at(m->getBody0(), first.m_index0);
+            detail::ColliderProxy* b = physics.collider_at(m->getBody1(), first.m_index1);
+            n = {m, m->getBody0(), m->getBody1(), first.m_index0, first.m_index1, a && b && a != b};
+            if (n.pair) {
+                n.key = pair_key(a->id, b->id);
+                n.swapped = a->id > b->id;
+                n.trigger = acts_as_trigger(*a) || acts_as_trigger(*b);
+            }
+        }
+        if (!n.pair) continue;
         const size_t k = found_.size();
-        same_places = same_places && k < places_.size() && places_[k].first == key && places_[k].second == i;
-        found_.push_back({key, i, m, a->id > b->id, acts_as_trigger(*a) || acts_as_trigger(*b)});
+        same_places =
+            same_places && k < places_.size() && places_[k].first == n.key && places_[k].second == i;
+        found_.push_back({n.key, i, m, n.swapped, n.trigger});
     }
     same_places = same_places && found_.size() == places_.size();
     if (!same_places) {

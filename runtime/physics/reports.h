@@ -46,6 +46,22 @@ private:
 
     void send(const Event& e, bool from_a) const;
 
+    // What the last steps made of the manifold at each place of the dispatcher's array. While the
+    // manifold, its two objects and its first contact's child indices stay the same, and no object
+    // came, went or changed its tag (`PhysicsWorld::colliders_version`), it is the same pair.
+    struct Named {
+        const btPersistentManifold* manifold = nullptr;
+        const btCollisionObject* object0 = nullptr;
+        const btCollisionObject* object1 = nullptr;
+        int child0 = 0, child1 = 0;
+        bool pair = false;  // two different colliders
+        uint64_t key = 0;
+        bool swapped = false;
+        bool trigger = false;
+    };
+    std::vector<Named> named_;
+    uint64_t named_version_ = 0;
+
     // Kept from step to step, so that a step without new pairs allocates nothing.
     std::vector<Found> found_;
     // The pairs and places of the last step's manifolds in the dispatcher's order, and the order

@@ -642,6 +642,31 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
     return worst;
 }
 
+void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    ++comings_and_goings_;
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+}
+
+void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+    ++comings_and_goings_;
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+    ++comings_and_goings_;
+    btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    ++comings_and_goings_;
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    ++comings_and_goings_;
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 void DynamicsWorld::synchronizeMotionStates() {
     if (m_synchronizeAllMotionStates) return btDiscreteDynamicsWorld::synchronizeMotionStates();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

@@ -90,10 +90,20 @@ private:
 // when some body has a continuous-collision threshold: without one it only readies the bodies'
 // hit fractions, as Bullet's own pass then does, and skips predicting every body's motion. After a
 // step it hands interpolated poses only to motion states that take them: a PoseTarget ignores them.
+// It counts the objects that came and went.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void synchronizeMotionStates() override;
+    void addCollisionObject(btCollisionObject* object, int group = btBroadphaseProxy::StaticFilter,
+                            int mask = btBroadphaseProxy::AllFilter ^
+                                       btBroadphaseProxy::StaticFilter) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+    // Goes up whenever an object joins or leaves the world.
+    uint64_t comings_and_goings() const { return comings_and_goings_; }
     // The bounds of every awake object, but those the sync just before the step brought to the
     // pose the step starts from (`ObjectTag::bounds_current`): refreshed again there, they would
     // come out the same.
@@ -104,6 +114,9 @@ protected:
     // damping applied only to bodies that have some: with none it scales by exactly 1.
     void predictUnconstraintMotion(btScalar dt) override;
     void createPredictiveContacts(btScalar dt) override;
+
+private:
+    uint64_t comings_and_goings_ = 0;
 };
 
 // The broadphase's resting leaves around a small ball (its tree of objects that did not move lately,

@@ -340,6 +340,7 @@ void PhysicsWorld::update_standalone(ColliderProxy& c, bool moved, bool reshaped
     if (reshaped) c.standalone->setCollisionShape(c.shape.shape.get());
     if (trigger != c.tag.trigger || layer != c.tag.layer || c.owner != c.tag.body) {
         c.tag = {c.owner, &c, layer, trigger, false};
+        ++retagged_;
         c.standalone->setCollisionFlags(flags);
         c.standalone->forceActivationState(c.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         refilter_needed = true;

@@ -198,5 +198,24 @@ TEST_F(ReportsTest, OnlyTheBallsJustSetDownHitWhileOthersRestAndLeave) {
     }
 }
 
+// A mesh floor stays one Bullet object whether it is a trigger or not, and Bullet keeps its contact
+// with a ball resting on it: turned into a trigger, that contact is the ball coming into it.
+TEST_F(ReportsTest, AFloorTurnedTriggerUnderARestingBallHasItComeIn) {
+    auto mesh = std::make_shared<TriangleMesh>();
+    mesh->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};
+    Object* floor = world.create_object("Floor");
+    floor->add_component<MeshCollider>()->set_mesh(mesh);
+    Object* resting = ball("Ball", {0, 0.49f, 0});
+    body_on(resting);
+    log_on(resting);
+    step(30);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Ball hit Floor"}));
+    lines.clear();
+    floor->get_component<Collider>()->set_trigger(true);
+    step();
+    EXPECT_EQ(lines, (std::vector<std::string>{"Ball enter Floor"}));
+}
+
 }  // namespace
 }  // namespace pf::test
