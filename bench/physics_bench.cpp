@@ -158,5 +158,33 @@ void BM_GameWorldStepWheelContacts(benchmark::State& state) {
 }
 BENCHMARK(BM_GameWorldStepWheelContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
+// A scene of `n` solid colliders without bodies, under 20 parents as a track's pieces are, all
+// switched off one after another and then stepped, as a scene's teardown takes them away: the
+// time per collider stays the same however many there are.
+void BM_StaticCollidersSwitchedOff(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World world;
+    std::vector<Object*> pieces;
+    std::vector<Object*> parents;
+    for (int p = 0; p < 20; ++p) parents.push_back(world.create_object("Piece" + std::to_string(p)));
+    for (int i = 0; i < n; ++i) {
+        Object* o = world.create_object("Rail", parents[i % 20]);
+        o->set_position({float(i), 0, 0});
+        o->add_component<BoxCollider>()->set_size({1, 0.2f, 1});
+        pieces.push_back(o);
+    }
+    world.step(1.0f / 60);
+    for (auto _ : state) {
+        for (Object* o : pieces) o->set_active(false);
+        world.step(1.0f / 60);
+        state.PauseTiming();
+        for (Object* o : pieces) o->set_active(true);
+        world.step(1.0f / 60);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_StaticCollidersSwitchedOff)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace pf

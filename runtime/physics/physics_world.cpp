@@ -159,19 +159,18 @@ void PhysicsWorld::remove(Collider& collider) {
     remove_standalone(*p);
     leave_group(*p);
     // A collider of a body leaves a gap among the moving colliders, which are ranked again in a full
-    // sync; one without a body only stops being heard.
+    // sync; one without a body leaves nothing the next sync has to look at.
     if (p->owner) {
         if (p->in_compound) p->owner->compound_dirty = true;
         std::erase(p->owner->children, p);
         std::erase(moving_colliders_, p);
         groups_dirty_ = true;
-    } else {
-        stop_listening(*p);
     }
     collider_proxies_.erase(at);
     colliders_by_id_.erase(p->id);
-    // Its place is left empty until the next sync closes the gaps, and the proxy is kept until that
-    // sync ends: whatever still names it meanwhile finds a proxy that takes no part.
+    // Its place is left empty until the next sync closes the gaps, and the proxy is kept until the
+    // listeners are set up again in a full sync: whatever still names it finds a proxy that takes no
+    // part.
     p->retired = true;
     p->without_body = false;  // never queued again
     p->owner = nullptr;

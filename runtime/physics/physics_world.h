@@ -125,9 +125,9 @@ private:
     detail::BodyProxy* proxy_of(const RigidBody* body);
 
     // Who hears the writes of which object: rebuilt by every full sync (when colliders came, bodies
-    // or their colliders came or went, or a parent changed), and a leaving collider or body is taken
-    // out at once. An entry set up by an earlier full sync (`round`) hears nothing; it is kept for
-    // its storage.
+    // or their colliders came or went, or a parent changed). A leaving body is taken out at once; a
+    // leaving collider's proxy stays there, taking no part, until then. An entry set up by an
+    // earlier full sync (`round`) hears nothing; it is kept for its storage.
     using Listeners = detail::WriteListeners;
     uint64_t listen_round_ = 0;
     void listen_to_all();

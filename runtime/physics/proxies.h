@@ -95,7 +95,7 @@ struct ColliderProxy {
     uint32_t static_rank = 0;
     std::vector<const Object*> heard_from;  // the objects whose writes reach it
     size_t slot = 0;                        // its place in the physics' list of colliders
-    bool retired = false;  // it left the simulation; the proxy lives on until the next sync ends
+    bool retired = false;  // it left the simulation; the proxy lives on until the next full sync
 };
 
 // What a RigidBody keeps for its whole life: its velocities while it is not simulated (the

@@ -104,7 +104,6 @@ void PhysicsWorld::sync() {
         find_chunk_neighbours();
     else if (!moved_children_.empty())
         move_chunk_neighbours();
-    retired_.clear();
     query_sync_needed_ = false;
 }
 
@@ -138,6 +137,7 @@ void PhysicsWorld::group_colliders() {
 
 void PhysicsWorld::listen_to_all() {
     ++listen_round_;
+    retired_.clear();
     size_t heard = 0;
     auto listeners_of = [this, &heard](const Object* o) -> Listeners& {
         Listeners& l = listeners_[o];
