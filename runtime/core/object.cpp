@@ -203,10 +203,15 @@ private:
     size_t size_ = 0;
 };
 
+// The identity rotation, written out: turning by it, or multiplying by it, gives back what it is
+// applied to (each term it adds is a zero).
+inline bool unturned(const Quat& q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1; }
+
 // A point in the parent's space brought into the object's own. A scale of exactly one divides
 // nothing (a / 1 is a).
 inline Vec3 into_local(const Object& o, Vec3 in_parent) {
-    Vec3 unrotated = o.local_rotation().inverse() * (in_parent - o.local_position());
+    const Vec3 moved = in_parent - o.local_position();
+    const Vec3 unrotated = unturned(o.local_rotation()) ? moved : o.local_rotation().inverse() * moved;
     const Vec3 s = o.local_scale();
     if (s.x == 1.0f && s.y == 1.0f && s.z == 1.0f) return unrotated;
     auto safe_div = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : 0.0f; };
@@ -251,7 +256,10 @@ void Object::set_position_and_rotation(Vec3 p, Quat q) {
         Quat above;
         bool root = true;
         for (const Object* o : Chain(*parent_)) {
-            above = root ? o->local_rotation_ : above * o->local_rotation_;
+            if (root)
+                above = o->local_rotation_;
+            else if (!unturned(o->local_rotation_))
+                above = above * o->local_rotation_;
             root = false;
             v = into_local(*o, v);
         }
