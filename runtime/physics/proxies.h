@@ -126,6 +126,9 @@ struct BodyProxy {
     std::vector<ColliderProxy*> children;  // in compound child order
     std::unique_ptr<PoseTarget> target;
     std::unique_ptr<btRigidBody> rb;
+    // Who hears its own object's writes, while it listens: the physics' own writes of its pose go
+    // to them without a search. (Kept near `rb` and the poses, which every step reads with it.)
+    const WriteListeners* own_listeners = nullptr;
     ObjectTag tag;
     bool compound_dirty = true;
     // Its colliders are looked at by the next sync: one of them was written or edited, or its compound
@@ -173,9 +176,6 @@ struct BodyProxy {
     BallContacts ball_contacts;             // a small ball's contacts with children of static chunks
     RestingLeaves resting;                  // a small ball's resting leaves of the broadphase around it
     std::vector<const Object*> heard_from;  // the objects whose writes reach it
-    // Who hears its own object's writes, while it listens: the write-back's writes go to them
-    // without a search.
-    const WriteListeners* own_listeners = nullptr;
 };
 
 // Solid colliders without a body that lie under one object (or make up one root object), on one
