@@ -127,7 +127,7 @@ struct BodyProxy {
     std::unique_ptr<PoseTarget> target;
     std::unique_ptr<btRigidBody> rb;
     // Who hears its own object's writes, while it listens: the physics' own writes of its pose go
-    // to them without a search. (Kept near `rb` and the poses, which every step reads with it.)
+    // to them without a search. (Kept beside `rb`, which every pose write reads with it.)
     const WriteListeners* own_listeners = nullptr;
     ObjectTag tag;
     bool compound_dirty = true;
@@ -135,27 +135,6 @@ struct BodyProxy {
     // was made again (which leaves the first collider's material on the body, where a pass over the
     // colliders leaves the last one's). Otherwise that pass would change nothing.
     bool colliders_unsettled = true;
-    std::vector<uint32_t> moving_slots;  // its colliders' places among the colliders of bodies
-    float applied_mass = -1;
-    bool applied_kinematic = false;
-    float applied_sleep_speed = -1;  // with the kinematic flag it was applied for
-    bool applied_sleep_kinematic = false;
-    Vec3 velocity_before;
-    btTransform previous_pose = btTransform::getIdentity();  // for interpolated drawing
-    btTransform current_pose = btTransform::getIdentity();
-    // The object's local pose as the write-back left it at `current_pose`. While `drawn` and not
-    // `touched`, nothing above the object has changed since, so putting back this local pose puts
-    // the object at `current_pose` again; unknown once the pose was taken from the object instead.
-    Vec3 written_position;
-    Quat written_rotation;
-    bool written_known = false;
-    // Some object above its object carries a body too, which the write-back may move first.
-    bool under_body = false;
-    // The local pose an interpolated body shows while it stands still (its last two physics poses
-    // are one): the same for every fraction of a step, so it is worked out once per `current_pose`.
-    Vec3 still_drawn_position;
-    Quat still_drawn_rotation;
-    bool still_drawn_known = false;
     // Its object or one above it was written by someone else since the physics last placed the
     // object or read its pose.
     bool moved = false;
@@ -172,7 +151,28 @@ struct BodyProxy {
     // Found by a sync before the bodies are looked at, whenever a joint or a body's motion type
     // changed; kept while none did.
     bool joined_to_dynamic = false;
-    bool jointed_kinematic = false;         // the motion type its joints were last looked at with
+    bool jointed_kinematic = false;  // the motion type its joints were last looked at with
+    // Some object above its object carries a body too, which the write-back may move first.
+    bool under_body = false;
+    bool written_known = false;          // see `written_position`
+    bool still_drawn_known = false;      // see `still_drawn_position`
+    std::vector<uint32_t> moving_slots;  // its colliders' places among the colliders of bodies
+    float applied_mass = -1;
+    bool applied_kinematic = false;
+    float applied_sleep_speed = -1;  // with the kinematic flag it was applied for
+    bool applied_sleep_kinematic = false;
+    Vec3 velocity_before;
+    btTransform previous_pose = btTransform::getIdentity();  // for interpolated drawing
+    btTransform current_pose = btTransform::getIdentity();
+    // The object's local pose as the write-back left it at `current_pose`. While `drawn` and not
+    // `touched`, nothing above the object has changed since, so putting back this local pose puts
+    // the object at `current_pose` again; unknown once the pose was taken from the object instead.
+    Vec3 written_position;
+    Quat written_rotation;
+    // The local pose an interpolated body shows while it stands still (its last two physics poses
+    // are one): the same for every fraction of a step, so it is worked out once per `current_pose`.
+    Vec3 still_drawn_position;
+    Quat still_drawn_rotation;
     BallContacts ball_contacts;             // a small ball's contacts with children of static chunks
     RestingLeaves resting;                  // a small ball's resting leaves of the broadphase around it
     std::vector<const Object*> heard_from;  // the objects whose writes reach it
