@@ -652,16 +652,6 @@ void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
     btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
 
-void DynamicsWorld::addRigidBody(btRigidBody* body) {
-    ++comings_and_goings_;
-    btDiscreteDynamicsWorld::addRigidBody(body);
-}
-
-void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-    ++comings_and_goings_;
-    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-}
-
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
     ++comings_and_goings_;
     btDiscreteDynamicsWorld::removeRigidBody(body);

@@ -90,7 +90,8 @@ private:
 // when some body has a continuous-collision threshold: without one it only readies the bodies'
 // hit fractions, as Bullet's own pass then does, and skips predicting every body's motion. After a
 // step it hands interpolated poses only to motion states that take them: a PoseTarget ignores them.
-// It counts the objects that came and went.
+// It counts the objects that came and went: a rigid body joins through `addCollisionObject`, but
+// leaves through `removeRigidBody` alone.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -99,8 +100,6 @@ public:
                             int mask = btBroadphaseProxy::AllFilter ^
                                        btBroadphaseProxy::StaticFilter) override;
     void removeCollisionObject(btCollisionObject* object) override;
-    void addRigidBody(btRigidBody* body) override;
-    void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
     // Goes up whenever an object joins or leaves the world.
     uint64_t comings_and_goings() const { return comings_and_goings_; }
