@@ -131,7 +131,6 @@ private:
     using Listeners = detail::WriteListeners;
     uint64_t listen_round_ = 0;
     void listen_to_all();
-    void stop_listening(detail::ColliderProxy& c);
     void stop_listening(detail::BodyProxy& b);
     void look_again(detail::ColliderProxy& c);
     void unsettle(detail::BodyProxy& b) {

@@ -174,16 +174,6 @@ void PhysicsWorld::listen_to_all() {
         std::erase_if(listeners_, [this](const auto& entry) { return entry.second.round != listen_round_; });
 }
 
-void PhysicsWorld::stop_listening(ColliderProxy& c) {
-    for (const Object* o : c.heard_from) {
-        auto it = listeners_.find(o);
-        if (it == listeners_.end()) continue;
-        std::erase_if(it->second.colliders, [&c](const auto& l) { return l.first == &c; });
-        if (it->second.colliders.empty() && it->second.bodies.empty()) listeners_.erase(it);
-    }
-    c.heard_from.clear();
-}
-
 void PhysicsWorld::stop_listening(BodyProxy& b) {
     b.own_listeners = nullptr;
     for (const Object* o : b.heard_from) {
