@@ -12,12 +12,13 @@ TEST_F(FullSyncTest, AColliderWithoutABodyLeavesWithoutAFullSync) {
     struct Case {
         const char* name;
         void (*leave)(World&, Object& volume, Object& wall);
+        bool volume_left;  // else the wall did
     };
     const Case cases[] = {
-        {"volume switched off", [](World&, Object& volume, Object&) { volume.set_active(false); }},
+        {"volume switched off", [](World&, Object& volume, Object&) { volume.set_active(false); }, true},
         {"volume's collider disabled",
-         [](World&, Object& volume, Object&) { volume.get_component<Collider>()->set_enabled(false); }},
-        {"wall destroyed", [](World& w, Object&, Object& wall) { w.destroy(&wall); }},
+         [](World&, Object& volume, Object&) { volume.get_component<Collider>()->set_enabled(false); }, true},
+        {"wall destroyed", [](World& w, Object&, Object& wall) { w.destroy(&wall); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,7 +42,7 @@ TEST_F(FullSyncTest, AColliderWithoutABodyLeavesWithoutAFullSync) {
         EXPECT_EQ(world.profile().full_physics_syncs, before);
         // The volume that stayed still reports; the one that left, written to, stays gone.
         EXPECT_EQ(lines, (std::vector<std::string>{"FarVolume enter Car", "FarVolume exit Car"}));
-        if (c.leave != cases[2].leave) {
+        if (c.volume_left) {
             volume->set_position({0, 0, 40});
             step();
             EXPECT_FALSE(physics::raycast({0, 0, 30}, Vec3::forward(), 20));
